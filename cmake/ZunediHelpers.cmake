@@ -1,0 +1,28 @@
+# Small helpers so that each folder lists only its sources.
+
+# zunedi_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+function(zunedi_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# zunedi_add_test(<name> SOURCES ... [LIBS ...] [GUI])
+# Every test runs with the offscreen platform, a pinned clock-free environment
+# and a private key file, so no test touches the developer's own settings.
+function(zunedi_add_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    ZUNEDI_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    ZUNEDI_TEST_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    ZUNEDI_CLI_PATH="$<TARGET_FILE:zunedi-cli>")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=1:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
+    TIMEOUT 600)
+  add_dependencies(${name} zunedi-cli)
+endfunction()

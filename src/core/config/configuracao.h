@@ -1,0 +1,179 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zunedi::config {
+
+// Section and key names of the configuration file, spelt as the operators'
+// files have them (blanks and "º" included).
+namespace sec {
+inline const QString Configuracao = QStringLiteral("Configuracao");
+inline const QString CTT = QStringLiteral("CTT");
+inline const QString Urbanos = QStringLiteral("Urbanos");
+inline const QString RsContreras = QStringLiteral("RsContreras");
+inline const QString Armazens = QStringLiteral("Armazens");
+inline const QString TorresTir = QStringLiteral("TorresTir");
+inline const QString ProAlliance = QStringLiteral("ProAlliance");
+inline const QString SMTP = QStringLiteral("SMTP");
+inline const QString FTP = QStringLiteral("FTP");
+inline const QString SQL = QStringLiteral("SQL");
+inline const QString SFTP = QStringLiteral("SFTP");
+} // namespace sec
+
+/// The export types, in the order of the list (the value is the index).
+enum TipoExportacao : qint16 {
+    ZirazezizidErUvizeduv = 0,
+    Dodadovez = 1,
+    DodadovezLoja = 2,
+    Urbanos = 3,
+    TorresTir = 4,
+    TAS = 5,
+    CARF = 6,
+    CTT = 7,
+    Tape = 8,
+    GoExpress = 9,
+    CTM = 10,
+    Zeradazaru = 11,
+    Torrestir = 12,
+    Dachser = 13,
+};
+
+/// The texts of the export-type list ("CTT " keeps its trailing blank).
+const QStringList &ListaTiposExportacao();
+/// Command-line names of the export types ("edi", "ctt", …), same order.
+const QStringList &NomesTiposExportacao();
+/// Export type of a command-line name or number; -1 when unknown.
+int TipoExportacaoDeNome(const QString &nameOrNumber);
+
+// Single values --------------------------------------------------------------
+
+qint16 LeTipoExportacao(const QString &file);
+bool GravaTipoExportacao(const QString &file, qint16 tipo);
+QString LeDirectoria(const QString &file);
+bool GravaDirectoria(const QString &file, const QString &folder);
+QString LeEAN(const QString &file);
+bool GravaEAN(const QString &file, const QString &ean);
+
+// Sections -------------------------------------------------------------------
+
+struct ConfiguracaoCTT {
+    QString Fatura, SerieFatura1, Fatura2, SerieFatura2;
+    QString GuiaRemessa, SerieGuiaRemessa;
+    QString GuiaTransporte, SerieGuiaTransporte, GuiaTransporte2, SerieGuiaTransporte2;
+    qint16 Back = 0, Sabado = 0, Fragil = 0;
+    QString CobrancaPostalObjectos, CobrancaContraReembolso, CobrancaChequeNominativo;
+    QString CodigoMinuta;
+    qint16 SegundaEntrega = 0, Assinado = 0, SMS = 0;
+    QString Impressora, Etiquetadora, CodigoAT;
+    qint16 QualPeso = 0;
+    QString Seleccao, Telefone;
+    qint16 Volumes = 0, Observacoes = 0, CodigoCliente = 0;
+    bool operator==(const ConfiguracaoCTT &) const = default;
+};
+ConfiguracaoCTT LeConfiguracaoCTT(const QString &file);
+bool GravaConfiguracaoCTT(const QString &file, const ConfiguracaoCTT &c);
+
+struct ConfiguracaoUrbanos {
+    QString Fatura, SerieFatura;
+    QString VendaDinheiro, SerieVendaDinheiro;
+    QString GuiaRemessa, SerieGuiaRemessa;
+    QString Expedicao, UnidadePeso, UnidadeVolume;
+    QString CampoLivre; ///< "Campo Livre Nº": number of the CLnn user field
+    QString NomeEmpresa;
+    QString GuiaTransporte, SerieGuiaTransporte;
+    bool operator==(const ConfiguracaoUrbanos &) const = default;
+};
+ConfiguracaoUrbanos LeConfiguracaoUrbanos(const QString &file);
+bool GravaConfiguracaoUrbanos(const QString &file, const ConfiguracaoUrbanos &c);
+
+struct ConfiguracaoRsContreras {
+    QString Fatura, SerieFatura1, SerieFatura2;
+    QString GuiaRemessa, SerieGuiaRemessa;
+    QString GuiaTransporte, SerieGuiaTransporte;
+    // section "Armazens"
+    QString Armazem1, Percurso1, Armazem2, Percurso2;
+    bool operator==(const ConfiguracaoRsContreras &) const = default;
+};
+ConfiguracaoRsContreras LeConfiguracaoRsContreras(const QString &file);
+bool GravaConfiguracaoRsContreras(const QString &file, const ConfiguracaoRsContreras &c);
+
+struct ConfiguracaoTorresTir {
+    QString Fatura, SerieFatura1, Fatura2, SerieFatura2;
+    QString GuiaRemessa, SerieGuiaRemessa;
+    QString GuiaTransporte, SerieGuiaTransporte, GuiaTransporte2, SerieGuiaTransporte2;
+    QString Expedicao, CodCliente, Modopagamento;
+    bool operator==(const ConfiguracaoTorresTir &) const = default;
+};
+ConfiguracaoTorresTir LeConfiguracaoTorresTir(const QString &file);
+bool GravaConfiguracaoTorresTir(const QString &file, const ConfiguracaoTorresTir &c);
+
+struct ConfiguracaoProAlliance {
+    QString Remessa, SerieRemessa, Expedicao;
+    QString TransferenciaArmazem, SerieTransferenciaArmazem;
+    QString DelegacaoOrigem, CodigoPostalLocalExpedicao, ModoPagamento;
+    bool operator==(const ConfiguracaoProAlliance &) const = default;
+};
+ConfiguracaoProAlliance LeConfiguracaoProAlliance(const QString &file);
+bool GravaConfiguracaoProAlliance(const QString &file, const ConfiguracaoProAlliance &c);
+
+/// A stored password that could not be decrypted reads as empty and sets
+/// `erroPassword` to a message asking the operator to enter it again.
+struct ConfiguracaoSMTP {
+    QString Servidor, Username, Password, DeNome, DeEmail, Para, Assunto;
+    QString erroPassword;
+    bool operator==(const ConfiguracaoSMTP &) const = default;
+};
+ConfiguracaoSMTP LeConfiguracaoSMTP(const QString &file);
+bool GravaConfiguracaoSMTP(const QString &file, const ConfiguracaoSMTP &c);
+
+/// Section "FTP", written by the FTP settings dialog and read by the FTP client.
+struct ConfiguracaoFTP {
+    QString Servidor, UserName, Password, Directoria;
+    QString TipoLigacao;       ///< "1" = passive mode
+    QString ModoTransferencia; ///< "1" or other: transfer type selector
+    QString erroPassword;
+    bool passivo() const { return TipoLigacao == QStringLiteral("1"); }
+    bool operator==(const ConfiguracaoFTP &) const = default;
+};
+ConfiguracaoFTP LeConfiguracaoFTP(const QString &file);
+bool GravaConfiguracaoFTP(const QString &file, const ConfiguracaoFTP &c);
+
+/// Section "SQL": how to reach the Sage database.
+struct ConfiguracaoSQL {
+    enum class Motor { SQLite, SqlServer };
+    Motor motor = Motor::SqlServer;
+    QString Servidor;   ///< SQL Server host[\instance] or host,port
+    QString BaseDados;  ///< catalogue name; for SQLite the database file
+    QString Utilizador;
+    QString Password;
+    QString DriverODBC = QStringLiteral("FreeTDS"); ///< ODBC driver name
+    QString AtributosODBC; ///< extra "Key=Value;" pairs appended to the connection text
+    QString erroPassword;
+    /// True when every value the engine needs is filled.
+    bool completa() const;
+    bool operator==(const ConfiguracaoSQL &) const = default;
+};
+ConfiguracaoSQL LeConfiguracaoSQL(const QString &file);
+bool GravaConfiguracaoSQL(const QString &file, const ConfiguracaoSQL &c);
+
+/// Section "SFTP": the account the delivery-note files go to. No upload goes
+/// to a host whose key fingerprint (SHA-256) was not accepted here.
+struct ConfiguracaoSFTP {
+    QString Servidor;
+    int Porta = 22;
+    QString Utilizador, Password;
+    QString ChavePrivada; ///< private key file; used instead of the password when set
+    QString Directoria;   ///< remote folder
+    QString ImpressaoDigital; ///< accepted host key, "SHA256:…"
+    QString erroPassword;
+    bool operator==(const ConfiguracaoSFTP &) const = default;
+};
+ConfiguracaoSFTP LeConfiguracaoSFTP(const QString &file);
+bool GravaConfiguracaoSFTP(const QString &file, const ConfiguracaoSFTP &c);
+
+/// Integer value of a stored text: rounds half to even to 16 bits; empty,
+/// non-numeric or out-of-range text gives 0.
+qint16 ValorInteiroTexto(const QString &text);
+
+} // namespace zunedi::config

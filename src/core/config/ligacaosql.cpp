@@ -1,0 +1,50 @@
+#include "ligacaosql.h"
+
+namespace zunedi::config {
+
+QString valorOdbc(const QString &value)
+{
+    QString v = value;
+    v.replace(u'}', QStringLiteral("}}"));
+    return u'{' + v + u'}';
+}
+
+ConnectionSettings LigacaoSQL(const ConfiguracaoSQL &c)
+{
+    ConnectionSettings s;
+    if (c.motor == ConfiguracaoSQL::Motor::SQLite) {
+        s.driver = QStringLiteral("QSQLITE");
+        s.database = c.BaseDados;
+        s.displayServer = c.Servidor.isEmpty() ? QStringLiteral("(local)") : c.Servidor;
+        return s;
+    }
+    s.driver = QStringLiteral("QODBC");
+    s.displayServer = c.Servidor;
+    // "host,port" is the SQL Server way of naming a port; FreeTDS wants it apart.
+    QString host = c.Servidor.trimmed();
+    QString port;
+    const qsizetype comma = host.indexOf(u',');
+    if (comma >= 0) {
+        port = host.mid(comma + 1).trimmed();
+        host = host.left(comma).trimmed();
+    }
+    QString text = QStringLiteral("DRIVER=") + valorOdbc(c.DriverODBC) + QStringLiteral(";Server=")
+                   + valorOdbc(host);
+    if (!port.isEmpty())
+        text += QStringLiteral(";Port=") + valorOdbc(port);
+    text += QStringLiteral(";Database=") + valorOdbc(c.BaseDados) + QStringLiteral(";UID=")
+            + valorOdbc(c.Utilizador) + QStringLiteral(";PWD=") + valorOdbc(c.Password);
+    if (c.DriverODBC.compare(QStringLiteral("FreeTDS"), Qt::CaseInsensitive) == 0
+        && !c.AtributosODBC.contains(QStringLiteral("TDS_Version"), Qt::CaseInsensitive))
+        text += QStringLiteral(";TDS_Version=7.4");
+    if (!c.AtributosODBC.trimmed().isEmpty()) {
+        QString extra = c.AtributosODBC.trimmed();
+        if (!extra.startsWith(u';'))
+            extra.prepend(u';');
+        text += extra;
+    }
+    s.connectString = text;
+    return s;
+}
+
+} // namespace zunedi::config

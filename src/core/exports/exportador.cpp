@@ -1,0 +1,33 @@
+#include "exportador.h"
+
+#include <QHash>
+
+namespace zunedi::exports {
+
+namespace {
+QHash<int, FabricaExportador> &registo()
+{
+    static QHash<int, FabricaExportador> r;
+    return r;
+}
+} // namespace
+
+void registaExportador(int tipo, FabricaExportador fabrica)
+{
+    registo().insert(tipo, std::move(fabrica));
+}
+
+std::unique_ptr<Exportador> criaExportador(int tipo)
+{
+    const auto it = registo().constFind(tipo);
+    if (it == registo().constEnd() || !*it)
+        return nullptr;
+    return (*it)();
+}
+
+void registaExportadores()
+{
+    // Each writer adds its registration here as it is built.
+}
+
+} // namespace zunedi::exports

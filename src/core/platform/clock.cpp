@@ -1,0 +1,38 @@
+#include "clock.h"
+
+#include <optional>
+
+namespace zunedi {
+
+namespace {
+std::optional<QDateTime> &fixedInstant()
+{
+    static std::optional<QDateTime> instant;
+    return instant;
+}
+} // namespace
+
+QDateTime Clock::now()
+{
+    if (fixedInstant())
+        return *fixedInstant();
+    const QString env = qEnvironmentVariable("ZUNEDI_NOW");
+    if (!env.isEmpty()) {
+        const QDateTime dt = QDateTime::fromString(env, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        if (dt.isValid())
+            return dt;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    // Whole seconds: file names and stamps never show more.
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+}
+
+void Clock::setFixed(const QDateTime &instant)
+{
+    if (instant.isValid())
+        fixedInstant() = instant;
+    else
+        fixedInstant().reset();
+}
+
+} // namespace zunedi

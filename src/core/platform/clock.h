@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDateTime>
+
+namespace zunedi {
+
+/// The current date and time for file names, stamps and "today" filters.
+/// When `ZUNEDI_NOW` holds "yyyy-MM-ddTHH:mm:ss" that instant is used, so
+/// scripted runs and tests give the same files every time.
+class Clock
+{
+public:
+    static QDateTime now();
+    static QDate today() { return now().date(); }
+    /// Fixes the clock for the rest of the process (tests); an invalid value
+    /// returns to the environment or the system clock.
+    static void setFixed(const QDateTime &instant);
+};
+
+} // namespace zunedi

@@ -1,0 +1,453 @@
+#include "db.h"
+
+#include "currency.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlite3.h>
+
+namespace zunedi {
+
+namespace {
+
+QAtomicInt g_connectionCounter;
+
+QString firstLine(const QString &sql)
+{
+    QString s = sql.simplified();
+    if (s.size() > 160)
+        s = s.left(157) + QStringLiteral("...");
+    return s;
+}
+
+QString errorText(const QSqlError &e)
+{
+    QString t = e.text().trimmed();
+    return t.isEmpty() ? QStringLiteral("(sem descrição do controlador)") : t;
+}
+
+// --- T-SQL functions that SQLite lacks -----------------------------------------
+
+// CONCAT(a, b, …): NULL arguments count as empty text, as on SQL Server.
+void sqlConcat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    QByteArray out;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            continue;
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
+        out.append(text, sqlite3_value_bytes(argv[i]));
+    }
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+// SPACE(n): n blanks; NULL or a negative count gives NULL.
+void sqlSpace(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const sqlite3_int64 n = sqlite3_value_int64(argv[0]);
+    if (n < 0 || n > 8000) { // SQL Server's own limit for SPACE
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray blanks(int(n), ' ');
+    sqlite3_result_text(ctx, blanks.constData(), int(blanks.size()), SQLITE_TRANSIENT);
+}
+
+// YEAR/MONTH/DAY of a stored 'yyyy-MM-dd[ HH:mm:ss]' text.
+template <int Part>
+void sqlDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QDateTime dt = Db::readDateTime(QString::fromUtf8(
+        reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0])));
+    if (!dt.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QDate d = dt.date();
+    sqlite3_result_int(ctx, Part == 0 ? d.year() : Part == 1 ? d.month() : d.day());
+}
+
+} // namespace
+
+DbError::DbError(const QString &operation, const QString &driverText)
+    : std::runtime_error(QString(operation + QStringLiteral(": ") + driverText).toStdString()),
+      m_message(QStringLiteral("Erro na base de dados ao ") + operation + QStringLiteral(".\n")
+                + driverText),
+      m_driverText(driverText)
+{
+}
+
+// --- Statement ---------------------------------------------------------------------
+
+struct Db::Statement::Impl {
+    Db *db;
+    QString sql;
+    QSqlQuery query;
+};
+
+Db::Statement::Statement(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+Db::Statement::~Statement() = default;
+Db::Statement::Statement(Statement &&) noexcept = default;
+
+int Db::Statement::exec(const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        d->query.bindValue(i, d->db->bindValue(params.at(i)));
+    d->db->logStatement(d->sql);
+    ++d->db->m_statements;
+    if (!d->query.exec())
+        throw DbError(QStringLiteral("executar \"") + firstLine(d->sql) + u'"',
+                      errorText(d->query.lastError()));
+    const int affected = d->query.numRowsAffected();
+    d->query.finish();
+    return affected;
+}
+
+// --- Db ------------------------------------------------------------------------------
+
+Db::Db() : m_name(QStringLiteral("zunedi-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))) {}
+
+Db::~Db()
+{
+    close();
+}
+
+void Db::open(const ConnectionSettings &settings)
+{
+    close();
+    m_settings = settings;
+    if (!QSqlDatabase::isDriverAvailable(settings.driver))
+        throw DbError(QStringLiteral("abrir a ligação"),
+                      QStringLiteral("O controlador %1 não está instalado.").arg(settings.driver));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, m_name);
+        if (settings.driver == QStringLiteral("QSQLITE")) {
+            // An absent file would silently become an empty database.
+            if (!settings.createIfMissing && !QFileInfo::exists(settings.database)) {
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(m_name);
+                throw DbError(QStringLiteral("abrir a ligação"),
+                              QStringLiteral("O ficheiro da base de dados não existe: %1")
+                                  .arg(settings.database));
+            }
+            db.setDatabaseName(settings.database);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        } else {
+            db.setDatabaseName(settings.connectString);
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15"));
+        }
+        if (!db.open()) {
+            const QString text = errorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw DbError(QStringLiteral("abrir a ligação"), text);
+        }
+    }
+    if (const QString log = qEnvironmentVariable("ZUNEDI_SQL_LOG"); !log.isEmpty()) {
+        m_log = std::make_unique<QFile>(log);
+        if (!m_log->open(QIODevice::Append | QIODevice::Text))
+            m_log.reset();
+    }
+    detectEngine();
+    if (settings.driver == QStringLiteral("QSQLITE"))
+        registerSqliteFunctions();
+}
+
+void Db::openSqlite(const QString &file, bool createIfMissing)
+{
+    ConnectionSettings s;
+    s.driver = QStringLiteral("QSQLITE");
+    s.database = file;
+    s.displayServer = file;
+    s.createIfMissing = createIfMissing;
+    open(s);
+}
+
+void Db::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_log.reset();
+    m_transactionDepth = 0;
+    m_rollbackOnly = false;
+}
+
+bool Db::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase Db::connection() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void Db::detectEngine()
+{
+    m_engine = Engine::SqlServer;
+    QSqlDatabase db = connection();
+    if (m_settings.driver == QStringLiteral("QSQLITE")) {
+        m_engine = Engine::SQLite;
+        return;
+    }
+    // Through ODBC the driver manager tells which product answers.
+    const QVariant h = db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "SQLHANDLE") == 0) {
+        SQLHANDLE hdbc = *static_cast<const SQLHANDLE *>(h.data());
+        SQLCHAR name[256] = {};
+        SQLSMALLINT len = 0;
+        if (SQL_SUCCEEDED(SQLGetInfo(hdbc, SQL_DBMS_NAME, name, sizeof name, &len))) {
+            const QString dbms = QString::fromLatin1(reinterpret_cast<const char *>(name));
+            if (dbms.contains(QStringLiteral("sqlite"), Qt::CaseInsensitive))
+                m_engine = Engine::SQLite;
+        }
+    }
+}
+
+void Db::registerSqliteFunctions()
+{
+    const QVariant h = connection().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("preparar a ligação SQLite"),
+                      QStringLiteral("o controlador não expõe a ligação nativa"));
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(h.data());
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    struct Fn {
+        const char *name;
+        int args;
+        void (*fn)(sqlite3_context *, int, sqlite3_value **);
+    };
+    const Fn fns[] = {
+        {"CONCAT", -1, sqlConcat},         {"SPACE", 1, sqlSpace},
+        {"YEAR", 1, sqlDatePart<0>},       {"MONTH", 1, sqlDatePart<1>},
+        {"DAY", 1, sqlDatePart<2>},
+    };
+    for (const Fn &f : fns) {
+        if (sqlite3_create_function_v2(handle, f.name, f.args, flags, nullptr, f.fn, nullptr,
+                                       nullptr, nullptr)
+            != SQLITE_OK)
+            throw DbError(QStringLiteral("preparar a ligação SQLite"),
+                          QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+}
+
+void Db::logStatement(const QString &sql)
+{
+    if (!m_log)
+        return;
+    m_log->write(sql.toUtf8());
+    m_log->write("\n;;\n");
+    m_log->flush();
+}
+
+QVariant Db::bindValue(const QVariant &v) const
+{
+    if (v.userType() == qMetaTypeId<Currency>()) {
+        const Currency c = v.value<Currency>();
+        // SQLite keeps numbers as REAL; SQL Server converts exact text to money.
+        return m_engine == Engine::SQLite ? QVariant(c.toDouble()) : QVariant(c.toPlainString());
+    }
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        if (m_engine == Engine::SQLite)
+            return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                              : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        return v;
+    case QMetaType::QDateTime:
+        if (m_engine == Engine::SQLite)
+            return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                              : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        // SQL Server datetime keeps milliseconds; what we bind has whole seconds.
+        {
+            QDateTime dt = v.toDateTime();
+            dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
+            return QVariant(dt);
+        }
+    case QMetaType::Bool:
+        return QVariant(v.toBool() ? 1 : 0);
+    default:
+        return v;
+    }
+}
+
+QDateTime Db::readDateTime(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return v.toDate().startOfDay();
+    default:
+        break;
+    }
+    const QString s = v.toString().trimmed();
+    static const QString formats[] = {
+        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"),
+        QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm"),
+        QStringLiteral("yyyy-MM-dd"),
+    };
+    for (const QString &f : formats) {
+        const QDateTime dt = QDateTime::fromString(s, f);
+        if (dt.isValid())
+            return dt;
+    }
+    // Drivers may hand more fractional digits than Qt reads ("…:00.0000000").
+    if (s.size() > 19 && s.at(19) == u'.') {
+        const QDateTime dt = QDateTime::fromString(s.left(19), formats[0]);
+        if (dt.isValid())
+            return dt;
+    }
+    return {};
+}
+
+RecordSet Db::query(const QString &sql, const QVariantList &params)
+{
+    QStringList names;
+    QVector<QVector<QVariant>> rows;
+    {
+        QSqlQuery q(connection());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, bindValue(params.at(i)));
+        logStatement(sql);
+        ++m_statements;
+        if (!q.exec())
+            throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
+        const QSqlRecord rec = q.record();
+        const int n = rec.count();
+        for (int i = 0; i < n; ++i)
+            names << rec.fieldName(i);
+        while (q.next()) {
+            QVector<QVariant> row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.push_back(q.value(i));
+            rows.push_back(std::move(row));
+        }
+        if (q.lastError().isValid())
+            throw DbError(QStringLiteral("ler o resultado de \"") + firstLine(sql) + u'"',
+                          errorText(q.lastError()));
+    }
+    return RecordSet(names, std::move(rows));
+}
+
+int Db::exec(const QString &sql, const QVariantList &params)
+{
+    int affected = -1;
+    {
+        QSqlQuery q(connection());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, bindValue(params.at(i)));
+        logStatement(sql);
+        ++m_statements;
+        if (!q.exec())
+            throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
+        affected = q.numRowsAffected();
+    }
+    return affected;
+}
+
+QVariant Db::scalar(const QString &sql, const QVariantList &params)
+{
+    const RecordSet rs = query(sql, params);
+    if (rs.isEmpty() || rs.columnCount() == 0)
+        return {};
+    return rs.value(0, 0);
+}
+
+Db::Statement Db::prepare(const QString &sql)
+{
+    auto impl = std::make_unique<Statement::Impl>(Statement::Impl{this, sql, QSqlQuery(connection())});
+    impl->query.setForwardOnly(true);
+    if (!impl->query.prepare(sql))
+        throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"',
+                      errorText(impl->query.lastError()));
+    return Statement(std::move(impl));
+}
+
+// --- Transaction --------------------------------------------------------------------
+
+Db::Transaction::Transaction(Db &db) : m_db(db)
+{
+    if (m_db.m_transactionDepth++ > 0)
+        return; // joins the outer transaction
+    m_db.m_rollbackOnly = false;
+    m_db.logStatement(QStringLiteral("BEGIN TRANSACTION"));
+    ++m_db.m_statements;
+    QSqlDatabase c = m_db.connection();
+    if (!c.transaction()) {
+        --m_db.m_transactionDepth;
+        m_done = true;
+        throw DbError(QStringLiteral("iniciar a transacção"), errorText(c.lastError()));
+    }
+}
+
+Db::Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    if (--m_db.m_transactionDepth > 0) {
+        // An inner part failed: the whole run must not be committed.
+        m_db.m_rollbackOnly = true;
+        return;
+    }
+    m_db.logStatement(QStringLiteral("ROLLBACK"));
+    ++m_db.m_statements;
+    m_db.connection().rollback();
+}
+
+void Db::Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (--m_db.m_transactionDepth > 0)
+        return;
+    QSqlDatabase c = m_db.connection();
+    if (m_db.m_rollbackOnly) {
+        m_db.logStatement(QStringLiteral("ROLLBACK"));
+        ++m_db.m_statements;
+        c.rollback();
+        throw DbError(QStringLiteral("gravar a transacção"),
+                      QStringLiteral("uma parte da operação falhou; nada foi gravado"));
+    }
+    m_db.logStatement(QStringLiteral("COMMIT"));
+    ++m_db.m_statements;
+    if (!c.commit()) {
+        const QString text = errorText(c.lastError());
+        c.rollback();
+        throw DbError(QStringLiteral("gravar a transacção"), text);
+    }
+}
+
+} // namespace zunedi

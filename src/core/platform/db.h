@@ -1,0 +1,136 @@
+#pragma once
+
+#include "recordset.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+
+namespace zunedi {
+
+/// Which SQL engine is behind a connection: decides date binding and the few
+/// statements that cannot be written portably (see SqlDialect).
+enum class Engine { SQLite, SqlServer };
+
+/// A database failure, already worded for the operator: what was being done
+/// and the driver's own text. Never carries parameter values.
+class DbError : public std::runtime_error
+{
+public:
+    DbError(const QString &operation, const QString &driverText);
+    QString message() const { return m_message; }
+    QString driverText() const { return m_driverText; }
+
+private:
+    QString m_message;
+    QString m_driverText;
+};
+
+/// How to reach the database. `driver` is "QSQLITE" (then `database` is the
+/// file) or "QODBC" (then `connectString` is the ODBC connection text).
+struct ConnectionSettings {
+    QString driver = QStringLiteral("QSQLITE");
+    QString database;
+    QString connectString;
+    QString displayServer; ///< what the status bar names
+    bool createIfMissing = false; ///< SQLite only: create the file (demo, tests)
+};
+
+/// The one connection of the process (the `AcessoDados` role).
+///
+/// Every value travels as a bound parameter ('?' placeholders). Dates are
+/// bound as QDate/QDateTime and reach SQLite as 'yyyy-MM-dd HH:mm:ss' text,
+/// the form the database stores, so half-open ranges compare correctly.
+class Db
+{
+public:
+    Db();
+    ~Db();
+    Db(const Db &) = delete;
+    Db &operator=(const Db &) = delete;
+
+    /// Opens the connection. Throws DbError with the driver's text on failure.
+    /// SQLite connections get CONCAT, SPACE, YEAR, MONTH and DAY as SQL Server
+    /// has them; through ODBC the engine is asked for its product name.
+    void open(const ConnectionSettings &settings);
+    /// Convenience for the embedded SQLite database.
+    void openSqlite(const QString &file, bool createIfMissing = false);
+    void close();
+    bool isOpen() const;
+
+    Engine engine() const { return m_engine; }
+    QString displayServer() const { return m_settings.displayServer; }
+
+    /// Runs a statement that returns rows and materialises them.
+    RecordSet query(const QString &sql, const QVariantList &params = {});
+    /// Runs a statement that returns no rows; answers the rows affected
+    /// (-1 when the driver cannot tell).
+    int exec(const QString &sql, const QVariantList &params = {});
+    /// First column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+
+    /// A statement prepared once and run many times (bulk inserts).
+    class Statement
+    {
+    public:
+        ~Statement();
+        Statement(Statement &&) noexcept;
+        int exec(const QVariantList &params);
+
+    private:
+        friend class Db;
+        struct Impl;
+        explicit Statement(std::unique_ptr<Impl> impl);
+        std::unique_ptr<Impl> d;
+    };
+    Statement prepare(const QString &sql);
+
+    /// RAII transaction: rolled back unless commit() was called. A transaction
+    /// opened inside another joins it; if the inner one is abandoned the outer
+    /// commit() refuses (throws) and everything is rolled back.
+    class Transaction
+    {
+    public:
+        explicit Transaction(Db &db);
+        ~Transaction();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+        void commit();
+
+    private:
+        Db &m_db;
+        bool m_done = false;
+    };
+
+    /// Statements sent since the connection was made (or the counter reset).
+    qint64 statementCount() const { return m_statements; }
+    void resetStatementCount() { m_statements = 0; }
+
+    /// Converts a value for binding on this engine (dates above all).
+    QVariant bindValue(const QVariant &v) const;
+    /// Reads a date or date and time back from either engine: QDateTime,
+    /// QDate or the text forms SQLite stores. Invalid when NULL or unreadable.
+    static QDateTime readDateTime(const QVariant &v);
+
+    /// The underlying connection (for the grid's lookup lists and tests).
+    QSqlDatabase connection() const;
+
+private:
+    void logStatement(const QString &sql);
+    void registerSqliteFunctions();
+    void detectEngine();
+
+    QString m_name;
+    ConnectionSettings m_settings;
+    Engine m_engine = Engine::SQLite;
+    qint64 m_statements = 0;
+    int m_transactionDepth = 0;
+    bool m_rollbackOnly = false;
+    std::unique_ptr<QFile> m_log;
+};
+
+} // namespace zunedi

@@ -1,0 +1,50 @@
+#include "folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace zunedi {
+
+QString PastaDados()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath();
+    while (base.size() > 1 && (base.endsWith(u'/') || base.endsWith(u'\\')))
+        base.chop(1);
+    return QDir::toNativeSeparators(base);
+}
+
+bool VerificaPasta(const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(folder))
+        return false;
+    QTemporaryFile probe(dir.filePath(QStringLiteral(".zunedi-XXXXXX")));
+    return probe.open();
+}
+
+QString juntaPasta(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return name;
+    if (folder.endsWith(u'/') || folder.endsWith(u'\\'))
+        return folder + name;
+    return folder + QDir::separator() + name;
+}
+
+QString CaminhoConfiguracao(const QString &commandLine, const QString &programFolder)
+{
+    if (!commandLine.isEmpty())
+        return commandLine; // taken as given, even when the file does not exist
+    const QString talvor = juntaPasta(PastaDados(), QStringLiteral("Talvor"));
+    if (VerificaPasta(talvor))
+        return juntaPasta(talvor, QStringLiteral("zunEdi.zun"));
+    return juntaPasta(programFolder, QStringLiteral("zunEdi.zun"));
+}
+
+} // namespace zunedi

@@ -1,0 +1,249 @@
+#include "inifile.h"
+
+#include "partnerfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace zunedi {
+
+namespace {
+
+// Lines longer than this are not configuration: they are never read as keys,
+// only written back as they were.
+constexpr qsizetype MaxLine = 64 * 1024;
+constexpr qint64 MaxFile = 16 * 1024 * 1024;
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+IniFile::IniFile(const QString &path)
+{
+    load(path);
+}
+
+bool IniFile::load(const QString &path)
+{
+    m_path = path;
+    m_lines.clear();
+    m_error.clear();
+    m_readFailed = false;
+    m_utf8 = true;
+    m_crlf = true;
+
+    QFile f(path);
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_error = f.errorString();
+        m_readFailed = true;
+        return false;
+    }
+    if (f.size() > MaxFile) {
+        m_error = QStringLiteral("O ficheiro de configuração é demasiado grande.");
+        m_readFailed = true;
+        return false;
+    }
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    // Binary garbage is not a configuration: read it as empty.
+    if (bytes.contains('\0'))
+        return true;
+
+    QString text;
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) {
+            m_utf8 = false;
+            text = PartnerFile::decodeCp1252(bytes);
+        }
+    }
+    m_crlf = text.contains(QStringLiteral("\r\n")) || !text.contains(u'\n');
+
+    QString section;
+    const QStringList raw = text.split(u'\n');
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        QString lineText = raw.at(i);
+        if (lineText.endsWith(u'\r'))
+            lineText.chop(1);
+        if (i == raw.size() - 1 && lineText.isEmpty())
+            break; // the file's final line end
+        Line line;
+        line.text = lineText;
+        if (lineText.size() > MaxLine) { // kept as it is, never read as a key
+            line.section = section;
+            m_lines.push_back(line);
+            continue;
+        }
+        const QString t = lineText.trimmed();
+        if (t.startsWith(u'[') && t.endsWith(u']')) {
+            section = t.mid(1, t.size() - 2).trimmed();
+            line.header = true;
+            line.section = section;
+        } else {
+            line.section = section;
+            const qsizetype eq = lineText.indexOf(u'=');
+            if (eq > 0 && !t.startsWith(u';') && !t.startsWith(u'#')) {
+                line.key = lineText.left(eq).trimmed();
+                line.value = lineText.mid(eq + 1).trimmed();
+            }
+        }
+        m_lines.push_back(line);
+    }
+    return true;
+}
+
+int IniFile::findKey(const QString &section, const QString &key) const
+{
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Line &l = m_lines.at(i);
+        if (!l.header && !l.key.isEmpty() && sameName(l.section, section) && sameName(l.key, key))
+            return i;
+    }
+    return -1;
+}
+
+// Index after the last key line of `section` (the insertion point), or -1.
+int IniFile::findSectionEnd(const QString &section) const
+{
+    int end = -1;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Line &l = m_lines.at(i);
+        if (!sameName(l.section, section) || (l.section.isEmpty() && !l.header))
+            continue;
+        if (l.header || !l.key.isEmpty())
+            end = i + 1;
+    }
+    return end;
+}
+
+QString IniFile::LeValor(const QString &section, const QString &key) const
+{
+    const int i = findKey(section, key);
+    return i < 0 ? QString() : m_lines.at(i).value;
+}
+
+bool IniFile::contains(const QString &section, const QString &key) const
+{
+    return findKey(section, key) >= 0;
+}
+
+void IniFile::GravaValor(const QString &section, const QString &key, const QString &value)
+{
+    // Values are single lines: a line break would start a new key.
+    QString v = value;
+    v.replace(u'\r', u' ').replace(u'\n', u' ');
+    const int i = findKey(section, key);
+    if (i >= 0) {
+        Line &l = m_lines[i];
+        if (l.value == v)
+            return;
+        l.value = v;
+        l.text = l.key + u'=' + v;
+        return;
+    }
+    Line line;
+    line.section = section;
+    line.key = key;
+    line.value = v;
+    line.text = key + u'=' + v;
+    const int end = findSectionEnd(section);
+    if (end >= 0) {
+        m_lines.insert(end, line);
+        return;
+    }
+    if (!m_lines.isEmpty() && !m_lines.constLast().text.trimmed().isEmpty()) {
+        Line blank;
+        blank.section = m_lines.constLast().section;
+        m_lines.push_back(blank);
+    }
+    Line header;
+    header.header = true;
+    header.section = section;
+    header.text = u'[' + section + u']';
+    m_lines.push_back(header);
+    m_lines.push_back(line);
+}
+
+void IniFile::removeKey(const QString &section, const QString &key)
+{
+    const int i = findKey(section, key);
+    if (i >= 0)
+        m_lines.removeAt(i);
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList out;
+    for (const Line &l : m_lines)
+        if (l.header && !out.contains(l.section, Qt::CaseInsensitive))
+            out << l.section;
+    return out;
+}
+
+bool IniFile::save()
+{
+    // Saving what could not be read would replace the file with a fragment.
+    if (m_readFailed) {
+        m_error = QStringLiteral("O ficheiro %1 não pôde ser lido; não foi gravado.").arg(m_path);
+        return false;
+    }
+    m_error.clear();
+    QString text;
+    const QString eol = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    for (const Line &l : m_lines)
+        text += l.text + eol;
+
+    QByteArray bytes;
+    if (m_utf8) {
+        bytes = text.toUtf8();
+    } else {
+        int lost = 0;
+        bytes = PartnerFile::encodeCp1252(text, &lost);
+        if (lost > 0) // a value Windows-1252 cannot hold: switch the file to UTF-8
+            bytes = text.toUtf8();
+    }
+
+    const QFileInfo info(m_path);
+    if (!info.absoluteDir().exists() && !QDir().mkpath(info.absolutePath())) {
+        m_error = QStringLiteral("Não foi possível criar a pasta %1.").arg(info.absolutePath());
+        return false;
+    }
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, f.errorString());
+        return false;
+    }
+    if (f.write(bytes) != bytes.size() || !f.commit()) {
+        m_error = QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString IniFile::read(const QString &path, const QString &section, const QString &key)
+{
+    return IniFile(path).LeValor(section, key);
+}
+
+bool IniFile::write(const QString &path, const QString &section, const QString &key,
+                    const QString &value, QString *error)
+{
+    IniFile ini(path);
+    ini.GravaValor(section, key, value);
+    const bool ok = ini.save();
+    if (!ok && error)
+        *error = ini.errorString();
+    return ok;
+}
+
+} // namespace zunedi

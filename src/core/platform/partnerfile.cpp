@@ -1,0 +1,298 @@
+#include "partnerfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringList>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace zunedi {
+
+namespace {
+
+constexpr char16_t Unassigned = 0xFFFD;
+
+// Unicode of every Windows-1252 byte. Only 0x80-0x9F differ from Latin-1;
+// five of those bytes have no character at all.
+constexpr std::array<char16_t, 256> cp1252Table = [] {
+    std::array<char16_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        t[b] = char16_t(b);
+    constexpr char16_t high[32] = {
+        0x20AC, Unassigned, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, Unassigned, 0x017D, Unassigned, // 88-8F
+        Unassigned, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, Unassigned, 0x017E, 0x0178, // 98-9F
+    };
+    for (int i = 0; i < 32; ++i)
+        t[0x80 + i] = high[i];
+    return t;
+}();
+
+// Byte for a character, or -1.
+int cp1252Byte(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    if (c == Unassigned)
+        return -1;
+    for (int b = 0x80; b < 0xA0; ++b) {
+        if (cp1252Table[b] == c)
+            return b;
+    }
+    return -1;
+}
+
+QString systemErrorText()
+{
+#ifdef Q_OS_WIN
+    return qt_error_string(int(GetLastError()));
+#else
+    return qt_error_string(errno);
+#endif
+}
+
+// Renames over an existing file in one step (plain QFile::rename refuses to).
+bool renameOver(const QString &from, const QString &to, QString *reason)
+{
+#ifdef Q_OS_WIN
+    const bool ok = MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+                                reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    const bool ok = std::rename(QFile::encodeName(from).constData(),
+                                QFile::encodeName(to).constData())
+                    == 0;
+#endif
+    if (!ok)
+        *reason = systemErrorText();
+    return ok;
+}
+
+} // namespace
+
+QString joinFolder(const QString &folder, const QString &fileName)
+{
+    if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\'))
+        return folder + fileName;
+    return folder + QDir::separator() + fileName;
+}
+
+PartnerFile::~PartnerFile()
+{
+    discard();
+}
+
+bool PartnerFile::open(const QString &path)
+{
+    discard();
+    m_path = path;
+    m_error.clear();
+    m_size = 0;
+    m_unencodable = 0;
+    m_failed = false;
+
+    const QFileInfo target(path);
+    const QString prefix = target.absolutePath() + u"/." + target.fileName() + u".tmp-";
+    // NewOnly gives an exclusive create, so two writers never share a name.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate =
+            prefix + QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0');
+        m_file.setFileName(candidate);
+        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            m_tempPath = candidate;
+            // A replaced file keeps its permissions, as a rewrite in place would.
+            if (target.exists())
+                m_file.setPermissions(target.permissions());
+            return true;
+        }
+        if (!QFileInfo::exists(candidate))
+            break;
+    }
+    m_error = QStringLiteral("Não foi possível criar o ficheiro \"%1\": %2")
+                  .arg(QDir::toNativeSeparators(path), m_file.errorString());
+    m_failed = true;
+    return false;
+}
+
+bool PartnerFile::write(const QString &text)
+{
+    if (m_failed)
+        return false;
+    if (!m_file.isOpen())
+        return fail(QStringLiteral("O ficheiro \"%1\" não está aberto.").arg(QDir::toNativeSeparators(m_path)));
+    int unencodable = 0;
+    const QByteArray bytes = encodeCp1252(text, &unencodable);
+    m_unencodable += unencodable;
+    if (m_file.write(bytes) != bytes.size()) {
+        return fail(QStringLiteral("Erro ao escrever o ficheiro \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
+    }
+    m_size += bytes.size();
+    return true;
+}
+
+bool PartnerFile::writeLine(const QString &line)
+{
+    return write(line + u"\r\n");
+}
+
+bool PartnerFile::fail(const QString &message)
+{
+    if (!m_failed)
+        m_error = message;
+    m_failed = true;
+    return false;
+}
+
+bool PartnerFile::flushToDisk()
+{
+    if (m_failed) {
+        discard();
+        return false;
+    }
+    if (!m_file.isOpen()) {
+        fail(QStringLiteral("O ficheiro \"%1\" não está aberto.").arg(QDir::toNativeSeparators(m_path)));
+        return false;
+    }
+    // Buffered bytes meet a full disk only here; the sync makes sure the data
+    // is on disk before the rename makes it visible.
+    bool ok = m_file.flush();
+    QString reason = m_file.errorString();
+#ifdef Q_OS_WIN
+    if (ok && _commit(m_file.handle()) != 0) {
+#else
+    if (ok && ::fsync(m_file.handle()) != 0) {
+#endif
+        ok = false;
+        reason = systemErrorText();
+    }
+    m_file.close();
+    if (ok && m_file.error() != QFileDevice::NoError) {
+        ok = false;
+        reason = m_file.errorString();
+    }
+    if (!ok) {
+        fail(QStringLiteral("Erro ao escrever o ficheiro \"%1\": %2")
+                 .arg(QDir::toNativeSeparators(m_path), reason));
+        discard();
+    }
+    return ok;
+}
+
+bool PartnerFile::renameIntoPlace()
+{
+    QString reason;
+    if (!renameOver(m_tempPath, m_path, &reason)) {
+        fail(QStringLiteral("Não foi possível gravar o ficheiro \"%1\": %2")
+                 .arg(QDir::toNativeSeparators(m_path), reason));
+        discard();
+        return false;
+    }
+    m_tempPath.clear();
+    return true;
+}
+
+bool PartnerFile::commit()
+{
+    return flushToDisk() && renameIntoPlace();
+}
+
+void PartnerFile::discard()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    if (!m_tempPath.isEmpty()) {
+        QFile::remove(m_tempPath);
+        m_tempPath.clear();
+    }
+}
+
+bool PartnerFile::commitAll(std::span<PartnerFile *const> files, QString *error)
+{
+    auto report = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+
+    for (PartnerFile *f : files) {
+        if (f && !f->flushToDisk()) {
+            const QString reason = f->errorString();
+            for (PartnerFile *other : files) {
+                if (other)
+                    other->discard();
+            }
+            return report(reason);
+        }
+    }
+
+    QStringList placed;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        PartnerFile *f = *it;
+        if (!f)
+            continue;
+        if (!f->renameIntoPlace()) {
+            QStringList missing;
+            for (auto rest = it; rest != files.end(); ++rest) {
+                if (*rest) {
+                    (*rest)->discard();
+                    missing << QDir::toNativeSeparators((*rest)->path());
+                }
+            }
+            QString text = f->errorString() + u'\n'
+                           + QStringLiteral("Ficheiros não gravados: %1.").arg(missing.join(u", "));
+            if (!placed.isEmpty())
+                text += u'\n' + QStringLiteral("Ficheiros já gravados: %1.").arg(placed.join(u", "));
+            return report(text);
+        }
+        placed << QDir::toNativeSeparators(f->path());
+    }
+    if (error)
+        error->clear();
+    return true;
+}
+
+QByteArray PartnerFile::encodeCp1252(const QString &text, int *unencodable)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    int missing = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const int b = cp1252Byte(c);
+        if (b >= 0) {
+            bytes.append(char(b));
+            continue;
+        }
+        // A character outside the BMP is one "?", not two.
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        bytes.append('?');
+        ++missing;
+    }
+    if (unencodable)
+        *unencodable = missing;
+    return bytes;
+}
+
+QString PartnerFile::decodeCp1252(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(cp1252Table[uchar(bytes[i])]);
+    return text;
+}
+
+} // namespace zunedi

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <span>
+
+namespace zunedi {
+
+/// `folder` + separator + `fileName`; no separator is added when the folder
+/// already ends in "\" or "/", and an empty folder gives the bare name.
+QString joinFolder(const QString &folder, const QString &fileName);
+
+/// A text file for a partner: Windows-1252, one record per line ended by CR LF.
+///
+/// The text goes to a hidden temporary file beside the final one
+/// (".<name>.tmp-XXXXXXXX") and only commit() puts it in place, replacing a
+/// file of the same name in one rename. Until then the final name is
+/// untouched, so an export that fails, or an object destroyed without a
+/// commit, leaves nothing half-written behind.
+///
+/// Write errors (a full disk) stick: later writes are ignored and commit()
+/// answers false with the reason in errorString().
+class PartnerFile
+{
+public:
+    PartnerFile() = default;
+    /// Discards the temporary file unless commit() succeeded.
+    ~PartnerFile();
+    PartnerFile(const PartnerFile &) = delete;
+    PartnerFile &operator=(const PartnerFile &) = delete;
+
+    /// Creates the temporary file for `path`; the folder must exist. A file
+    /// already open is discarded first.
+    bool open(const QString &path);
+    bool isOpen() const { return m_file.isOpen(); }
+    /// The final path given to open().
+    QString path() const { return m_path; }
+    /// Where the text is while the file is open.
+    QString temporaryPath() const { return m_tempPath; }
+
+    /// Writes text as it is, without a line end.
+    bool write(const QString &text);
+    /// Writes one record followed by CR LF.
+    bool writeLine(const QString &line);
+
+    /// Bytes written so far.
+    qint64 size() const { return m_size; }
+    /// Characters written as "?" because Windows-1252 has no place for them.
+    int unencodableCount() const { return m_unencodable; }
+
+    /// Flushes the text to disk and renames it over the final path. On
+    /// failure the temporary file is removed and the final path is untouched.
+    bool commit();
+    /// Removes the temporary file; the final path is untouched.
+    void discard();
+
+    QString errorString() const { return m_error; }
+
+    /// Commits several files as one export. Every file is first flushed to
+    /// disk; if any of them fails, all are discarded and nothing is renamed.
+    /// Only then are they renamed, in order. A rename that fails at that
+    /// point (rare: same folder, data already on disk) cannot undo the renames
+    /// before it, so it stops there, discards the files after it and says in
+    /// `error` which files were put in place and which not. Null pointers are
+    /// skipped; a file that is not open counts as a failure.
+    static bool commitAll(std::span<PartnerFile *const> files, QString *error = nullptr);
+
+    /// Windows-1252 bytes of `text`. A character without a place in it
+    /// becomes "?" and is counted in `*unencodable` (when given).
+    static QByteArray encodeCp1252(const QString &text, int *unencodable = nullptr);
+    /// Text of Windows-1252 bytes; the five unassigned bytes become U+FFFD.
+    static QString decodeCp1252(const QByteArray &bytes);
+
+private:
+    bool fail(const QString &message);
+    bool flushToDisk();
+    bool renameIntoPlace();
+
+    QFile m_file;
+    QString m_path;
+    QString m_tempPath; // set while a temporary file exists
+    QString m_error;
+    qint64 m_size = 0;
+    int m_unencodable = 0;
+    bool m_failed = false;
+};
+
+} // namespace zunedi

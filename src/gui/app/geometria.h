@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+namespace zunedi::gui {
+
+/// Screen layouts are given in twips; 15 twips make one pixel.
+inline constexpr int TwipsPorPixel = 15;
+constexpr int Pixeis(int twips) { return twips / TwipsPorPixel; }
+constexpr int Twips(int pixeis) { return pixeis * TwipsPorPixel; }
+
+/// The main window's place, in twips.
+struct GeometriaTwips {
+    int left = 1000;
+    int top = 1000;
+    int width = 6500;
+    int height = 6500;
+    bool operator==(const GeometriaTwips &) const = default;
+};
+
+/// Width the main window always opens with.
+inline constexpr int LarguraPrincipalTwips = 20000;
+
+/// The per-user settings store of the program (organisation "Talvor",
+/// application "zunEDI"); the geometry lives in its section "Settings".
+std::unique_ptr<QSettings> DefinicoesUtilizador();
+
+/// Reads "MainLeft", "MainTop", "MainWidth", "MainHeight" of section
+/// "Settings"; an absent or unreadable value gives its default (1000, 1000,
+/// 6500, 6500).
+GeometriaTwips LeGeometria(QSettings &settings);
+/// Writes the four keys, each as decimal text.
+void GravaGeometria(QSettings &settings, const GeometriaTwips &g);
+
+/// Where the main window opens: the stored height, the fixed width, centred
+/// on a screen of `ecraTwips`. The stored left, top and width are not used.
+GeometriaTwips GeometriaAoCarregar(const GeometriaTwips &guardada, const QSize &ecraTwips);
+
+} // namespace zunedi::gui

@@ -1,0 +1,21 @@
+#include "versao.h"
+
+namespace zunedi::gui {
+
+QString TituloAplicacao()
+{
+    return QStringLiteral("zun EDI");
+}
+
+QString VersaoPrograma()
+{
+    return QString::number(ZUNEDI_VERSION_MAJOR) + u'.' + QString::number(ZUNEDI_VERSION_MINOR)
+           + u'.' + QString::number(ZUNEDI_VERSION_PATCH);
+}
+
+QString TextoVersao()
+{
+    return QStringLiteral("Versão ") + VersaoPrograma();
+}
+
+} // namespace zunedi::gui
