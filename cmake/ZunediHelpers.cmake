@@ -8,11 +8,12 @@ function(zunedi_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# zunedi_add_test(<name> SOURCES ... [LIBS ...] [GUI])
-# Every test runs with the offscreen platform, a pinned clock-free environment
-# and a private key file, so no test touches the developer's own settings.
+# zunedi_add_test(<name> SOURCES ... [LIBS ...] [CLI])
+# CLI: the test drives zunedi-cli (its path is ZUNEDI_CLI_PATH).
+# Every test runs with the offscreen platform and its own home folders and
+# password key, so no test touches the developer's own settings.
 function(zunedi_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CLI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -22,7 +23,9 @@ function(zunedi_add_test name)
     ZUNEDI_CLI_PATH="$<TARGET_FILE:zunedi-cli>")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=1:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ZUNEDI_KEY_FILE=${CMAKE_CURRENT_BINARY_DIR}/${name}-home/key;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-home/config;XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-home/data;ASAN_OPTIONS=detect_leaks=1:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
     TIMEOUT 600)
-  add_dependencies(${name} zunedi-cli)
+  if(ARG_CLI)
+    add_dependencies(${name} zunedi-cli)
+  endif()
 endfunction()

@@ -215,7 +215,9 @@ void Db::detectEngine()
     }
     // Through ODBC the driver manager tells which product answers.
     const QVariant h = db.driver()->handle();
-    if (h.isValid() && qstrcmp(h.typeName(), "SQLHANDLE") == 0) {
+    // Qt's ODBC driver hands its connection handle as a plain pointer.
+    if (h.isValid() && h.metaType().sizeOf() == sizeof(SQLHANDLE)
+        && (qstrcmp(h.typeName(), "SQLHANDLE") == 0 || qstrcmp(h.typeName(), "void*") == 0)) {
         SQLHANDLE hdbc = *static_cast<const SQLHANDLE *>(h.data());
         SQLCHAR name[256] = {};
         SQLSMALLINT len = 0;

@@ -59,7 +59,7 @@ bool GravaOuAvisa(const QString &ficheiro, const std::function<bool()> &grava)
             return true;
     } catch (const std::runtime_error &e) {
         // The password key file could not be read or created.
-        motivo = u'\n' + QString::fromLocal8Bit(e.what());
+        motivo = u'\n' + QString::fromUtf8(e.what());
     }
     Mensagem(QStringLiteral("Não foi possível gravar o ficheiro de configuração\n") + ficheiro
                  + motivo,

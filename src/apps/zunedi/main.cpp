@@ -1,0 +1,32 @@
+// zunEDI desktop program: start-up, then the main window's event loop.
+
+#include "app/arranque.h"
+#include "app/chamaprocessamento.h"
+#include "app/frmmain.h"
+#include "app/mensageirogui.h"
+#include "app/versao.h"
+#include "platform/mensagem.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Talvor"));
+    QApplication::setApplicationName(QStringLiteral("zunEDI"));
+    QApplication::setApplicationDisplayName(zunedi::gui::TituloAplicacao());
+    QApplication::setApplicationVersion(zunedi::gui::VersaoPrograma());
+
+    zunedi::instalaMensageiro(std::make_shared<zunedi::gui::MensageiroGui>());
+    zunedi::gui::registaEcras();
+
+    zunedi::gui::Arranque arranque(zunedi::gui::FicheiroConfiguracaoDosArgumentos(
+        QCoreApplication::arguments(), QCoreApplication::applicationDirPath()));
+    if (!arranque.executa())
+        return 1;
+    QObject::connect(arranque.janelaPrincipal(), &zunedi::gui::frmMain::terminado, &app,
+                     &QCoreApplication::quit, Qt::QueuedConnection);
+    return app.exec();
+}

@@ -1,0 +1,151 @@
+#include "arranque.h"
+
+#include "app/frmmain.h"
+#include "app/frmsplash.h"
+#include "app/ligacaobd.h"
+#include "config/configuracao.h"
+#include "config/configuracaosql.h"
+#include "config/ligacaosql.h"
+#include "platform/db.h"
+#include "platform/folders.h"
+#include "platform/mensagem.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace zunedi::gui {
+
+QString FicheiroConfiguracaoDosArgumentos(const QStringList &argumentos,
+                                          const QString &pastaPrograma)
+{
+    return CaminhoConfiguracao(argumentos.value(1), pastaPrograma);
+}
+
+QString TextoServidorSQL(const QString &servidor)
+{
+    return QStringLiteral("Servidor SQL: ") + servidor + QStringLiteral("     ");
+}
+
+/// The hourglass of the start-up. It is lifted while the operator has to act
+/// (settings dialog, messages) and put back for the work that follows.
+class Arranque::Ampulheta
+{
+public:
+    explicit Ampulheta(QWidget *splash) : m_splash(splash) {}
+    ~Ampulheta() { desliga(); }
+    void liga()
+    {
+        if (m_ligada)
+            return;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_splash->setCursor(Qt::WaitCursor);
+        m_ligada = true;
+    }
+    void desliga()
+    {
+        if (!m_ligada)
+            return;
+        QGuiApplication::restoreOverrideCursor();
+        m_splash->unsetCursor();
+        m_ligada = false;
+    }
+
+private:
+    QWidget *m_splash;
+    bool m_ligada = false;
+};
+
+Arranque::Arranque(QString ficheiroConfiguracao)
+    : m_ficheiro(std::move(ficheiroConfiguracao)), m_db(std::make_unique<Db>())
+{
+}
+
+Arranque::~Arranque()
+{
+    // The window goes first: it holds a reference to the connection.
+    m_main.reset();
+    m_db.reset();
+}
+
+bool Arranque::executa()
+{
+    frmSplash splash;
+    splash.show();
+    QCoreApplication::processEvents();
+    splash.repaint();
+
+    Ampulheta ampulheta(&splash);
+    ampulheta.liga();
+    splash.repaint();
+
+    splash.setAFazer(QStringLiteral("Ligar ao Servidor SQL"));
+    if (!LigaServidorSQL(splash, ampulheta)) {
+        m_main.reset();
+        m_db->close();
+        return false;
+    }
+    ampulheta.desliga();
+
+    m_main->setMybd(*m_db);
+    m_main->show();
+    m_main->getNomeEmpresa();
+    splash.close();
+    return true;
+}
+
+bool Arranque::LigaServidorSQL(frmSplash &splash, Ampulheta &ampulheta)
+{
+    using config::ConfiguracaoSQL;
+    ConfiguracaoSQL c = config::LeConfiguracaoSQL(m_ficheiro);
+    const bool semPassword =
+        c.motor == ConfiguracaoSQL::Motor::SqlServer && !c.erroPassword.isEmpty();
+    bool mostraDialogo = !c.completa() || semPassword;
+    if (semPassword) {
+        ampulheta.desliga();
+        Mensagem(c.erroPassword, 0);
+    }
+    for (;;) {
+        if (mostraDialogo) {
+            ampulheta.desliga();
+            gui::ConfiguracaoSQL dialogo(m_ficheiro, gui::ConfiguracaoSQL::Modo::Arranque, &splash);
+            dialogo.exec();
+            // What the dialog stored, or what was there when it was cancelled.
+            c = config::LeConfiguracaoSQL(m_ficheiro);
+            ampulheta.liga();
+            splash.repaint();
+        }
+        QString erro;
+        if (AbreLigacaoVerificada(*m_db, c, &erro))
+            break;
+        ampulheta.desliga();
+        if (!perguntaAlterarConfiguracao(&splash, erro))
+            return false;
+        mostraDialogo = true;
+    }
+    if (!m_main)
+        m_main = std::make_unique<frmMain>(m_ficheiro);
+    m_main->painel(4)->setText(TextoServidorSQL(config::LigacaoSQL(c).displayServer));
+    return true;
+}
+
+bool Arranque::perguntaAlterarConfiguracao(QWidget *parent, const QString &erro)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("EDI"),
+                    QStringLiteral("Não foi possível ligar ao Servidor SQL.\n\n") + erro,
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("FalhaLigacao"));
+    QPushButton *alterar =
+        box.addButton(QStringLiteral("Alterar a configuração"), QMessageBox::AcceptRole);
+    QPushButton *sair = box.addButton(QStringLiteral("Sair"), QMessageBox::RejectRole);
+    alterar->setObjectName(QStringLiteral("btAlterar"));
+    sair->setObjectName(QStringLiteral("btSair"));
+    box.setDefaultButton(alterar);
+    box.setEscapeButton(sair);
+    box.exec();
+    return box.clickedButton() == alterar;
+}
+
+} // namespace zunedi::gui

@@ -1,0 +1,415 @@
+#include "frmmain.h"
+
+#include "chamaprocessamento.h"
+#include "config/configuracao.h"
+#include "config/configuracaobasedados.h"
+#include "config/configuracaoftp.h"
+#include "config/configuracaosftp.h"
+#include "config/configuracaosql.h"
+#include "geometria.h"
+#include "platform/conversions.h"
+#include "platform/db.h"
+#include "platform/mensagem.h"
+#include "versao.h"
+#include "widgets/sobreaplicacao.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace zunedi::gui {
+
+namespace {
+
+constexpr int kLarguraPainel = 2540;
+constexpr int kLarguraPainel5 = 4154;
+
+// Closes the MDI window when the screen inside it closes itself (a screen
+// closes when its export is done).
+class FechoEcra : public QObject
+{
+public:
+    FechoEcra(QMdiSubWindow *janela) : QObject(janela), m_janela(janela) {}
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && obj == m_janela->widget() && event->isAccepted()
+            && !m_janela->property("zunedi_fecho").toBool()) {
+            m_janela->setProperty("zunedi_fecho", true);
+            m_janela->close();
+        }
+        return false;
+    }
+
+private:
+    QMdiSubWindow *m_janela;
+};
+
+} // namespace
+
+frmMain::frmMain(const QString &ficheiroConfiguracao, QWidget *parent)
+    : QMainWindow(parent), m_ficheiro(ficheiroConfiguracao)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("zun EDI "));
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+
+    criaMenus();
+    criaBarraFerramentas();
+    criaBarraEstado();
+    carregaGeometria();
+}
+
+frmMain::~frmMain() = default;
+
+QAction *frmMain::accao(QMenu *menu, const QString &nome, const QString &texto)
+{
+    QAction *a = menu->addAction(texto);
+    a->setObjectName(nome);
+    return a;
+}
+
+void frmMain::criaMenus()
+{
+    QMenuBar *barra = menuBar();
+
+    QAction *mp = barra->addAction(QStringLiteral("&Processamento"));
+    mp->setObjectName(QStringLiteral("MP"));
+    connect(mp, &QAction::triggered, this, [this] { ChamaProcessamento(); });
+
+    QMenu *tools = barra->addMenu(QStringLiteral("&Configuração"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    connect(accao(tools, QStringLiteral("mnuToolsOptions"), QStringLiteral("&Ligação a Base de Dados")),
+            &QAction::triggered, this, &frmMain::abreLigacaoBaseDados);
+    connect(accao(tools, QStringLiteral("Conf_SQL"), QStringLiteral("Ligação ao Servidor &SQL")),
+            &QAction::triggered, this, &frmMain::abreLigacaoServidorSQL);
+    tools->addSeparator()->setObjectName(QStringLiteral("mConf_t"));
+    connect(accao(tools, QStringLiteral("MC_Ftp"), QStringLiteral("Servidor FTP")),
+            &QAction::triggered, this, &frmMain::abreServidorFTP);
+    connect(accao(tools, QStringLiteral("MC_sFTP"), QStringLiteral("Servidor SFTP")),
+            &QAction::triggered, this, &frmMain::abreServidorSFTP);
+    tools->addSeparator()->setObjectName(QStringLiteral("mc2"));
+    connect(accao(tools, QStringLiteral("mCong_Parametros"), QStringLiteral("&Parametros")),
+            &QAction::triggered, this, &frmMain::abreParametros);
+
+    m_menuJanelas = barra->addMenu(QStringLiteral("&Janelas"));
+    m_menuJanelas->setObjectName(QStringLiteral("mnuWindow"));
+    connect(accao(m_menuJanelas, QStringLiteral("mnuWindowCascade"), QStringLiteral("Em &cascata")),
+            &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    connect(accao(m_menuJanelas, QStringLiteral("mnuWindowTileHorizontal"),
+                  QStringLiteral("Arranjar &horizontalmente")),
+            &QAction::triggered, this, &frmMain::arranjaHorizontal);
+    connect(accao(m_menuJanelas, QStringLiteral("mnuWindowTileVertical"),
+                  QStringLiteral("Arranjar &verticalmente")),
+            &QAction::triggered, this, &frmMain::arranjaVertical);
+    connect(accao(m_menuJanelas, QStringLiteral("mnuWindowArrangeIcons"),
+                  QStringLiteral("&Arrangar icons")),
+            &QAction::triggered, this, &frmMain::arranjaIcones);
+    connect(m_menuJanelas, &QMenu::aboutToShow, this, &frmMain::preencheMenuJanelas);
+
+    QMenu *ajuda = barra->addMenu(QStringLiteral("Aj&uda"));
+    ajuda->setObjectName(QStringLiteral("mnuHelp"));
+    connect(accao(ajuda, QStringLiteral("mnuHelpAbout"), QStringLiteral("&A cerca de...")),
+            &QAction::triggered, this, &frmMain::abreSobre);
+}
+
+void frmMain::criaBarraFerramentas()
+{
+    QToolBar *tb = addToolBar(QStringLiteral("Barra de ferramentas"));
+    tb->setObjectName(QStringLiteral("tbToolBar"));
+    tb->setMovable(false);
+    tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    QAction *processar =
+        tb->addAction(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("Processar"));
+    processar->setObjectName(QStringLiteral("Processamento"));
+    processar->setData(QStringLiteral("Processamento"));
+    tb->addSeparator();
+    QAction *terminar = tb->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                      QStringLiteral("Terminar"));
+    terminar->setObjectName(QStringLiteral("Fim"));
+    terminar->setData(QStringLiteral("Fim"));
+
+    connect(tb, &QToolBar::actionTriggered, this,
+            [this](QAction *a) { carregaBotao(a->data().toString()); });
+}
+
+void frmMain::criaBarraEstado()
+{
+    QStatusBar *barra = statusBar();
+    barra->setObjectName(QStringLiteral("StatusBar"));
+    barra->setSizeGripEnabled(true);
+    for (int i = 0; i < int(m_paineis.size()); ++i) {
+        auto *p = new QLabel(barra);
+        p->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        p->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        p->setFixedWidth(Pixeis(i == 4 ? kLarguraPainel5 : kLarguraPainel));
+        barra->addWidget(p);
+        m_paineis[std::size_t(i)] = p;
+    }
+    m_paineis[0]->setText(QStringLiteral("Status"));
+}
+
+QLabel *frmMain::painel(int numero) const
+{
+    if (numero < 1 || numero > int(m_paineis.size()))
+        return nullptr;
+    return m_paineis[std::size_t(numero - 1)];
+}
+
+void frmMain::carregaGeometria()
+{
+    const auto settings = DefinicoesUtilizador();
+    const GeometriaTwips guardada = LeGeometria(*settings);
+    QSize ecra(Twips(800), Twips(600));
+    if (const QScreen *s = QGuiApplication::primaryScreen())
+        ecra = QSize(Twips(s->geometry().width()), Twips(s->geometry().height()));
+    const GeometriaTwips g = GeometriaAoCarregar(guardada, ecra);
+    setGeometry(Pixeis(g.left), Pixeis(g.top), Pixeis(g.width), Pixeis(g.height));
+}
+
+void frmMain::guardaGeometria()
+{
+    if (isMinimized())
+        return;
+    const QRect r = geometry();
+    const auto settings = DefinicoesUtilizador();
+    GravaGeometria(*settings, {Twips(r.x()), Twips(r.y()), Twips(r.width()), Twips(r.height())});
+}
+
+void frmMain::getNomeEmpresa()
+{
+    QString nome;
+    if (m_bd) {
+        try {
+            // No schema prefix: SQLite has none, and on SQL Server the login's
+            // default schema (dbo) serves.
+            const RecordSet rs = m_bd->query(QStringLiteral("SELECT NOME FROM EMPRESA"));
+            if (!rs.Eof())
+                nome = u'[' + sTrataNulos(rs.value(0)) + u']';
+        } catch (const DbError &e) {
+            Mensagem(e.message(), 2);
+        }
+    }
+    setWindowTitle(QStringLiteral("zun EDI ") + nome);
+}
+
+QWidget *frmMain::ChamaProcessamento()
+{
+    if (!m_bd)
+        return nullptr;
+    const PedidoEcra pedido = EcraDoTipo(config::LeTipoExportacao(m_ficheiro));
+    if (!ecraRegistado(pedido.ecra)) {
+        const QStringList &tipos = config::ListaTiposExportacao();
+        const QString tipo = pedido.tipo >= 0 && pedido.tipo < tipos.size()
+                                 ? u'"' + tipos.at(pedido.tipo).trimmed() + u'"'
+                                 : QString::number(pedido.tipo);
+        Mensagem(QStringLiteral("O ecrã do tipo de exportação %1 não está disponível nesta versão.")
+                     .arg(tipo),
+                 1);
+        return nullptr;
+    }
+    QWidget *ecra = criaEcra({*m_bd, m_ficheiro, pedido, this});
+    if (ecra)
+        mostraEcra(ecra);
+    return ecra;
+}
+
+void frmMain::mostraEcra(QWidget *ecra)
+{
+    const bool dimensionado = ecra->testAttribute(Qt::WA_Resized);
+    const QSize tamanho = ecra->size();
+    QMdiSubWindow *janela = m_mdi->addSubWindow(ecra);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    ecra->installEventFilter(new FechoEcra(janela));
+    if (dimensionado) {
+        // Keep the size the screen gave itself; the frame comes on top.
+        janela->resize(tamanho + (janela->size() - janela->contentsRect().size()));
+    }
+    janela->show();
+    m_mdi->setActiveSubWindow(janela);
+}
+
+void frmMain::abreLigacaoBaseDados()
+{
+    ConfiguracaoBaseDados dialogo(m_ficheiro, this);
+    dialogo.exec();
+}
+
+void frmMain::abreLigacaoServidorSQL()
+{
+    // The open connection stays as it is; the new values apply at the next start.
+    ConfiguracaoSQL dialogo(m_ficheiro, ConfiguracaoSQL::Modo::Menu, this);
+    dialogo.exec();
+}
+
+void frmMain::abreServidorFTP()
+{
+    ConfiguracaoFTP dialogo(m_ficheiro, this);
+    dialogo.exec();
+}
+
+void frmMain::abreServidorSFTP()
+{
+    ConfiguracaoSFTP dialogo(m_ficheiro, this);
+    dialogo.exec();
+}
+
+void frmMain::abreParametros()
+{
+    const QString nome = QStringLiteral("frmParametros");
+    if (!m_bd || !ecraRegistado(nome)) {
+        Mensagem(QStringLiteral("O ecrã de parâmetros não está disponível nesta versão."), 1);
+        return;
+    }
+    PedidoEcra pedido;
+    pedido.ecra = nome;
+    pedido.tipo = config::LeTipoExportacao(m_ficheiro);
+    if (QWidget *ecra = criaEcra({*m_bd, m_ficheiro, pedido, this}))
+        mostraEcra(ecra);
+}
+
+void frmMain::abreSobre()
+{
+    SobreAplicacao dialogo(TituloAplicacao(), VersaoPrograma(), this);
+    dialogo.exec();
+}
+
+void frmMain::carregaBotao(const QString &chave)
+{
+    if (chave == QStringLiteral("Processamento"))
+        ChamaProcessamento();
+    else if (chave == QStringLiteral("Fim"))
+        close();
+}
+
+void frmMain::preencheMenuJanelas()
+{
+    for (QAction *a : std::as_const(m_listaJanelas)) {
+        m_menuJanelas->removeAction(a);
+        a->deleteLater();
+    }
+    m_listaJanelas.clear();
+    const QList<QMdiSubWindow *> janelas = m_mdi->subWindowList();
+    if (janelas.isEmpty())
+        return;
+    m_listaJanelas << m_menuJanelas->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow *janela : janelas) {
+        ++n;
+        QString titulo = janela->windowTitle();
+        titulo.replace(u'&', QStringLiteral("&&"));
+        QAction *a = m_menuJanelas->addAction(
+            (n < 10 ? u'&' + QString::number(n) : QString::number(n)) + u' ' + titulo);
+        a->setCheckable(true);
+        a->setChecked(janela == m_mdi->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, janela] {
+            if (m_mdi->subWindowList().contains(janela)) {
+                if (janela->isMinimized())
+                    janela->showNormal();
+                m_mdi->setActiveSubWindow(janela);
+            }
+        });
+        m_listaJanelas << a;
+    }
+}
+
+void frmMain::arranjaEmFaixas(bool horizontal)
+{
+    QList<QMdiSubWindow *> janelas;
+    for (QMdiSubWindow *j : m_mdi->subWindowList())
+        if (j->isVisible() && !j->isMinimized())
+            janelas << j;
+    if (janelas.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = int(janelas.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *j = janelas.at(i);
+        if (j->isMaximized())
+            j->showNormal();
+        if (horizontal) {
+            // One above the other, each the full width.
+            const int y0 = area.height() * i / n;
+            const int y1 = area.height() * (i + 1) / n;
+            j->setGeometry(area.x(), area.y() + y0, area.width(), y1 - y0);
+        } else {
+            // Side by side, each the full height.
+            const int x0 = area.width() * i / n;
+            const int x1 = area.width() * (i + 1) / n;
+            j->setGeometry(area.x() + x0, area.y(), x1 - x0, area.height());
+        }
+    }
+}
+
+void frmMain::arranjaHorizontal()
+{
+    arranjaEmFaixas(true);
+}
+
+void frmMain::arranjaVertical()
+{
+    arranjaEmFaixas(false);
+}
+
+void frmMain::arranjaIcones()
+{
+    const QRect area = m_mdi->viewport()->rect();
+    int x = area.left();
+    int y = area.bottom() + 1;
+    int alturaLinha = 0;
+    for (QMdiSubWindow *j : m_mdi->subWindowList()) {
+        if (!j->isVisible() || !j->isMinimized())
+            continue;
+        const QSize s = j->size();
+        if (x > area.left() && x + s.width() > area.right() + 1) {
+            x = area.left();
+            y -= alturaLinha;
+            alturaLinha = 0;
+        }
+        alturaLinha = std::max(alturaLinha, s.height());
+        j->move(x, y - s.height());
+        x += s.width();
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_terminado) {
+        event->accept();
+        return;
+    }
+    m_mdi->closeAllSubWindows();
+    const QList<QMdiSubWindow *> restantes = m_mdi->subWindowList();
+    if (std::any_of(restantes.cbegin(), restantes.cend(),
+                    [](const QMdiSubWindow *j) { return j->isVisible(); })) {
+        // A screen in the middle of an export refused to close: the program
+        // goes on rather than pull the connection from under it.
+        event->ignore();
+        return;
+    }
+    guardaGeometria();
+    if (m_bd)
+        m_bd->close();
+    m_terminado = true;
+    event->accept();
+    emit terminado();
+}
+
+} // namespace zunedi::gui

@@ -1,0 +1,98 @@
+#include "configuracaoftp.h"
+
+#include "dialogos.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace zunedi::gui {
+
+namespace {
+const QString kSim = QStringLiteral("1");
+const QString kNao = QStringLiteral("0");
+} // namespace
+
+ConfiguracaoFTP::ConfiguracaoFTP(const QString &ficheiroConfiguracao, QWidget *parent)
+    : QDialog(parent), m_ficheiro(ficheiroConfiguracao)
+{
+    setObjectName(QStringLiteral("ConfiguracaoFTP"));
+    setWindowTitle(QStringLiteral("Servidor FTP"));
+
+    const config::ConfiguracaoFTP c = config::LeConfiguracaoFTP(m_ficheiro);
+    m_erroPassword = c.erroPassword;
+
+    m_servidor = CampoTexto(QStringLiteral("txtServidor"), this);
+    m_servidor->setText(c.Servidor);
+    m_utilizador = CampoTexto(QStringLiteral("txtUserName"), this);
+    m_utilizador->setText(c.UserName);
+    m_password = CampoPassword(QStringLiteral("txtPassword"), this);
+    m_password->setText(c.Password);
+    m_directoria = CampoTexto(QStringLiteral("txtDirectoria"), this);
+    m_directoria->setText(c.Directoria);
+    m_directoria->setPlaceholderText(QStringLiteral("vazio: a pasta inicial do utilizador"));
+
+    m_passivo = new QCheckBox(QStringLiteral("Ligação passiva"), this);
+    m_passivo->setObjectName(QStringLiteral("ckPassivo"));
+    m_passivo->setChecked(c.passivo());
+
+    // The client takes "1" as binary and anything else as ASCII; the partner
+    // files are CR LF text whose size is checked after the upload, so binary
+    // is what keeps them byte for byte.
+    auto *modo = new QGroupBox(QStringLiteral("Modo de transferência"), this);
+    m_binario = new QRadioButton(QStringLiteral("Binário"), modo);
+    m_binario->setObjectName(QStringLiteral("opBinario"));
+    m_ascii = new QRadioButton(QStringLiteral("ASCII"), modo);
+    m_ascii->setObjectName(QStringLiteral("opAscii"));
+    auto *grupo = new QButtonGroup(modo);
+    grupo->addButton(m_binario);
+    grupo->addButton(m_ascii);
+    (c.ModoTransferencia == kSim ? m_binario : m_ascii)->setChecked(true);
+    auto *h = new QHBoxLayout(modo);
+    h->addWidget(m_binario);
+    h->addWidget(m_ascii);
+    h->addStretch();
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Servidor:"), m_servidor);
+    form->addRow(QStringLiteral("Utilizador:"), m_utilizador);
+    form->addRow(QStringLiteral("Password:"), m_password);
+    form->addRow(QStringLiteral("Directoria remota:"), m_directoria);
+    form->addRow(QString(), m_passivo);
+
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(form);
+    v->addWidget(modo);
+    v->addWidget(AvisoPassword(m_erroPassword, this));
+    v->addWidget(BotoesGravarCancelar(this));
+    resize(420, sizeHint().height());
+}
+
+config::ConfiguracaoFTP ConfiguracaoFTP::valores() const
+{
+    config::ConfiguracaoFTP c;
+    c.Servidor = m_servidor->text().trimmed();
+    c.UserName = m_utilizador->text().trimmed();
+    c.Password = m_password->text();
+    c.Directoria = m_directoria->text().trimmed();
+    c.TipoLigacao = m_passivo->isChecked() ? kSim : kNao;
+    c.ModoTransferencia = m_binario->isChecked() ? kSim : kNao;
+    if (c.Password.isEmpty())
+        c.erroPassword = m_erroPassword;
+    return c;
+}
+
+void ConfiguracaoFTP::accept()
+{
+    const config::ConfiguracaoFTP c = valores();
+    if (GravaOuAvisa(m_ficheiro, [&] { return config::GravaConfiguracaoFTP(m_ficheiro, c); }))
+        QDialog::accept();
+}
+
+} // namespace zunedi::gui

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "config/configuracao.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace zunedi::gui {
+
+/// The FTP account the transfer client uses (section "FTP"): server, user,
+/// password (stored encrypted), remote folder, passive mode ("Tipo Ligacao"
+/// "1") and the transfer type ("Modo Transferencia": "1" binary, "0" ASCII).
+class ConfiguracaoFTP : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ConfiguracaoFTP(const QString &ficheiroConfiguracao, QWidget *parent = nullptr);
+
+    /// The values as the fields hold them.
+    config::ConfiguracaoFTP valores() const;
+
+public slots:
+    void accept() override;
+
+private:
+    QString m_ficheiro;
+    QString m_erroPassword;
+    QLineEdit *m_servidor = nullptr;
+    QLineEdit *m_utilizador = nullptr;
+    QLineEdit *m_password = nullptr;
+    QLineEdit *m_directoria = nullptr;
+    QCheckBox *m_passivo = nullptr;
+    QRadioButton *m_binario = nullptr;
+    QRadioButton *m_ascii = nullptr;
+};
+
+} // namespace zunedi::gui

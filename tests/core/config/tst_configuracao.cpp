@@ -1,0 +1,188 @@
+// The configuration vocabulary: typed sections over the INI file.
+
+#include "config/configuracao.h"
+#include "config/ligacaosql.h"
+#include "platform/inifile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zunedi;
+using namespace zunedi::config;
+
+class TestConfiguracao : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    int m_n = 0;
+    QString fresh() { return m_dir.filePath(QStringLiteral("c%1.zun").arg(++m_n)); }
+
+private slots:
+    void initTestCase() { qputenv("ZUNEDI_KEY_FILE", m_dir.filePath(QStringLiteral("key")).toLocal8Bit()); }
+
+    void integerValues_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("seven") << QStringLiteral("7") << 7;
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("letters") << QStringLiteral("abc") << 0;
+        QTest::newRow("x") << QStringLiteral("x") << 0;
+        QTest::newRow("minus one") << QStringLiteral("-1") << -1;
+        QTest::newRow("half to even down") << QStringLiteral("2.5") << 2;
+        QTest::newRow("half to even up") << QStringLiteral("3.5") << 4;
+        QTest::newRow("blanks") << QStringLiteral(" 12 ") << 12;
+        QTest::newRow("out of 16 bits") << QStringLiteral("40000") << 0;
+    }
+    void integerValues()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, expected);
+        const QString f = fresh();
+        QVERIFY(IniFile::write(f, QStringLiteral("Configuracao"), QStringLiteral("Tipo de Exportacao"), stored));
+        QVERIFY(IniFile::write(f, QStringLiteral("CTT"), QStringLiteral("Back"), stored));
+        QCOMPARE(int(LeTipoExportacao(f)), expected);
+        QCOMPARE(int(LeConfiguracaoCTT(f).Back), expected);
+    }
+
+    void missingFileIsAnEmptyConfiguration()
+    {
+        const QString f = m_dir.filePath(QStringLiteral("nada/zunEdi.zun"));
+        QCOMPARE(int(LeTipoExportacao(f)), 0);
+        QCOMPARE(LeDirectoria(f), QString());
+        QCOMPARE(LeConfiguracaoCTT(f), ConfiguracaoCTT());
+        QVERIFY(!LeConfiguracaoSQL(f).completa());
+        QCOMPARE(LeConfiguracaoSFTP(f).Porta, 22);
+    }
+
+    // Every section saved and read back, with the same key names in several
+    // sections kept apart; passwords only ever encrypted on disk.
+    void everySectionRoundTrips()
+    {
+        const QString f = fresh();
+        ConfiguracaoCTT ctt;
+        ctt.Fatura = QStringLiteral("FT"); ctt.SerieFatura1 = QStringLiteral("1"); ctt.Fatura2 = QStringLiteral("FS");
+        ctt.SerieFatura2 = QStringLiteral("2"); ctt.GuiaRemessa = QStringLiteral("GR"); ctt.SerieGuiaRemessa = QStringLiteral("A");
+        ctt.GuiaTransporte = QStringLiteral("GT"); ctt.SerieGuiaTransporte = QStringLiteral("B");
+        ctt.GuiaTransporte2 = QStringLiteral("GT2"); ctt.SerieGuiaTransporte2 = QStringLiteral("C");
+        ctt.Back = 1; ctt.Sabado = 1; ctt.Fragil = 0; ctt.CobrancaPostalObjectos = QStringLiteral("CP");
+        ctt.CobrancaContraReembolso = QStringLiteral("CR"); ctt.CobrancaChequeNominativo = QStringLiteral("CH");
+        ctt.CodigoMinuta = QStringLiteral("M1"); ctt.SegundaEntrega = 1; ctt.Assinado = 1; ctt.SMS = 1;
+        ctt.Impressora = QStringLiteral("HP"); ctt.Etiquetadora = QStringLiteral("Zebra"); ctt.CodigoAT = QStringLiteral("AT");
+        ctt.QualPeso = 1; ctt.Seleccao = QStringLiteral("DOCGCCAB.NVIAS >= 0 AND X = 'a=b'");
+        ctt.Telefone = QStringLiteral("220000000"); ctt.Volumes = 1; ctt.Observacoes = 1; ctt.CodigoCliente = 1;
+        QVERIFY(GravaConfiguracaoCTT(f, ctt));
+
+        const ConfiguracaoUrbanos urb{QStringLiteral("FU"), QStringLiteral("U1"), QStringLiteral("VD"), QStringLiteral("V1"),
+                                      QStringLiteral("GU"), QStringLiteral("G1"), QStringLiteral("URB"), QStringLiteral("KG"),
+                                      QStringLiteral("M3"), QStringLiteral("21"), QStringLiteral("Empresa, Lda."),
+                                      QStringLiteral("GTU"), QStringLiteral("T1")};
+        QVERIFY(GravaConfiguracaoUrbanos(f, urb));
+        const ConfiguracaoRsContreras rs{QStringLiteral("FR"), QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("GRR"),
+                                         QStringLiteral("RG"), QStringLiteral("GTR"), QStringLiteral("RT"), QStringLiteral("A1"),
+                                         QStringLiteral("/srv/a1"), QStringLiteral("A2"), QStringLiteral("/srv/a2")};
+        QVERIFY(GravaConfiguracaoRsContreras(f, rs));
+        const ConfiguracaoTorresTir tt{QStringLiteral("FTT"), QStringLiteral("1"), QStringLiteral("FT2"), QStringLiteral("2"),
+                                       QStringLiteral("GRT"), QStringLiteral("3"), QStringLiteral("GTT"), QStringLiteral("4"),
+                                       QStringLiteral("GT2"), QStringLiteral("5"), QStringLiteral("EXP = 'TT'"),
+                                       QStringLiteral("12345"), QStringLiteral("P")};
+        QVERIFY(GravaConfiguracaoTorresTir(f, tt));
+        const ConfiguracaoProAlliance pa{QStringLiteral("GR"), QStringLiteral("9"), QStringLiteral("TTIR"), QStringLiteral("TA"),
+                                         QStringLiteral("8"), QStringLiteral("PRT"), QStringLiteral("4000-123"), QStringLiteral("D")};
+        QVERIFY(GravaConfiguracaoProAlliance(f, pa));
+        ConfiguracaoSMTP smtp{QStringLiteral("smtp.local"), QStringLiteral("user"), QStringLiteral("s3gr3do;=x"),
+                              QStringLiteral("Armazém"), QStringLiteral("de@x.pt"), QStringLiteral("para@x.pt"),
+                              QStringLiteral("Envio"), QString()};
+        QVERIFY(GravaConfiguracaoSMTP(f, smtp));
+        ConfiguracaoFTP ftp{QStringLiteral("ftp.local"), QStringLiteral("ftpuser"), QStringLiteral("ftp-segredo"),
+                            QStringLiteral("/in"), QStringLiteral("1"), QStringLiteral("0"), QString()};
+        QVERIFY(GravaConfiguracaoFTP(f, ftp));
+        ConfiguracaoSQL sql;
+        sql.Servidor = QStringLiteral("sage,1433"); sql.BaseDados = QStringLiteral("EMP01");
+        sql.Utilizador = QStringLiteral("sa"); sql.Password = QStringLiteral("sql-segredo");
+        QVERIFY(GravaConfiguracaoSQL(f, sql));
+        ConfiguracaoSFTP sftp;
+        sftp.Servidor = QStringLiteral("127.0.0.1"); sftp.Porta = 2222; sftp.Utilizador = QStringLiteral("u");
+        sftp.Password = QStringLiteral("sftp-segredo"); sftp.Directoria = QStringLiteral("/up");
+        sftp.ImpressaoDigital = QStringLiteral("SHA256:abc");
+        QVERIFY(GravaConfiguracaoSFTP(f, sftp));
+        QVERIFY(GravaDirectoria(f, QStringLiteral("/saida/")));
+        QVERIFY(GravaEAN(f, QStringLiteral("5601234567890")));
+        QVERIFY(GravaTipoExportacao(f, 12));
+
+        QCOMPARE(LeConfiguracaoCTT(f), ctt);
+        QCOMPARE(LeConfiguracaoUrbanos(f), urb);
+        QCOMPARE(LeConfiguracaoRsContreras(f), rs);
+        QCOMPARE(LeConfiguracaoTorresTir(f), tt);
+        QCOMPARE(LeConfiguracaoProAlliance(f), pa);
+        QCOMPARE(LeConfiguracaoSMTP(f), smtp);
+        QCOMPARE(LeConfiguracaoFTP(f), ftp);
+        QVERIFY(LeConfiguracaoFTP(f).passivo());
+        QCOMPARE(LeConfiguracaoSQL(f), sql);
+        QCOMPARE(LeConfiguracaoSFTP(f), sftp);
+        QCOMPARE(LeDirectoria(f), QStringLiteral("/saida/"));
+        QCOMPARE(LeEAN(f), QStringLiteral("5601234567890"));
+        QCOMPARE(int(LeTipoExportacao(f)), 12);
+
+        // "Fatura" of four sections and "Servidor" of two keep their own values.
+        IniFile ini(f);
+        QCOMPARE(ini.LeValor(QStringLiteral("CTT"), QStringLiteral("Fatura")), QStringLiteral("FT"));
+        QCOMPARE(ini.LeValor(QStringLiteral("Urbanos"), QStringLiteral("Fatura")), QStringLiteral("FU"));
+        QCOMPARE(ini.LeValor(QStringLiteral("FTP"), QStringLiteral("UserName")), QStringLiteral("ftpuser"));
+
+        QFile file(f);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        for (const char *secret : {"s3gr3do", "ftp-segredo", "sql-segredo", "sftp-segredo"})
+            QVERIFY2(!bytes.contains(secret), secret);
+        QVERIFY(ini.LeValor(QStringLiteral("SMTP"), QStringLiteral("Password")).startsWith(QStringLiteral("enc1:")));
+    }
+
+    // A password that cannot be decrypted asks to be entered again, and saving
+    // the section without a new one keeps what was stored.
+    void undecryptablePassword()
+    {
+        const QString f = fresh();
+        QVERIFY(IniFile::write(f, QStringLiteral("SMTP"), QStringLiteral("Password"), QStringLiteral("enc1:AAAA")));
+        ConfiguracaoSMTP c = LeConfiguracaoSMTP(f);
+        QVERIFY(c.Password.isEmpty());
+        QVERIFY(c.erroPassword.contains(QStringLiteral("Introduza-a novamente")));
+        c.Servidor = QStringLiteral("novo");
+        QVERIFY(GravaConfiguracaoSMTP(f, c));
+        QCOMPARE(IniFile::read(f, QStringLiteral("SMTP"), QStringLiteral("Password")), QStringLiteral("enc1:AAAA"));
+    }
+
+    void exportTypes()
+    {
+        QCOMPARE(ListaTiposExportacao().size(), 14);
+        QCOMPARE(ListaTiposExportacao().at(7), QStringLiteral("CTT "));
+        QCOMPARE(ListaTiposExportacao().at(13), QStringLiteral("Dachser"));
+        QCOMPARE(TipoExportacaoDeNome(QStringLiteral("torres-tir")), 4);
+        QCOMPARE(TipoExportacaoDeNome(QStringLiteral("Torrestir")), 12);
+        QCOMPARE(TipoExportacaoDeNome(QStringLiteral("9")), 9);
+        QCOMPARE(TipoExportacaoDeNome(QStringLiteral("14")), -1);
+        QCOMPARE(TipoExportacaoDeNome(QStringLiteral("ups")), -1);
+    }
+
+    void connectionText()
+    {
+        ConfiguracaoSQL c;
+        c.Servidor = QStringLiteral("sage.local,1533");
+        c.BaseDados = QStringLiteral("EMP01");
+        c.Utilizador = QStringLiteral("sa");
+        c.Password = QStringLiteral("a;b}c");
+        const ConnectionSettings s = LigacaoSQL(c);
+        QCOMPARE(s.driver, QStringLiteral("QODBC"));
+        QCOMPARE(s.connectString, QStringLiteral("DRIVER={FreeTDS};Server={sage.local};Port={1533};"
+                                                 "Database={EMP01};UID={sa};PWD={a;b}}c};TDS_Version=7.4"));
+        QCOMPARE(s.displayServer, QStringLiteral("sage.local,1533"));
+        c.motor = ConfiguracaoSQL::Motor::SQLite;
+        c.BaseDados = QStringLiteral("/demo/demo.db");
+        QCOMPARE(LigacaoSQL(c).driver, QStringLiteral("QSQLITE"));
+        QCOMPARE(LigacaoSQL(c).database, QStringLiteral("/demo/demo.db"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConfiguracao)
+#include "tst_configuracao.moc"

@@ -1,0 +1,255 @@
+// The database layer against real engines: SQLite through Qt's own driver and
+// SQLite through unixODBC (the same code path SQL Server takes via FreeTDS).
+
+#include "platform/db.h"
+#include "platform/currency.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zunedi;
+
+namespace {
+
+const QString OdbcDriver = QStringLiteral("SQLite3");
+
+void openEngine(Db &db, const QString &how, const QString &file)
+{
+    if (how == QStringLiteral("odbc")) {
+        ConnectionSettings s;
+        s.driver = QStringLiteral("QODBC");
+        s.connectString = QStringLiteral("DRIVER=") + OdbcDriver + QStringLiteral(";Database=") + file;
+        s.displayServer = QStringLiteral("odbc");
+        db.open(s);
+    } else {
+        db.openSqlite(file, true);
+    }
+}
+
+void makeFixture(const QString &file)
+{
+    Db db;
+    db.openSqlite(file, true);
+    db.exec(QStringLiteral("CREATE TABLE DOCS (TPDOC nvarchar(3), NNUMDOC int, NOME nvarchar(50), "
+                           "DATA datetime, TOTAL money)"));
+    db.exec(QStringLiteral("INSERT INTO DOCS VALUES ('FT', 1, 'Ana', '2026-12-11 23:59:59', 1.5)"));
+    db.exec(QStringLiteral("INSERT INTO DOCS VALUES ('FT', 2, 'Rui', '2026-12-12 00:00:00', 2.25)"));
+    db.exec(QStringLiteral("INSERT INTO DOCS VALUES ('FT', 3, NULL, '2026-12-12 23:30:00', NULL)"));
+    db.exec(QStringLiteral("INSERT INTO DOCS VALUES ('GR', 4, 'Zé', '2026-12-13 00:00:00', 0)"));
+}
+
+} // namespace
+
+class TestDb : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString fixture()
+    {
+        const QString f = m_dir.filePath(QStringLiteral("f-%1.db").arg(++m_n));
+        makeFixture(f);
+        return f;
+    }
+    int m_n = 0;
+
+    void engines()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("qsqlite") << QStringLiteral("qsqlite");
+        QTest::newRow("odbc") << QStringLiteral("odbc");
+    }
+
+private slots:
+    void boundValuesStayValues_data() { engines(); }
+    void boundValuesStayValues()
+    {
+        QFETCH(QString, how);
+        Db db;
+        openEngine(db, how, fixture());
+        QCOMPARE(db.engine(), Engine::SQLite);
+        // Text that would break pasted SQL is stored and found as plain text.
+        const QString evil = QStringLiteral("O'Neil'); DROP TABLE DOCS; --");
+        db.exec(QStringLiteral("INSERT INTO DOCS (TPDOC, NNUMDOC, NOME) VALUES (?, ?, ?)"),
+                {QStringLiteral("FT"), 9, evil});
+        const RecordSet rs = db.query(QStringLiteral("SELECT NOME FROM DOCS WHERE NOME = ?"), {evil});
+        QCOMPARE(rs.RecordCount(), 1);
+        QCOMPARE(rs.value(QStringLiteral("nome")).toString(), evil);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DOCS")).toInt(), 5);
+    }
+
+    void statementsAreCounted()
+    {
+        Db db;
+        openEngine(db, QStringLiteral("qsqlite"), fixture());
+        db.resetStatementCount();
+        db.query(QStringLiteral("SELECT * FROM DOCS"));
+        db.exec(QStringLiteral("UPDATE DOCS SET NOME = ? WHERE NNUMDOC = ?"), {QStringLiteral("x"), 1});
+        auto st = db.prepare(QStringLiteral("UPDATE DOCS SET TOTAL = ? WHERE NNUMDOC = ?"));
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(st.exec({i, i}), 1);
+        QCOMPARE(db.statementCount(), qint64(5));
+    }
+
+    // A half-open range of bound dates takes the whole of both ends' days
+    // correctly on every engine, including a document at 23:30.
+    void dateRanges_data() { engines(); }
+    void dateRanges()
+    {
+        QFETCH(QString, how);
+        Db db;
+        openEngine(db, how, fixture());
+        const RecordSet rs = db.query(
+            QStringLiteral("SELECT NNUMDOC, DATA FROM DOCS WHERE DATA >= ? AND DATA < ? ORDER BY NNUMDOC"),
+            {QDate(2026, 12, 12), QDate(2026, 12, 13)});
+        QCOMPARE(rs.RecordCount(), 2);
+        QCOMPARE(rs.value(0, 0).toInt(), 2);
+        QCOMPARE(rs.value(1, 0).toInt(), 3);
+        QCOMPARE(Db::readDateTime(rs.value(1, 1)), QDateTime(QDate(2026, 12, 12), QTime(23, 30)));
+
+        const RecordSet t = db.query(QStringLiteral("SELECT COUNT(*) FROM DOCS WHERE DATA < ?"),
+                                     {QDateTime(QDate(2026, 12, 12), QTime(0, 0))});
+        QCOMPARE(t.value(0, 0).toInt(), 1);
+    }
+
+    void readDateTime_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime dt(QDate(2026, 1, 2), QTime(3, 4, 5));
+        QTest::newRow("stored text") << QVariant(QStringLiteral("2026-01-02 03:04:05")) << dt;
+        QTest::newRow("driver fractions") << QVariant(QStringLiteral("2026-01-02 03:04:05.0000000")) << dt;
+        QTest::newRow("date only") << QVariant(QStringLiteral("2026-01-02")) << dt.date().startOfDay();
+        QTest::newRow("QDateTime") << QVariant(dt) << dt;
+        QTest::newRow("null") << QVariant() << QDateTime();
+        QTest::newRow("garbage") << QVariant(QStringLiteral("ontem")) << QDateTime();
+    }
+    void readDateTime()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(Db::readDateTime(value), expected);
+    }
+
+    void sqlServerFunctionsOnSqlite_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("concat skips null") << QStringLiteral("CONCAT('a', NULL, 'b', 1)") << QVariant(QStringLiteral("ab1"));
+        QTest::newRow("space") << QStringLiteral("CONCAT('[', SPACE(3), ']')") << QVariant(QStringLiteral("[   ]"));
+        QTest::newRow("space null") << QStringLiteral("SPACE(NULL)") << QVariant();
+        QTest::newRow("year") << QStringLiteral("YEAR('2026-12-12 23:30:00')") << QVariant(2026);
+        QTest::newRow("month") << QStringLiteral("MONTH('2026-12-12 23:30:00')") << QVariant(12);
+        QTest::newRow("day") << QStringLiteral("DAY('2026-12-12')") << QVariant(12);
+    }
+    void sqlServerFunctionsOnSqlite()
+    {
+        QFETCH(QString, expr);
+        QFETCH(QVariant, expected);
+        Db db;
+        openEngine(db, QStringLiteral("qsqlite"), fixture());
+        const QVariant v = db.scalar(QStringLiteral("SELECT ") + expr);
+        if (expected.isNull())
+            QVERIFY(v.isNull());
+        else
+            QCOMPARE(v.toString(), expected.toString());
+    }
+
+    void transactions_data() { engines(); }
+    void transactions()
+    {
+        QFETCH(QString, how);
+        Db db;
+        openEngine(db, how, fixture());
+        const QString upd = QStringLiteral("UPDATE DOCS SET NOME = ? WHERE NNUMDOC = 1");
+        const QString get = QStringLiteral("SELECT NOME FROM DOCS WHERE NNUMDOC = 1");
+        {
+            Db::Transaction t(db);
+            db.exec(upd, {QStringLiteral("abandonado")});
+        } // no commit: rolled back
+        QCOMPARE(db.scalar(get).toString(), QStringLiteral("Ana"));
+        {
+            Db::Transaction t(db);
+            db.exec(upd, {QStringLiteral("gravado")});
+            t.commit();
+        }
+        QCOMPARE(db.scalar(get).toString(), QStringLiteral("gravado"));
+        // An abandoned inner part poisons the whole run.
+        {
+            Db::Transaction outer(db);
+            db.exec(upd, {QStringLiteral("parcial")});
+            {
+                Db::Transaction inner(db);
+                db.exec(upd, {QStringLiteral("interior")});
+            }
+            QVERIFY_THROWS_EXCEPTION(DbError, outer.commit());
+        }
+        QCOMPARE(db.scalar(get).toString(), QStringLiteral("gravado"));
+    }
+
+    void currencyTravelsExactly()
+    {
+        Db db;
+        openEngine(db, QStringLiteral("qsqlite"), fixture());
+        db.exec(QStringLiteral("UPDATE DOCS SET TOTAL = ? WHERE NNUMDOC = 4"),
+                {QVariant::fromValue(Currency::fromRaw(123456789))});
+        const QVariant v = db.scalar(QStringLiteral("SELECT TOTAL FROM DOCS WHERE NNUMDOC = 4"));
+        QCOMPARE(Currency::fromVariant(v)->raw(), qint64(123456789));
+    }
+
+    void errorsCarryTheDriversText()
+    {
+        Db db;
+        openEngine(db, QStringLiteral("qsqlite"), fixture());
+        try {
+            db.query(QStringLiteral("SELECT * FROM NAOEXISTE"));
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("no such table")), qPrintable(e.message()));
+            QVERIFY(e.message().startsWith(QStringLiteral("Erro na base de dados")));
+        }
+        QVERIFY(db.isOpen()); // the connection survives a failed statement
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DOCS")).toInt(), 4);
+    }
+
+    void unreachableDatabases()
+    {
+        Db a;
+        QVERIFY_THROWS_EXCEPTION(DbError, a.openSqlite(m_dir.filePath(QStringLiteral("absent.db"))));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("absent.db"))));
+        QVERIFY(!a.isOpen());
+
+        Db b;
+        ConnectionSettings s;
+        s.driver = QStringLiteral("QODBC");
+        s.connectString = QStringLiteral("DRIVER={NoSuchDriver};Server=127.0.0.1");
+        try {
+            b.open(s);
+            QFAIL("opened");
+        } catch (const DbError &e) {
+            QVERIFY(!e.driverText().isEmpty());
+        }
+        QVERIFY(!b.isOpen());
+    }
+
+    void statementLogHasTextsNotValues()
+    {
+        const QString log = m_dir.filePath(QStringLiteral("sql.log"));
+        qputenv("ZUNEDI_SQL_LOG", log.toLocal8Bit());
+        {
+            Db db;
+            openEngine(db, QStringLiteral("qsqlite"), fixture());
+            db.query(QStringLiteral("SELECT NOME FROM DOCS WHERE NOME = ?"), {QStringLiteral("segredo-42")});
+        }
+        qunsetenv("ZUNEDI_SQL_LOG");
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.contains("SELECT NOME FROM DOCS WHERE NOME = ?\n;;\n"));
+        QVERIFY(!text.contains("segredo-42"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDb)
+#include "tst_db.moc"
