@@ -81,13 +81,6 @@ bool renameOver(const QString &from, const QString &to, QString *reason)
 
 } // namespace
 
-QString joinFolder(const QString &folder, const QString &fileName)
-{
-    if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\'))
-        return folder + fileName;
-    return folder + QDir::separator() + fileName;
-}
-
 PartnerFile::~PartnerFile()
 {
     discard();

@@ -8,10 +8,6 @@
 
 namespace zunedi {
 
-/// `folder` + separator + `fileName`; no separator is added when the folder
-/// already ends in "\" or "/", and an empty folder gives the bare name.
-QString joinFolder(const QString &folder, const QString &fileName);
-
 /// A text file for a partner: Windows-1252, one record per line ended by CR LF.
 ///
 /// The text goes to a hidden temporary file beside the final one

@@ -93,8 +93,6 @@ private slots:
     void commitAllFlushFailureRenamesNothing();
     void commitAllRenameFailureStopsThere();
 
-    void joinFolder_data();
-    void joinFolder();
 };
 
 void tst_PartnerFile::encodeCp1252_data()
@@ -421,25 +419,6 @@ void tst_PartnerFile::commitAllRenameFailureStopsThere()
              qPrintable(error));
     QCOMPARE(entries(dir.path()), (QStringList{u"a.txt"_s, u"b.txt"_s}));
     QVERIFY(QFileInfo(blocked).isDir());
-}
-
-void tst_PartnerFile::joinFolder_data()
-{
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("backslash kept") << u"C:\\Saida\\"_s << u"C:\\Saida\\EDI.txt"_s;
-    QTest::newRow("slash kept") << u"/srv/saida/"_s << u"/srv/saida/EDI.txt"_s;
-    QTest::newRow("separator added") << u"/srv/saida"_s << u"/srv/saida"_s + QDir::separator() + u"EDI.txt"_s;
-    QTest::newRow("no folder") << QString() << u"EDI.txt"_s;
-}
-
-void tst_PartnerFile::joinFolder()
-{
-    QFETCH(QString, folder);
-    QFETCH(QString, expected);
-
-    QCOMPARE(zunedi::joinFolder(folder, u"EDI.txt"_s), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_PartnerFile)
