@@ -88,8 +88,8 @@ inline constexpr Mode Modes[] = {
     {u"CFB", u"CARF Frio 11h", Carrier::Carf},
     {u"CFC", u"CARF Frio 12h", Carrier::Carf},
     {u"CFD", u"CARF Frio 13h", Carrier::Carf},
-    {u"E", u"Carf Expresso", Carrier::Carf},         // mixed case on purpose
-    {u"S00", u"carf Serviço S", Carrier::Carf},      // lower case on purpose
+    {u"E", u"Carf Expresso", Carrier::Carf},    // mixed case on purpose
+    {u"S00", u"carf Serviço S", Carrier::Carf}, // lower case on purpose
     {u"S01", u"CARF Serviço S Volumoso", Carrier::Carf},
     {u"S02", u"CARF Serviço S Frágil", Carrier::Carf},
     {u"S03", u"CARF Serviço S Retorno", Carrier::Carf},
@@ -116,12 +116,18 @@ struct Pair {
 /// The document type and series pairs each carrier's configuration selects.
 inline std::span<const Pair> pairsOf(Carrier c)
 {
-    static constexpr Pair ctt[] = {{Fatura, Serie1}, {Fatura, Serie2}, {GuiaTransporte, Serie1},
-                                   {GuiaTransporte, Serie2}, {GuiaRemessa, Serie1}};
+    static constexpr Pair ctt[] = {{Fatura, Serie1},
+                                   {Fatura, Serie2},
+                                   {GuiaTransporte, Serie1},
+                                   {GuiaTransporte, Serie2},
+                                   {GuiaRemessa, Serie1}};
     static constexpr Pair rsContreras[] = {
         {Fatura, Serie1}, {Fatura, Serie2}, {GuiaTransporte, Serie1}, {GuiaRemessa, Serie1}};
-    static constexpr Pair torrestir[] = {{Fatura, Serie1}, {Fatura, Serie2}, {GuiaRemessa, Serie1},
-                                         {GuiaTransporte, Serie1}, {GuiaTransporte, Serie2}};
+    static constexpr Pair torrestir[] = {{Fatura, Serie1},
+                                         {Fatura, Serie2},
+                                         {GuiaRemessa, Serie1},
+                                         {GuiaTransporte, Serie1},
+                                         {GuiaTransporte, Serie2}};
     static constexpr Pair urbanos[] = {
         {Fatura, Serie1}, {VendaDinheiro, Serie1}, {GuiaRemessa, Serie1}, {GuiaTransporte, Serie1}};
     static constexpr Pair torresTir[] = {{GuiaRemessa, Serie1}};

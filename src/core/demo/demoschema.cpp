@@ -76,17 +76,19 @@ QString cldocgcTable()
            "  TIPODOC nvarchar(3) NOT NULL,\n"
            "  SERIE nvarchar(10) NOT NULL,\n"
            "  NDOC int NOT NULL,\n"
-           "  ANO smallint NOT NULL,\n"_s
-           + columns + u"  CONSTRAINT PK_CLDOCGC PRIMARY KEY (TIPODOC, SERIE, NDOC, ANO)\n)"_s;
+           "  ANO smallint NOT NULL,\n"_s +
+           columns + u"  CONSTRAINT PK_CLDOCGC PRIMARY KEY (TIPODOC, SERIE, NDOC, ANO)\n)"_s;
 }
 
-QString userFieldsTable(const QString &table, int fields)
+QString userFieldsTable(const QString &table, int keySize, int fields)
 {
     QString columns;
     for (int n = 1; n <= fields; ++n)
-        columns += u"  CL"_s + QString::number(n).rightJustified(2, u'0') + u" nvarchar(50) NULL,\n"_s;
-    return u"CREATE TABLE "_s + table + u" (\n  CODIGO nvarchar(20) NOT NULL,\n"_s + columns
-           + u"  CONSTRAINT PK_"_s + table + u" PRIMARY KEY (CODIGO)\n)"_s;
+        columns +=
+            u"  CL"_s + QString::number(n).rightJustified(2, u'0') + u" nvarchar(50) NULL,\n"_s;
+    return u"CREATE TABLE "_s + table + u" (\n  CODIGO nvarchar("_s + QString::number(keySize) +
+           u") NOT NULL,\n"_s + columns + u"  CONSTRAINT PK_"_s + table +
+           u" PRIMARY KEY (CODIGO)\n)"_s;
 }
 
 } // namespace
@@ -173,7 +175,7 @@ QStringList schemaStatements()
   OBS2 ntext NULL,
   CONSTRAINT PK_CLIENTES PRIMARY KEY (CODIGO)
 ))"_s,
-        userFieldsTable(u"CLCLIE"_s, 10),
+        userFieldsTable(u"CLCLIE"_s, 15, 10),
         uR"(CREATE TABLE MORADAS (
   TPTERC smallint NOT NULL,
   TERCEIRO nvarchar(15) NOT NULL,
@@ -196,7 +198,7 @@ QStringList schemaStatements()
   VOLUME decimal(18,6) NULL,
   CONSTRAINT PK_ARTIGOS PRIMARY KEY (CODIGO)
 ))"_s,
-        userFieldsTable(u"CLART"_s, 10),
+        userFieldsTable(u"CLART"_s, 20, 10),
         uR"(CREATE TABLE CBARRAS (
   CODIGO nvarchar(20) NOT NULL,
   ARTIGO nvarchar(20) NOT NULL,
@@ -346,10 +348,10 @@ QStringList schemaStatements()
 
 QStringList schemaTables()
 {
-    return {u"TpDoc"_s,    u"EXPEDIR"_s,  u"PAISES"_s,   u"CODPOST"_s,  u"RGIVA"_s,
-            u"REGRVCT"_s,  u"EMPRESA"_s,  u"ARMAZENS"_s, u"CLIENTES"_s, u"CLCLIE"_s,
-            u"MORADAS"_s,  u"ARTIGOS"_s,  u"CLART"_s,    u"CBARRAS"_s,  u"U_ZUN_ARTIGOS"_s,
-            u"DOCGCCAB"_s, u"DOCGCLIN"_s, u"TERCVDI"_s,  u"CLDOCGC"_s,  u"VLMEDIDA"_s,
+    return {u"TpDoc"_s,    u"EXPEDIR"_s,           u"PAISES"_s,   u"CODPOST"_s,  u"RGIVA"_s,
+            u"REGRVCT"_s,  u"EMPRESA"_s,           u"ARMAZENS"_s, u"CLIENTES"_s, u"CLCLIE"_s,
+            u"MORADAS"_s,  u"ARTIGOS"_s,           u"CLART"_s,    u"CBARRAS"_s,  u"U_ZUN_ARTIGOS"_s,
+            u"DOCGCCAB"_s, u"DOCGCLIN"_s,          u"TERCVDI"_s,  u"CLDOCGC"_s,  u"VLMEDIDA"_s,
             u"NSERMOVS"_s, u"U_ZUN_DOCGCLIN_STQ"_s};
 }
 
