@@ -1,9 +1,18 @@
 #include "ligacaosql.h"
 
+#include <algorithm>
+
 namespace zunedi::config {
 
 QString valorOdbc(const QString &value)
 {
+    // Some drivers take braces literally, so only values that need them get them.
+    static const QString special = QStringLiteral(";{}=");
+    const bool needs = value != value.trimmed()
+                       || std::any_of(value.cbegin(), value.cend(),
+                                      [](QChar c) { return special.contains(c); });
+    if (!needs)
+        return value;
     QString v = value;
     v.replace(u'}', QStringLiteral("}}"));
     return u'{' + v + u'}';

@@ -6,11 +6,11 @@
 namespace zunedi::config {
 
 /// Builds how to reach the database from the "SQL" section (the `LigacaoSQL`
-/// role). SQL Server goes through ODBC: "DRIVER={FreeTDS};Server=…;…"; every
-/// value is braced so that a ";" in a password cannot add attributes.
+/// role). SQL Server goes through ODBC: "DRIVER=FreeTDS;Server=…;…"; a value
+/// holding ";", "{", "}" or "=" is braced so that it cannot add attributes.
 ConnectionSettings LigacaoSQL(const ConfiguracaoSQL &c);
 
-/// Braces an ODBC attribute value ("a;b" → "{a;b}", "}" doubled).
+/// An ODBC attribute value, braced when it needs it ("a;b" → "{a;b}", "}" doubled).
 QString valorOdbc(const QString &value);
 
 } // namespace zunedi::config

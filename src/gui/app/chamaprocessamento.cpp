@@ -21,7 +21,7 @@ PedidoEcra EcraDoTipo(int tipo)
     using namespace zunedi::config;
     PedidoEcra p;
     p.tipo = tipo;
-    // Same order of tests as the operators' installations have always had.
+    // Types without a screen of their own fall through to the processing screen.
     switch (tipo) {
     case Urbanos:
         p.ecra = QStringLiteral("frmUrbanos");

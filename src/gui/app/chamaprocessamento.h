@@ -16,10 +16,10 @@ namespace zunedi::gui {
 /// Which export screen an export type opens, and the one extra value some
 /// screens take before they are shown.
 struct PedidoEcra {
-    QString ecra; ///< "frmUrbanos", "frmProAlliance", "frmRsContreras", "frmCTT",
-                  ///< "frmTape", "frmSal" or "frmProcessamento"
-    int tipo = 0; ///< the export type as configured
-    std::optional<bool> Tas;           ///< frmUrbanos: false for type 3, true for 5
+    QString ecra;            ///< "frmUrbanos", "frmProAlliance", "frmRsContreras", "frmCTT",
+                             ///< "frmTape", "frmSal" or "frmProcessamento"
+    int tipo = 0;            ///< the export type as configured
+    std::optional<bool> Tas; ///< frmUrbanos: false for type 3, true for 5
     std::optional<int> TipoDeJanela;   ///< frmRsContreras: 6, 9 or 12
     std::optional<int> TipoExportacao; ///< frmTape: 8 or 10, set before loading
     bool operator==(const PedidoEcra &) const = default;

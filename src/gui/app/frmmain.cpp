@@ -14,7 +14,6 @@
 #include "widgets/sobreaplicacao.h"
 
 #include <QCloseEvent>
-#include <algorithm>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -27,34 +26,14 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace zunedi::gui {
 
 namespace {
 
 constexpr int kLarguraPainel = 2540;
 constexpr int kLarguraPainel5 = 4154;
-
-// Closes the MDI window when the screen inside it closes itself (a screen
-// closes when its export is done).
-class FechoEcra : public QObject
-{
-public:
-    FechoEcra(QMdiSubWindow *janela) : QObject(janela), m_janela(janela) {}
-
-protected:
-    bool eventFilter(QObject *obj, QEvent *event) override
-    {
-        if (event->type() == QEvent::Close && obj == m_janela->widget() && event->isAccepted()
-            && !m_janela->property("zunedi_fecho").toBool()) {
-            m_janela->setProperty("zunedi_fecho", true);
-            m_janela->close();
-        }
-        return false;
-    }
-
-private:
-    QMdiSubWindow *m_janela;
-};
 
 } // namespace
 
@@ -95,8 +74,9 @@ void frmMain::criaMenus()
 
     QMenu *tools = barra->addMenu(QStringLiteral("&Configuração"));
     tools->setObjectName(QStringLiteral("mnuTools"));
-    connect(accao(tools, QStringLiteral("mnuToolsOptions"), QStringLiteral("&Ligação a Base de Dados")),
-            &QAction::triggered, this, &frmMain::abreLigacaoBaseDados);
+    connect(
+        accao(tools, QStringLiteral("mnuToolsOptions"), QStringLiteral("&Ligação a Base de Dados")),
+        &QAction::triggered, this, &frmMain::abreLigacaoBaseDados);
     connect(accao(tools, QStringLiteral("Conf_SQL"), QStringLiteral("Ligação ao Servidor &SQL")),
             &QAction::triggered, this, &frmMain::abreLigacaoServidorSQL);
     tools->addSeparator()->setObjectName(QStringLiteral("mConf_t"));
@@ -235,14 +215,17 @@ void frmMain::mostraEcra(QWidget *ecra)
 {
     const bool dimensionado = ecra->testAttribute(Qt::WA_Resized);
     const QSize tamanho = ecra->size();
+    // A screen that closes itself (its export done) takes its MDI window with it.
+    ecra->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *janela = m_mdi->addSubWindow(ecra);
     janela->setAttribute(Qt::WA_DeleteOnClose);
-    ecra->installEventFilter(new FechoEcra(janela));
-    if (dimensionado) {
-        // Keep the size the screen gave itself; the frame comes on top.
-        janela->resize(tamanho + (janela->size() - janela->contentsRect().size()));
-    }
+    connect(ecra, &QObject::destroyed, janela, &QWidget::close, Qt::QueuedConnection);
     janela->show();
+    // The MDI window does not take the screen's size by itself.
+    if (dimensionado)
+        janela->resize(tamanho + (janela->size() - janela->contentsRect().size()));
+    else
+        janela->adjustSize();
     m_mdi->setActiveSubWindow(janela);
 }
 

@@ -69,10 +69,10 @@ frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::F
     picture1->setFixedHeight(6);
     picture1->setStyleSheet(QStringLiteral("background-color: #1f4e79;"));
 
-    auto *lblCompanyProduct = rotulo(QStringLiteral("lblCompanyProduct"),
-                                     TituloAplicacao(), verdana(26, true), fraMainFrame);
-    auto *lblVersion = rotulo(QStringLiteral("lblVersion"), TextoVersao(), verdana(10),
-                              fraMainFrame);
+    auto *lblCompanyProduct = rotulo(QStringLiteral("lblCompanyProduct"), TituloAplicacao(),
+                                     verdana(26, true), fraMainFrame);
+    auto *lblVersion =
+        rotulo(QStringLiteral("lblVersion"), TextoVersao(), verdana(10), fraMainFrame);
     m_afazer = rotulo(QStringLiteral("AFazer"), QString(), verdana(9), fraMainFrame);
 
     auto *top = new QHBoxLayout;

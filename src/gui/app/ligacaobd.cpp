@@ -36,8 +36,8 @@ bool AbreLigacaoVerificada(Db &db, const config::ConfiguracaoSQL &c, QString *er
         NomeEmpresa(db);
     } catch (const DbError &e) {
         return falha(QStringLiteral("A base de dados não tem os dados de uma empresa Sage "
-                                    "(tabela EMPRESA).\n")
-                     + e.message());
+                                    "(tabela EMPRESA).\n") +
+                     e.message());
     }
     return true;
 }

@@ -6,8 +6,6 @@ namespace zunedi::gui {
 //     registaEcra(QStringLiteral("frmCTT"), [](const ContextoEcra &ctx) { ... });
 // An explicit call is used rather than static registrars: objects of a static
 // library that nothing references would be dropped by the linker.
-void registaEcras()
-{
-}
+void registaEcras() {}
 
 } // namespace zunedi::gui

@@ -9,8 +9,8 @@ QString TituloAplicacao()
 
 QString VersaoPrograma()
 {
-    return QString::number(ZUNEDI_VERSION_MAJOR) + u'.' + QString::number(ZUNEDI_VERSION_MINOR)
-           + u'.' + QString::number(ZUNEDI_VERSION_PATCH);
+    return QString::number(ZUNEDI_VERSION_MAJOR) + u'.' + QString::number(ZUNEDI_VERSION_MINOR) +
+           u'.' + QString::number(ZUNEDI_VERSION_PATCH);
 }
 
 QString TextoVersao()

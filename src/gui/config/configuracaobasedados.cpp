@@ -48,8 +48,8 @@ ConfiguracaoBaseDados::ConfiguracaoBaseDados(const QString &ficheiroConfiguracao
     m_lblBaseDados = new QLabel(this);
     form->addRow(m_lblBaseDados, linhaBase);
 
-    auto *servidor = new QLabel(c.Servidor.isEmpty() ? QStringLiteral("(não indicado)") : c.Servidor,
-                                this);
+    auto *servidor =
+        new QLabel(c.Servidor.isEmpty() ? QStringLiteral("(não indicado)") : c.Servidor, this);
     servidor->setObjectName(QStringLiteral("lbServidor"));
     form->addRow(QStringLiteral("Servidor:"), servidor);
 
@@ -78,9 +78,8 @@ void ConfiguracaoBaseDados::actualizaMotor()
 
 void ConfiguracaoBaseDados::escolheFicheiro()
 {
-    const QString inicial = m_baseDados->text().isEmpty()
-                                ? QString()
-                                : QFileInfo(m_baseDados->text()).absolutePath();
+    const QString inicial =
+        m_baseDados->text().isEmpty() ? QString() : QFileInfo(m_baseDados->text()).absolutePath();
     const QString escolhido = QFileDialog::getOpenFileName(
         this, QStringLiteral("Base de dados SQLite"), inicial,
         QStringLiteral("Bases de dados SQLite (*.db *.sqlite *.sqlite3);;Todos os ficheiros (*)"));

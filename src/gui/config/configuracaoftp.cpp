@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -42,9 +43,8 @@ ConfiguracaoFTP::ConfiguracaoFTP(const QString &ficheiroConfiguracao, QWidget *p
     m_passivo->setObjectName(QStringLiteral("ckPassivo"));
     m_passivo->setChecked(c.passivo());
 
-    // The client takes "1" as binary and anything else as ASCII; the partner
-    // files are CR LF text whose size is checked after the upload, so binary
-    // is what keeps them byte for byte.
+    // "1" is binary, anything else ASCII. The partner files are CR LF text whose
+    // size is checked after the upload, so binary is what keeps them byte for byte.
     auto *modo = new QGroupBox(QStringLiteral("Modo de transferência"), this);
     m_binario = new QRadioButton(QStringLiteral("Binário"), modo);
     m_binario->setObjectName(QStringLiteral("opBinario"));

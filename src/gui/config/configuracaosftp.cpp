@@ -87,8 +87,8 @@ ConfiguracaoSFTP::ConfiguracaoSFTP(const QString &ficheiroConfiguracao, QWidget 
 
 bool ConfiguracaoSFTP::chaveValeParaEndereco() const
 {
-    return !m_impressao.isEmpty() && m_servidor->text().trimmed() == m_hostDaImpressao
-           && m_porta->value() == m_portaDaImpressao;
+    return !m_impressao.isEmpty() && m_servidor->text().trimmed() == m_hostDaImpressao &&
+           m_porta->value() == m_portaDaImpressao;
 }
 
 void ConfiguracaoSFTP::actualizaImpressao()
@@ -134,7 +134,8 @@ void ConfiguracaoSFTP::obtemChave()
                  1);
         return;
     }
-    QString texto = QStringLiteral("O servidor %1 apresentou a chave\n%2\n").arg(endereco, *impressao);
+    QString texto =
+        QStringLiteral("O servidor %1 apresentou a chave\n%2\n").arg(endereco, *impressao);
     if (chaveValeParaEndereco())
         texto += QStringLiteral("\nATENÇÃO: é diferente da chave aceite antes:\n%1\n"
                                 "Aceite-a só se souber que a chave do servidor mudou.\n")

@@ -6,8 +6,8 @@
 #include "platform/mensagem.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -126,9 +126,8 @@ void ConfiguracaoSQL::actualizaMotor()
 
 void ConfiguracaoSQL::escolheFicheiro()
 {
-    const QString inicial = m_baseDados->text().isEmpty()
-                                ? QString()
-                                : QFileInfo(m_baseDados->text()).absolutePath();
+    const QString inicial =
+        m_baseDados->text().isEmpty() ? QString() : QFileInfo(m_baseDados->text()).absolutePath();
     const QString escolhido = QFileDialog::getOpenFileName(
         this, QStringLiteral("Base de dados SQLite"), inicial,
         QStringLiteral("Bases de dados SQLite (*.db *.sqlite *.sqlite3);;Todos os ficheiros (*)"));
@@ -154,8 +153,8 @@ void ConfiguracaoSQL::testaLigacao()
         QGuiApplication::restoreOverrideCursor();
     }
     if (ok)
-        Mensagem(QStringLiteral("Ligação estabelecida com sucesso.")
-                     + (empresa.isEmpty() ? QString() : QStringLiteral("\nEmpresa: ") + empresa),
+        Mensagem(QStringLiteral("Ligação estabelecida com sucesso.") +
+                     (empresa.isEmpty() ? QString() : QStringLiteral("\nEmpresa: ") + empresa),
                  1);
     else
         Mensagem(QStringLiteral("Não foi possível ligar ao Servidor SQL.\n") + erro, 2);

@@ -61,8 +61,8 @@ bool GravaOuAvisa(const QString &ficheiro, const std::function<bool()> &grava)
         // The password key file could not be read or created.
         motivo = u'\n' + QString::fromUtf8(e.what());
     }
-    Mensagem(QStringLiteral("Não foi possível gravar o ficheiro de configuração\n") + ficheiro
-                 + motivo,
+    Mensagem(QStringLiteral("Não foi possível gravar o ficheiro de configuração\n") + ficheiro +
+                 motivo,
              2);
     return false;
 }

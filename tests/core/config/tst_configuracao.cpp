@@ -174,13 +174,38 @@ private slots:
         c.Password = QStringLiteral("a;b}c");
         const ConnectionSettings s = LigacaoSQL(c);
         QCOMPARE(s.driver, QStringLiteral("QODBC"));
-        QCOMPARE(s.connectString, QStringLiteral("DRIVER={FreeTDS};Server={sage.local};Port={1533};"
-                                                 "Database={EMP01};UID={sa};PWD={a;b}}c};TDS_Version=7.4"));
+        QCOMPARE(s.connectString, QStringLiteral("DRIVER=FreeTDS;Server=sage.local;Port=1533;"
+                                                 "Database=EMP01;UID=sa;PWD={a;b}}c};TDS_Version=7.4"));
         QCOMPARE(s.displayServer, QStringLiteral("sage.local,1533"));
+        c.Password = QStringLiteral(" x=1");
+        QVERIFY(LigacaoSQL(c).connectString.contains(QStringLiteral(";PWD={ x=1};")));
         c.motor = ConfiguracaoSQL::Motor::SQLite;
         c.BaseDados = QStringLiteral("/demo/demo.db");
         QCOMPARE(LigacaoSQL(c).driver, QStringLiteral("QSQLITE"));
         QCOMPARE(LigacaoSQL(c).database, QStringLiteral("/demo/demo.db"));
+    }
+
+    // The settings of the "SQL Server" engine reach a real ODBC driver manager
+    // and driver (SQLite's ODBC driver stands in for FreeTDS here).
+    void odbcConnectionFromSettings()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("odbc.db"));
+        {
+            Db seed;
+            seed.openSqlite(file, true);
+            seed.exec(QStringLiteral("CREATE TABLE EMPRESA (NOME nvarchar(100))"));
+            seed.exec(QStringLiteral("INSERT INTO EMPRESA VALUES (?)"), {QStringLiteral("Talvor, Lda.")});
+        }
+        ConfiguracaoSQL c;
+        c.Servidor = QStringLiteral("local");
+        c.BaseDados = file;
+        c.Utilizador = QStringLiteral("sa");
+        c.Password = QStringLiteral("x");
+        c.DriverODBC = QStringLiteral("SQLite3");
+        Db db;
+        db.open(LigacaoSQL(c));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT NOME FROM EMPRESA")).toString(), QStringLiteral("Talvor, Lda."));
+        QCOMPARE(db.displayServer(), QStringLiteral("local"));
     }
 };
 

@@ -1,0 +1,150 @@
+#pragma once
+
+// Shared by the screen tests: a private environment, a recording messenger,
+// and a way to answer modal windows from inside their event loop.
+
+#include "platform/db.h"
+#include "platform/mensagem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace zunedi::testes {
+
+/// Points the per-user folders, the settings store and the password key at a
+/// temporary folder, so that no test touches the real home.
+class AmbientePrivado
+{
+public:
+    AmbientePrivado()
+    {
+        const QString raiz = m_dir.path();
+        QDir().mkpath(raiz + QStringLiteral("/config"));
+        QDir().mkpath(raiz + QStringLiteral("/data"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(raiz + QStringLiteral("/config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(raiz + QStringLiteral("/data")));
+        qputenv("ZUNEDI_KEY_FILE", QFile::encodeName(raiz + QStringLiteral("/chave")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           raiz + QStringLiteral("/config"));
+    }
+    QString path() const { return m_dir.path(); }
+    QString ficheiro(const QString &nome) const { return m_dir.filePath(nome); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+/// Records every message; questions take the queued answers (then "Não").
+class MensageiroGravador : public Mensageiro
+{
+public:
+    struct Registo {
+        QString texto;
+        TipoMensagem tipo;
+    };
+    void mostra(const QString &texto, TipoMensagem tipo) override
+    {
+        mensagens.push_back({texto, tipo});
+    }
+    bool pergunta(const QString &texto, bool) override
+    {
+        perguntas << texto;
+        return respostas.isEmpty() ? false : respostas.takeFirst();
+    }
+    QList<Registo> mensagens;
+    QStringList perguntas;
+    QList<bool> respostas;
+};
+
+/// Installs a recording messenger for the lifetime of the object.
+class GravaMensagens
+{
+public:
+    GravaMensagens() : m(std::make_shared<MensageiroGravador>()), m_anterior(instalaMensageiro(m))
+    {
+    }
+    ~GravaMensagens() { instalaMensageiro(m_anterior); }
+    MensageiroGravador *operator->() const { return m.get(); }
+    std::shared_ptr<MensageiroGravador> m;
+
+private:
+    std::shared_ptr<Mensageiro> m_anterior;
+};
+
+/// The visible top-level window named `nome`, or nullptr.
+inline QWidget *janelaVisivel(const QString &nome)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == nome)
+            return w;
+    return nullptr;
+}
+
+/// Answers modal windows from inside their event loop. Each watch polls for
+/// a visible top-level window by name and runs its action once; the watches
+/// of a test end with its Vigia, so none outlives the variables it touches.
+class Vigia
+{
+public:
+    Vigia() : m_dono(std::make_unique<QObject>()) {}
+
+    /// Runs `accao` on the window named `nome` as soon as it is visible. The
+    /// flag answered tells whether it ran; after `prazoMs` the watch gives up.
+    std::shared_ptr<bool> quandoAparecer(const QString &nome, std::function<void(QWidget *)> accao,
+                                         int prazoMs = 15000)
+    {
+        auto feito = std::make_shared<bool>(false);
+        auto *timer = new QTimer(m_dono.get());
+        auto restante = std::make_shared<int>(prazoMs);
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer,
+                         [timer, nome, accao = std::move(accao), feito, restante] {
+                             *restante -= timer->interval();
+                             if (QWidget *w = janelaVisivel(nome)) {
+                                 timer->stop();
+                                 *feito = true;
+                                 // Run outside this slot: the action may spin the event
+                                 // loop, and the watch must not be deleted under it.
+                                 QTimer::singleShot(0, timer, [accao, alvo = QPointer<QWidget>(w)] {
+                                     if (alvo)
+                                         accao(alvo);
+                                 });
+                             } else if (*restante <= 0) {
+                                 timer->stop();
+                             }
+                         });
+        timer->start();
+        return feito;
+    }
+
+private:
+    std::unique_ptr<QObject> m_dono;
+};
+
+/// A small SQLite database with an EMPRESA table (and the given row, if any).
+inline void criaBaseDados(const QString &ficheiro, const QString &empresa)
+{
+    Db db;
+    db.openSqlite(ficheiro, true);
+    db.exec(QStringLiteral("CREATE TABLE EMPRESA (NOME nvarchar(60))"));
+    if (!empresa.isNull())
+        db.exec(QStringLiteral("INSERT INTO EMPRESA (NOME) VALUES (?)"), {empresa});
+}
+
+/// The whole text of a file.
+inline QByteArray conteudo(const QString &ficheiro)
+{
+    QFile f(ficheiro);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace zunedi::testes
