@@ -80,7 +80,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("empty") << QByteArray();
-        QTest::newRow("binary") << QByteArray("\x00\xFF\xFE[CTT]\x00Fatura=FT\x01\x02", 20);
+        static const char binary[] = "\x00\xFF\xFE[CTT]\x00" "Fatura=FT\x01\x02";
+        QTest::newRow("binary") << QByteArray(binary, sizeof binary - 1);
         QByteArray huge = "[CTT]\r\nFatura=";
         huge.append(QByteArray(1024 * 1024, 'x'));
         huge.append("\r\n");
