@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Talvor"));
     QApplication::setApplicationName(QStringLiteral("zunEDI"));
-    QApplication::setApplicationDisplayName(zunedi::gui::TituloAplicacao());
+    // No display name: the window manager would append it to the exact title.
     QApplication::setApplicationVersion(zunedi::gui::VersaoPrograma());
 
     zunedi::instalaMensageiro(std::make_shared<zunedi::gui::MensageiroGui>());
