@@ -78,13 +78,9 @@ void ConfiguracaoBaseDados::actualizaMotor()
 
 void ConfiguracaoBaseDados::escolheFicheiro()
 {
-    const QString inicial =
-        m_baseDados->text().isEmpty() ? QString() : QFileInfo(m_baseDados->text()).absolutePath();
-    const QString escolhido = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Base de dados SQLite"), inicial,
-        QStringLiteral("Bases de dados SQLite (*.db *.sqlite *.sqlite3);;Todos os ficheiros (*)"));
+    const QString escolhido = EscolheFicheiroSQLite(this, m_baseDados->text());
     if (!escolhido.isEmpty())
-        m_baseDados->setText(QDir::toNativeSeparators(escolhido));
+        m_baseDados->setText(escolhido);
 }
 
 void ConfiguracaoBaseDados::accept()

@@ -3,6 +3,9 @@
 #include "platform/mensagem.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +73,15 @@ bool GravaOuAvisa(const QString &ficheiro, const std::function<bool()> &grava)
 QString NotaProximoArranque()
 {
     return QStringLiteral("Os novos valores são usados no próximo arranque do programa.");
+}
+
+QString EscolheFicheiroSQLite(QWidget *parent, const QString &actual)
+{
+    const QString inicial = actual.isEmpty() ? QString() : QFileInfo(actual).absolutePath();
+    const QString escolhido = QFileDialog::getOpenFileName(
+        parent, QStringLiteral("Base de dados SQLite"), inicial,
+        QStringLiteral("Bases de dados SQLite (*.db *.sqlite *.sqlite3);;Todos os ficheiros (*)"));
+    return escolhido.isEmpty() ? QString() : QDir::toNativeSeparators(escolhido);
 }
 
 } // namespace zunedi::gui

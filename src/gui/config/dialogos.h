@@ -30,6 +30,10 @@ QLabel *AvisoPassword(const QString &texto, QWidget *parent);
 /// Answers whether the values were saved.
 bool GravaOuAvisa(const QString &ficheiro, const std::function<bool()> &grava);
 
+/// Lets the operator pick a SQLite database file, starting beside `actual`.
+/// Answers the chosen path (native separators) or "" when cancelled.
+QString EscolheFicheiroSQLite(QWidget *parent, const QString &actual);
+
 /// The note of the connection dialogs opened from the menu.
 QString NotaProximoArranque();
 
