@@ -39,6 +39,18 @@ int fail(const QString &reason, int code = 1)
     return code;
 }
 
+// Writers report failures through the messenger and then answer false; the
+// command turns that into its one-line reason, so errors are not printed twice.
+class MensageiroCli : public MensageiroConsola
+{
+public:
+    void mostra(const QString &texto, TipoMensagem tipo) override
+    {
+        if (tipo != TipoMensagem::Erro)
+            MensageiroConsola::mostra(texto, tipo);
+    }
+};
+
 const char *usage =
     "usage: zunedi-cli [--config FILE] COMMAND ...\n"
     "  demo --dir DIR [--documents N] [--seed S] [--date YYYY-MM-DD]\n"
@@ -176,7 +188,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Talvor"));
     QCoreApplication::setApplicationName(QStringLiteral("zunEDI"));
-    instalaMensageiro(std::make_shared<MensageiroConsola>());
+    instalaMensageiro(std::make_shared<MensageiroCli>());
     exports::registaExportadores();
 
     QStringList args = app.arguments().mid(1);

@@ -1,5 +1,7 @@
 #include "exportador.h"
 
+#include "carriers/exportadores.h"
+
 #include <QHash>
 
 namespace zunedi::exports {
@@ -27,7 +29,7 @@ std::unique_ptr<Exportador> criaExportador(int tipo)
 
 void registaExportadores()
 {
-    // Each writer adds its registration here as it is built.
+    carriers::registaExportadoresTransportadoras();
 }
 
 } // namespace zunedi::exports

@@ -46,6 +46,17 @@ QString TextoErro(int numero, const QString &descricao, const QString &funcao,
            + u'\n' + QStringLiteral("Na função ") + funcao + QStringLiteral(" do ") + modulo;
 }
 
+void MensagemErroOperacao(int numero, const QString &descricao, const QString &funcao,
+                          const QString &modulo)
+{
+    const QString titulo = QStringLiteral("zun EDI - Versão %1.%2.%3")
+                               .arg(ZUNEDI_VERSION_MAJOR)
+                               .arg(ZUNEDI_VERSION_MINOR)
+                               .arg(ZUNEDI_VERSION_PATCH);
+    mensageiro().mostraComTitulo(TextoErro(numero, descricao, funcao, modulo), TipoMensagem::Erro,
+                                 titulo);
+}
+
 void MensageiroConsola::mostra(const QString &texto, TipoMensagem tipo)
 {
     const char *prefix = tipo == TipoMensagem::Erro ? "Erro: " : tipo == TipoMensagem::Aviso ? "Aviso: " : "";

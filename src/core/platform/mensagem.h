@@ -17,6 +17,13 @@ class Mensageiro
 public:
     virtual ~Mensageiro() = default;
     virtual void mostra(const QString &texto, TipoMensagem tipo) = 0;
+    /// The same with a title of its own (the default messenger titles every
+    /// message "EDI"); the console and simple recorders ignore the title.
+    virtual void mostraComTitulo(const QString &texto, TipoMensagem tipo, const QString &titulo)
+    {
+        Q_UNUSED(titulo);
+        mostra(texto, tipo);
+    }
     /// A yes/no question; the default answer is given where nobody can answer.
     virtual bool pergunta(const QString &texto, bool respostaPorOmissao) = 0;
 };
@@ -29,6 +36,10 @@ Mensageiro &mensageiro();
 /// (information) or 2 (error); any other kind shows nothing.
 void Mensagem(const QString &texto, int tipo);
 bool Pergunta(const QString &texto, bool respostaPorOmissao = false);
+/// An error trapped inside a writer's operation: the `TextoErro` text in an
+/// error message titled "zun EDI - Versão x.y.z".
+void MensagemErroOperacao(int numero, const QString &descricao, const QString &funcao,
+                          const QString &modulo);
 
 /// The trapped-error text: "Erro n\n(descrição)\nNa função f do m".
 QString TextoErro(int numero, const QString &descricao, const QString &funcao,

@@ -25,8 +25,12 @@ QMessageBox::Icon icone(TipoMensagem tipo)
 
 void MensageiroGui::mostra(const QString &texto, TipoMensagem tipo)
 {
-    QMessageBox box(icone(tipo), QStringLiteral("EDI"), texto, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    mostraComTitulo(texto, tipo, QStringLiteral("EDI"));
+}
+
+void MensageiroGui::mostraComTitulo(const QString &texto, TipoMensagem tipo, const QString &titulo)
+{
+    QMessageBox box(icone(tipo), titulo, texto, QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("Mensagem"));
     box.exec();
 }

@@ -11,6 +11,7 @@ class MensageiroGui : public Mensageiro
 {
 public:
     void mostra(const QString &texto, TipoMensagem tipo) override;
+    void mostraComTitulo(const QString &texto, TipoMensagem tipo, const QString &titulo) override;
     bool pergunta(const QString &texto, bool respostaPorOmissao) override;
 };
 

@@ -1,0 +1,377 @@
+#include "cl_ctt.h"
+
+#include "carriers/execucaoexportacao.h"
+#include "platform/clock.h"
+#include "platform/conversions.h"
+#include "platform/db.h"
+#include "platform/folders.h"
+#include "platform/formats.h"
+#include "platform/mensagem.h"
+
+#include <algorithm>
+
+namespace zunedi::carriers {
+
+namespace {
+
+// Error numbers shown in the trapped-error message, by kind of failure.
+constexpr int ErroFicheiro = 75;          // path or file access
+constexpr int ErroBaseDados = -2147467259; // the database refused a statement
+constexpr int ErroInterno = 5;
+
+const QString Modulo = QStringLiteral("cl_Ctt");
+
+// Trims blanks only (not tabs or line breaks), as the layout's own Trim does.
+QString aparaBrancos(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == u' ')
+        ++b;
+    while (e > b && s.at(e - 1) == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+QString primeiros(const QString &s, int n)
+{
+    return aparaBrancos(s).left(n);
+}
+
+// A number as the record writes it: no grouping, decimal comma.
+QString numeroRegisto(const QVariant &v)
+{
+    QString t = v.userType() == qMetaTypeId<Currency>() ? v.value<Currency>().toPlainString()
+                                                          : sTrataNulos(v);
+    return t.replace(u'.', u',');
+}
+
+// Phone cleaning: blanks and points out, first nine characters.
+QString limpaTelefone(const QString &phone)
+{
+    QString t = phone;
+    t.remove(u' ').remove(u'.');
+    return t.left(9);
+}
+
+bool soDigitos(const QString &s)
+{
+    return !s.isEmpty() && std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QStringList codigos(const QString &list)
+{
+    QStringList out;
+    for (const QString &c : list.split(u','))
+        if (!c.trimmed().isEmpty())
+            out << c.trimmed();
+    return out;
+}
+
+} // namespace
+
+cl_Ctt::cl_Ctt(QObject *parent) : QObject(parent) {}
+
+QVector<ColumnDef> cl_Ctt::colunas()
+{
+    using T = ColumnType;
+    return {
+        {QStringLiteral("Sel"), T::Boolean, 0},
+        {QStringLiteral("Referência do Cliente"), T::Text, 21},
+        {QStringLiteral("Quantidade"), T::Integer, 0},
+        {QStringLiteral("Peso"), T::Currency, 0},
+        {QStringLiteral("Valor a Cobrar"), T::Currency, 0},
+        {QStringLiteral("Código Documento em Anexo"), T::Text, 20},
+        {QStringLiteral("Nome do Destinatário"), T::Text, 60},
+        {QStringLiteral("Titulo"), T::Text, 12},
+        {QStringLiteral("Nome da Pessoa"), T::Text, 60},
+        {QStringLiteral("Morada"), T::Text, 60},
+        {QStringLiteral("Localidade"), T::Text, 50},
+        {QStringLiteral("Código Postal 4"), T::Text, 4},
+        {QStringLiteral("Código Postal 3"), T::Text, 3},
+        {QStringLiteral("Observações"), T::Text, 36},
+        {QStringLiteral("Back"), T::Integer, 0},
+        {QStringLiteral("Telefone"), T::Text, 15},
+        {QStringLiteral("Sábado"), T::Integer, 0},
+        {QStringLiteral("Email"), T::Text, 200},
+        {QStringLiteral("País"), T::Text, 2},
+        {QStringLiteral("Frágil"), T::Integer, 0},
+        {QStringLiteral("Documento de Cobrança"), T::Text, 3},
+        {QStringLiteral("Código da Minuta a enviar por Email"), T::Text, 20},
+        {QStringLiteral("Telemóvel"), T::Text, 15},
+        {QStringLiteral("2 Entrega Agendada"), T::Integer, 0},
+        {QStringLiteral("Data de entrega Agendada"), T::Text, 10},
+        {QStringLiteral("Devolução de Documento Assinado"), T::Integer, 0},
+        {QStringLiteral("SMS"), T::Integer, 0},
+        {QStringLiteral("Impressora"), T::Text, 255},
+        {QStringLiteral("Etiquetadora"), T::Text, 255},
+        {QStringLiteral("CodigoAT"), T::Text, 256},
+        {QStringLiteral("Ano"), T::Integer, 0},
+        {QStringLiteral("TpDoc"), T::Text, 3},
+        {QStringLiteral("Serie"), T::Text, 10},
+        {QStringLiteral("NNUMDOC"), T::Integer, 0},
+    };
+}
+
+void cl_Ctt::reportaErro(int numero, const QString &descricao, const QString &funcao)
+{
+    m_erro = descricao;
+    MensagemErroOperacao(numero, descricao, funcao, Modulo);
+}
+
+bool cl_Ctt::GetRs(const QDate &data, bool incluirEnviados, RecordSet &rs)
+{
+    m_erro.clear();
+    try {
+        if (!bd)
+            throw std::logic_error("sem ligação à base de dados");
+        const config::ConfiguracaoCTT cfg = config::LeConfiguracaoCTT(ficheiroConfiguracao);
+        QVariantList params;
+
+        // Collection type by shipping mode: the first list that names the
+        // mode wins. No codes at all simply means no collection type.
+        QString cobranca;
+        const std::pair<QString, const char *> listas[] = {
+            {cfg.CobrancaPostalObjectos, "CP1"},
+            {cfg.CobrancaContraReembolso, "CP2"},
+            {cfg.CobrancaChequeNominativo, "CP3"},
+        };
+        for (const auto &[lista, tipo] : listas) {
+            const QStringList cods = codigos(lista);
+            if (cods.isEmpty())
+                continue;
+            QStringList marks;
+            for (const QString &c : cods) {
+                marks << QStringLiteral("?");
+                params << c;
+            }
+            cobranca += QStringLiteral(" WHEN DOCGCCAB.EXPEDIR IN (") + marks.join(QStringLiteral(", "))
+                        + QStringLiteral(") THEN '") + QString::fromLatin1(tipo) + u'\'';
+        }
+        cobranca = cobranca.isEmpty() ? QStringLiteral("''")
+                                      : QStringLiteral("CASE") + cobranca + QStringLiteral(" ELSE '' END");
+
+        // The delivery address unless both its address and locality are blank.
+        const QString semEntrega = QStringLiteral(
+            "CONCAT(RTRIM(LTRIM(DOCGCCAB.MORADADSG)), RTRIM(LTRIM(DOCGCCAB.LOCALDSG))) = ''");
+
+        QString sql = QStringLiteral("SELECT ") + cobranca + QStringLiteral(" AS Cobranca,\n"
+            " DOCGCCAB.TERCEIRO AS Referencia,\n"
+            " (SELECT SUM(QTDORIG) FROM DOCGCLIN WHERE DOCGCLIN.TPDOCUM = DOCGCCAB.TPDOC"
+            " AND DOCGCLIN.NNUMDOC = DOCGCCAB.NNUMDOC AND DOCGCLIN.SERIE = DOCGCCAB.SERIE"
+            " AND DOCGCLIN.ANO = DOCGCCAB.ANO AND DOCGCLIN.TPLINHA = 1) AS Quantidade,\n"
+            " DOCGCCAB.VOLTOT AS QuantidadeCabecalho,\n")
+            + (cfg.QualPeso != 0 ? QStringLiteral(" DOCGCCAB.PESOLIQ AS Peso,\n")
+                                 : QStringLiteral(" DOCGCCAB.PESOTOT AS Peso,\n"))
+            + QStringLiteral(" DOCGCCAB.MBORI AS ValorCobrar,\n"
+            " TERCVDI.NOME AS Nome,\n"
+            " CASE WHEN ") + semEntrega + QStringLiteral(" THEN TERCVDI.MORADA ELSE DOCGCCAB.MORADADSG END AS Morada,\n"
+            " CASE WHEN ") + semEntrega + QStringLiteral(" THEN TERCVDI.LOCALIDA ELSE DOCGCCAB.LOCALDSG END AS Localidade,\n"
+            " CASE WHEN ") + semEntrega + QStringLiteral(" THEN TERCVDI.CODPOST ELSE DOCGCCAB.CDPOSTDSG END AS CodigoPostal,\n"
+            " DOCGCCAB.OBSERV AS Observacoes,\n"
+            " CLIENTES.TELEF AS Telefone,\n"
+            " CAST(CLIENTES.EMAIL AS nvarchar(255)) AS Email,\n"
+            " CLIENTES.TELEX AS Telemovel,\n"
+            " EXPEDIR.DESCR AS ExpedicaoDescricao,\n"
+            " DOCGCCAB.TPDOC, DOCGCCAB.NNUMDOC, DOCGCCAB.SERIE, DOCGCCAB.ANO\n"
+            "FROM DOCGCCAB INNER JOIN TERCVDI ON DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC = TERCVDI.TPDOC"
+            " AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC AND DOCGCCAB.SERIE = TERCVDI.SERIE\n"
+            " INNER JOIN CLIENTES ON DOCGCCAB.TERCEIRO = CLIENTES.CODIGO\n"
+            " LEFT OUTER JOIN EXPEDIR ON DOCGCCAB.EXPEDIR = EXPEDIR.CODIGO\n"
+            " LEFT OUTER JOIN CLDOCGC ON DOCGCCAB.ANO = CLDOCGC.ANO AND DOCGCCAB.TPDOC = CLDOCGC.TIPODOC"
+            " AND DOCGCCAB.SERIE = CLDOCGC.SERIE AND DOCGCCAB.NNUMDOC = CLDOCGC.NDOC\n"
+            "WHERE ");
+        // The administrator's own condition comes first, as written in the
+        // configuration; it is the one piece of SQL that is not bound.
+        if (!cfg.Seleccao.trimmed().isEmpty())
+            sql += u'(' + cfg.Seleccao + QStringLiteral(") AND ");
+        sql += QStringLiteral("(DOCGCCAB.NVIAS > -1) AND DOCGCCAB.DATA >= ? AND DOCGCCAB.DATA < ?");
+        params << data << data.addDays(1);
+        if (!incluirEnviados)
+            sql += QStringLiteral(" AND (CLDOCGC.CL20 IS NULL OR CLDOCGC.CL20 = '')");
+        const std::pair<QString, QString> pares[] = {
+            {cfg.Fatura, cfg.SerieFatura1},
+            {cfg.Fatura2, cfg.SerieFatura2},
+            {cfg.GuiaTransporte, cfg.SerieGuiaTransporte},
+            {cfg.GuiaTransporte2, cfg.SerieGuiaTransporte2},
+            {cfg.GuiaRemessa, cfg.SerieGuiaRemessa},
+        };
+        QStringList alternativas;
+        for (const auto &[tipo, serie] : pares) {
+            alternativas << QStringLiteral("(DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?)");
+            params << tipo << serie;
+        }
+        sql += QStringLiteral("\n AND (") + alternativas.join(QStringLiteral(" OR ")) + u')';
+        sql += QStringLiteral("\nORDER BY DOCGCCAB.ANO, DOCGCCAB.TPDOC, DOCGCCAB.SERIE, DOCGCCAB.NNUMDOC");
+
+        const RecordSet q = bd->query(sql, params);
+        rs = RecordSet(colunas());
+        if (q.isEmpty()) {
+            rs.AddNew(); // one blank, unticked row: the day has nothing to send
+            rs.MoveFirst();
+            return true;
+        }
+        auto col = [&](const char *name) { return q.columnIndex(QString::fromLatin1(name)); };
+        const int iCob = col("Cobranca"), iRef = col("Referencia"), iQtd = col("Quantidade"),
+                  iQtdCab = col("QuantidadeCabecalho"), iPeso = col("Peso"), iValor = col("ValorCobrar"),
+                  iNome = col("Nome"), iMorada = col("Morada"), iLocal = col("Localidade"),
+                  iCp = col("CodigoPostal"), iObs = col("Observacoes"), iTel = col("Telefone"),
+                  iEmail = col("Email"), iTlm = col("Telemovel"), iExp = col("ExpedicaoDescricao"),
+                  iTp = col("TPDOC"), iNum = col("NNUMDOC"), iSerie = col("SERIE"), iAno = col("ANO");
+
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            auto v = [&](int i) { return q.value(r, i); };
+            const QString tpdoc = sTrataNulos(v(iTp));
+            const QString serie = sTrataNulos(v(iSerie));
+            const QString numero = sTrataNulos(v(iNum));
+            const QString ano = sTrataNulos(v(iAno));
+            const QString documento = tpdoc + u'/' + serie + u'/' + numero + u'/' + ano;
+            const QString cobr = sTrataNulos(v(iCob));
+            const QString postal = sTrataNulos(v(iCp));
+
+            rs.AddNew();
+            rs.setValue(QStringLiteral("Sel"), true);
+            rs.setValue(QStringLiteral("Referência do Cliente"),
+                        (cfg.CodigoCliente == 0 ? sTrataNulos(v(iRef)) : documento).left(21));
+            if (cfg.Volumes == 0) {
+                rs.setValue(QStringLiteral("Quantidade"), v(iQtd));
+            } else {
+                const qint64 cab = ValorLongo(v(iQtdCab)).toIntegerHalfEven();
+                rs.setValue(QStringLiteral("Quantidade"), cab != 0 ? cab : 1);
+            }
+            rs.setValue(QStringLiteral("Peso"), v(iPeso));
+            rs.setValue(QStringLiteral("Valor a Cobrar"),
+                        cobr.trimmed().isEmpty() ? QVariant::fromValue(Currency()) : v(iValor));
+            rs.setValue(QStringLiteral("Nome do Destinatário"), v(iNome));
+            rs.setValue(QStringLiteral("Titulo"), QString());
+            rs.setValue(QStringLiteral("Nome da Pessoa"), v(iNome));
+            rs.setValue(QStringLiteral("Morada"), v(iMorada));
+            rs.setValue(QStringLiteral("Localidade"), v(iLocal));
+            rs.setValue(QStringLiteral("Código Postal 4"), postal.left(4));
+            rs.setValue(QStringLiteral("Código Postal 3"), postal.right(3));
+            rs.setValue(QStringLiteral("Observações"),
+                        sTrataNulos(cfg.Observacoes == 0 ? v(iObs) : v(iExp)).left(36));
+            rs.setValue(QStringLiteral("Back"), cfg.Back);
+            rs.setValue(QStringLiteral("Código Documento em Anexo"), documento);
+            const QString tel = limpaTelefone(sTrataNulos(v(iTel)));
+            const bool telValido = tel.size() == 9 && soDigitos(tel)
+                                   && (tel.startsWith(u'9') || tel.startsWith(u'2') || tel.startsWith(u'3'));
+            rs.setValue(QStringLiteral("Telefone"), telValido ? tel : cfg.Telefone);
+            rs.setValue(QStringLiteral("Sábado"), cfg.Sabado);
+            rs.setValue(QStringLiteral("Email"), v(iEmail));
+            rs.setValue(QStringLiteral("País"), QStringLiteral("PT"));
+            rs.setValue(QStringLiteral("Frágil"), cfg.Fragil);
+            rs.setValue(QStringLiteral("Documento de Cobrança"), cobr);
+            rs.setValue(QStringLiteral("Código da Minuta a enviar por Email"), cfg.CodigoMinuta);
+            const QString tlm = limpaTelefone(sTrataNulos(v(iTlm)));
+            rs.setValue(QStringLiteral("Telemóvel"), tlm.size() == 9 && soDigitos(tlm) ? tlm : QString());
+            rs.setValue(QStringLiteral("2 Entrega Agendada"), cfg.SegundaEntrega);
+            rs.setValue(QStringLiteral("Data de entrega Agendada"), QString());
+            rs.setValue(QStringLiteral("Devolução de Documento Assinado"), cfg.Assinado);
+            rs.setValue(QStringLiteral("SMS"), cfg.SMS);
+            rs.setValue(QStringLiteral("Impressora"), cfg.Impressora);
+            rs.setValue(QStringLiteral("Etiquetadora"), cfg.Etiquetadora);
+            rs.setValue(QStringLiteral("CodigoAT"), cfg.CodigoAT);
+            rs.setValue(QStringLiteral("Ano"), v(iAno));
+            rs.setValue(QStringLiteral("TpDoc"), tpdoc);
+            rs.setValue(QStringLiteral("Serie"), serie);
+            rs.setValue(QStringLiteral("NNUMDOC"), v(iNum));
+        }
+        rs.MoveFirst();
+        return true;
+    } catch (const DbError &e) {
+        reportaErro(ErroBaseDados, e.message(), QStringLiteral("GetRs"));
+    } catch (const std::exception &e) {
+        reportaErro(ErroInterno, QString::fromUtf8(e.what()), QStringLiteral("GetRs"));
+    }
+    return false;
+}
+
+bool cl_Ctt::GerarTxt(RecordSet &rs)
+{
+    m_erro.clear();
+    m_ficheiros.clear();
+    if (rs.isEmpty())
+        return false;
+    QString funcao = QStringLiteral("GerarTxt");
+    try {
+        if (!bd)
+            throw std::logic_error("sem ligação à base de dados");
+        const QString pasta = config::LeDirectoria(ficheiroConfiguracao).trimmed();
+        if (pasta.isEmpty())
+            throw ErroExportacao(QStringLiteral("A directoria de ficheiros não está configurada."));
+        const QDateTime agora = Clock::now();
+
+        ExecucaoExportacao run(*bd);
+        // AbreFicheiro
+        PartnerFile &f = run.abreFicheiro(
+            juntaPasta(pasta, QStringLiteral("Ctt_") + formatDate(agora, QStringLiteral("yyyymmdd_hhMMss"))
+                                  + QStringLiteral(".txt")));
+
+        // GeraFicheiro
+        funcao = QStringLiteral("GeraFicheiro");
+        const int total = rs.RecordCount();
+        const auto col = [&](const char *name) { return rs.columnIndex(QString::fromUtf8(name)); };
+        const int iSel = col("Sel");
+        int atual = 0;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            emit Progresso(++atual, total);
+            if (!rs.value(iSel).toBool())
+                continue;
+            auto t = [&](const char *name, int n) { return primeiros(sTrataNulos(rs.value(col(name))), n); };
+            const QString ref = aparaBrancos(sTrataNulos(rs.value(col("Referência do Cliente"))));
+            const QStringList campos = {
+                ref.right(21),
+                numeroRegisto(rs.value(col("Quantidade"))).left(4),
+                numeroRegisto(rs.value(col("Peso"))).left(8),
+                numeroRegisto(rs.value(col("Valor a Cobrar"))).left(12) + QStringLiteral("ue"),
+                t("Nome do Destinatário", 60),
+                t("Titulo", 20),
+                t("Nome da Pessoa", 60),
+                t("Morada", 60),
+                t("Localidade", 50),
+                t("Código Postal 4", 4),
+                t("Código Postal 3", 3),
+                QString(),
+                t("Observações", 36),
+                t("Back", 1),
+                t("Código Documento em Anexo", 20),
+                t("Telefone", 15),
+                t("Sábado", 1),
+                t("Email", 200),
+                t("País", 2),
+                t("Frágil", 1),
+                QString(),
+                t("Documento de Cobrança", 3),
+                t("Código da Minuta a enviar por Email", 20),
+                t("Telemóvel", 15),
+                t("2 Entrega Agendada", 1),
+                sTrataNulos(rs.value(col("Data de entrega Agendada"))),
+                t("Devolução de Documento Assinado", 1),
+                t("SMS", 1),
+                QString(),
+                t("Impressora", 255),
+                t("Etiquetadora", 255),
+                t("CodigoAT", 255),
+            };
+            f.writeLine(campos.join(u'+') + u'+');
+            run.MarcaExportado(ValorInteiro(rs.value(col("Ano"))), sTrataNulos(rs.value(col("TpDoc"))),
+                               sTrataNulos(rs.value(col("Serie"))),
+                               ValorLongo(rs.value(col("NNUMDOC"))).toIntegerHalfEven(), agora.date());
+        }
+
+        // FechaFicheiro: the file and the marks are kept together, or neither.
+        funcao = QStringLiteral("FechaFicheiro");
+        m_ficheiros = run.conclui();
+        rs.MoveFirst();
+        return true;
+    } catch (const ErroExportacao &e) {
+        reportaErro(ErroFicheiro, e.message(), funcao);
+    } catch (const DbError &e) {
+        reportaErro(ErroBaseDados, e.message(), funcao);
+    } catch (const std::exception &e) {
+        reportaErro(ErroInterno, QString::fromUtf8(e.what()), funcao);
+    }
+    return false;
+}
+
+} // namespace zunedi::carriers

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "config/configuracao.h"
+#include "platform/recordset.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace zunedi {
+class Db;
+}
+
+namespace zunedi::carriers {
+
+/// The CTT shipment file: lists a day's documents for the CTT screen and
+/// writes the selected rows as "+"-terminated records into
+/// "Ctt_yyyymmdd_hhMMss.txt", marking each written document as exported.
+class cl_Ctt : public QObject
+{
+    Q_OBJECT
+public:
+    explicit cl_Ctt(QObject *parent = nullptr);
+
+    Db *bd = nullptr;              ///< set by the screen before any other call
+    QString ficheiroConfiguracao;  ///< the configuration file of the process
+
+    /// The 34 columns of the listing, in order.
+    static QVector<ColumnDef> colunas();
+
+    /// Lists the documents of `data` (already exported ones too when
+    /// `incluirEnviados`). A day without documents gives one blank, unticked
+    /// row. On failure reports the error and answers false.
+    bool GetRs(const QDate &data, bool incluirEnviados, RecordSet &rs);
+
+    /// Writes the ticked rows and marks them. An empty `rs` does nothing and
+    /// answers false. On failure reports the error, keeps no file and no
+    /// mark, and answers false.
+    bool GerarTxt(RecordSet &rs);
+
+    /// Paths written by the last successful GerarTxt.
+    QStringList ficheiros() const { return m_ficheiros; }
+    /// The last failure, as shown to the operator.
+    QString errorString() const { return m_erro; }
+
+signals:
+    /// Once per listing row while writing: 1-based row counter and row count.
+    void Progresso(int atual, int total);
+
+private:
+    void reportaErro(int numero, const QString &descricao, const QString &funcao);
+
+    QStringList m_ficheiros;
+    QString m_erro;
+};
+
+} // namespace zunedi::carriers

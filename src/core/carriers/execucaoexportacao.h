@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/db.h"
+#include "platform/partnerfile.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zunedi::carriers {
+
+/// One carrier export run: its partner files and its database marks succeed
+/// or fail together.
+///
+/// Files are written under temporary names; marks go into one transaction.
+/// `conclui()` puts the files in place and only then commits the marks; if
+/// that commit fails the new files are removed again. A run abandoned (an
+/// error, an exception, the object destroyed) leaves no partner file and no
+/// mark behind.
+class ExecucaoExportacao
+{
+public:
+    explicit ExecucaoExportacao(Db &db);
+    ~ExecucaoExportacao();
+    ExecucaoExportacao(const ExecucaoExportacao &) = delete;
+    ExecucaoExportacao &operator=(const ExecucaoExportacao &) = delete;
+
+    /// Opens a partner file of the run. Throws ErroExportacao when the folder
+    /// does not exist or cannot be written.
+    PartnerFile &abreFicheiro(const QString &path);
+
+    /// Marks a document as exported on `data`: CLDOCGC.CL20 = "dd-mm-yyyy",
+    /// the row created with its key when missing; other CL fields untouched.
+    void MarcaExportado(int ano, const QString &tipoDoc, const QString &serie, qint64 numero,
+                        const QDate &data);
+    /// The same rule on another user field ("CL21" for "Campo Livre Nº" 21).
+    /// `campo` must come from `campoLivre()`.
+    void marcaCampo(const QString &campo, int ano, const QString &tipoDoc, const QString &serie,
+                    qint64 numero, const QString &valor);
+
+    /// Puts the files in place and commits the marks. Throws ErroExportacao
+    /// (nothing kept) on failure. Answers the paths written.
+    QStringList conclui();
+
+    int documentosMarcados() const { return m_marcados; }
+
+    /// "CLnn" for a user-field number 1..99; nullopt for anything else.
+    static std::optional<QString> campoLivre(const QString &numero);
+
+private:
+    Db &m_db;
+    std::unique_ptr<Db::Transaction> m_tx;
+    std::vector<std::unique_ptr<PartnerFile>> m_files;
+    struct Marcador;
+    std::vector<std::unique_ptr<Marcador>> m_marcadores;
+    int m_marcados = 0;
+    bool m_concluida = false;
+};
+
+/// A failed export, worded for the operator.
+class ErroExportacao : public std::runtime_error
+{
+public:
+    explicit ErroExportacao(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+} // namespace zunedi::carriers

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/recordset.h"
+
+#include <QList>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+
+class QTreeView;
+
+namespace zunedi {
+class RecordSetModel;
+}
+
+namespace zunedi::gui {
+
+/// The listing grid every export screen uses: a RecordSet shown as rows, an
+/// area above it where column headers are dragged to group rows (nested, with
+/// a count per group; dragged back to ungroup), per-column caption, width
+/// (twips), VB-style display format and hidden flag, and editable check boxes
+/// for Boolean columns. Space toggles the check box of the current row.
+///
+/// Columns are numbered from 0 in RecordSet order.
+class Grelha : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Grelha(QWidget *parent = nullptr);
+    ~Grelha() override;
+
+    /// Binds a listing; grouping, captions and formats are reset.
+    void setRecordSet(RecordSet rs);
+    /// The bound listing: ticks made in the grid are already in it.
+    RecordSet &recordSet();
+    const RecordSet &recordSet() const;
+    int rowCount() const;
+
+    void setCaption(int column, const QString &caption);
+    QString caption(int column) const;
+    void setColumnWidthTwips(int column, int twips);
+    /// VB-style number pattern ("#####", "##0.00", "###,##0.00", …) applied
+    /// with the system locale; empty = shown as is.
+    void setFormat(int column, const QString &pattern);
+    void setHidden(int column, bool hidden);
+    bool isHidden(int column) const;
+    /// The text shown in the group-by area while nothing is grouped.
+    void setGroupPrompt(const QString &text);
+    QString groupPrompt() const;
+
+    /// Groups by `column` as the innermost level (what a drop does).
+    void groupBy(int column);
+    void ungroup(int column);
+    QList<int> groupColumns() const;
+
+    /// Commits an edit in progress so that it reaches the RecordSet.
+    void commitPendingEdit();
+    /// Tells the grid that values changed in the RecordSet behind its back.
+    void refresh();
+
+    /// What the grid shows, top to bottom (group headings included), for
+    /// printing or a spreadsheet export.
+    struct LinhaVisivel {
+        int nivel = 0;        ///< nesting depth (0 = top level)
+        bool cabecalho = false; ///< a group heading
+        QString texto;        ///< heading text ("Caption: value (n)")
+        int linha = -1;       ///< RecordSet row of a data line
+    };
+    QVector<LinhaVisivel> linhasVisiveis() const;
+    /// A cell as the grid displays it (format applied).
+    QString textoCelula(int row, int column) const;
+
+    QTreeView *view() const;
+
+signals:
+    /// A check box changed (by mouse, space or code through the grid).
+    void marcaAlterada(int row, int column);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace zunedi::gui
