@@ -1,0 +1,67 @@
+#pragma once
+
+// Small hand-made Sage databases for writer tests: the demo schema, empty,
+// and helpers that insert rows column by column (every value bound).
+
+#include "demo/demodatabase.h"
+#include "platform/db.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+namespace zunedi::teste {
+
+using Valores = QMap<QString, QVariant>;
+
+inline void insere(Db &db, const QString &tabela, const Valores &valores)
+{
+    QStringList cols, marks;
+    QVariantList params;
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+        cols << it.key();
+        marks << QStringLiteral("?");
+        params << it.value();
+    }
+    db.exec(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
+                + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
+            params);
+}
+
+/// A sales document header with the attributes of a sale, merged with `extra`.
+inline void insereDocumento(Db &db, const QString &tpdoc, const QString &serie, int numero, int ano,
+                            const QDateTime &data, const Valores &extra = {})
+{
+    Valores v{{QStringLiteral("TPDOC"), tpdoc},     {QStringLiteral("SERIE"), serie},
+              {QStringLiteral("NNUMDOC"), numero},  {QStringLiteral("ANO"), ano},
+              {QStringLiteral("DATA"), data},       {QStringLiteral("AREAG"), 4},
+              {QStringLiteral("TPOPER"), 2},        {QStringLiteral("NATCONTA"), 1},
+              {QStringLiteral("SINALCT"), 1},       {QStringLiteral("NVIAS"), 0}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        v.insert(it.key(), it.value());
+    insere(db, QStringLiteral("DOCGCCAB"), v);
+}
+
+/// The customer data stored with a document.
+inline void insereTerceiro(Db &db, const QString &tpdoc, const QString &serie, int numero, int ano,
+                           const Valores &extra)
+{
+    Valores v{{QStringLiteral("TPDOC"), tpdoc}, {QStringLiteral("SERIE"), serie},
+              {QStringLiteral("NUMDOC"), numero}, {QStringLiteral("ANO"), ano}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        v.insert(it.key(), it.value());
+    insere(db, QStringLiteral("TERCVDI"), v);
+}
+
+inline void insereLinha(Db &db, const QString &tpdoc, const QString &serie, int numero, int ano,
+                        int linha, const Valores &extra)
+{
+    Valores v{{QStringLiteral("TPDOCUM"), tpdoc}, {QStringLiteral("SERIE"), serie},
+              {QStringLiteral("NNUMDOC"), numero}, {QStringLiteral("ANO"), ano},
+              {QStringLiteral("NUMLINHA"), linha}, {QStringLiteral("TPLINHA"), 1}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        v.insert(it.key(), it.value());
+    insere(db, QStringLiteral("DOCGCLIN"), v);
+}
+
+} // namespace zunedi::teste
