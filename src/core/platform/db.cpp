@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -344,13 +345,20 @@ RecordSet Db::query(const QString &sql, const QVariantList &params)
             throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
         const QSqlRecord rec = q.record();
         const int n = rec.count();
-        for (int i = 0; i < n; ++i)
+        QVector<bool> decimal(n, false);
+        for (int i = 0; i < n; ++i) {
             names << rec.fieldName(i);
+            decimal[i] = rec.field(i).metaType().id() == QMetaType::Double;
+        }
         while (q.next()) {
             QVector<QVariant> row;
             row.reserve(n);
-            for (int i = 0; i < n; ++i)
-                row.push_back(q.value(i));
+            for (int i = 0; i < n; ++i) {
+                QVariant v = q.value(i);
+                if (decimal[i] && v.typeId() == QMetaType::QString)
+                    v = numeroDeTexto(v);
+                row.push_back(std::move(v));
+            }
             rows.push_back(std::move(row));
         }
         if (q.lastError().isValid())
@@ -377,6 +385,28 @@ int Db::exec(const QString &sql, const QVariantList &params)
         affected = q.numRowsAffected();
     }
     return affected;
+}
+
+QVariant Db::numeroDeTexto(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    QString t = v.toString().trimmed();
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok)
+        return v;
+    if (const qsizetype point = t.indexOf(u'.'); point >= 0 && !t.contains(u'e', Qt::CaseInsensitive)) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.size() - point - 1 <= 4)
+            if (const auto c = Currency::fromString(t))
+                return QVariant::fromValue(*c);
+        return QVariant(d);
+    }
+    if (const auto c = Currency::fromString(t); c && !t.contains(u'e', Qt::CaseInsensitive))
+        return QVariant::fromValue(*c);
+    return QVariant(d);
 }
 
 QVariant Db::scalar(const QString &sql, const QVariantList &params)

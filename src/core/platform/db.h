@@ -116,6 +116,11 @@ public:
     /// QDate or the text forms SQLite stores. Invalid when NULL or unreadable.
     static QDateTime readDateTime(const QVariant &v);
 
+    /// A decimal column that the driver handed over as text (Qt's ODBC driver
+    /// does so to keep precision): an exact amount when it has at most four
+    /// decimals, else a double. Anything that is not a number is returned as is.
+    static QVariant numeroDeTexto(const QVariant &v);
+
     /// The underlying connection (for the grid's lookup lists and tests).
     QSqlDatabase connection() const;
 

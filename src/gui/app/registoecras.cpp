@@ -1,11 +1,16 @@
 #include "chamaprocessamento.h"
 
+#include "carriers/registotransportadoras.h"
+
 namespace zunedi::gui {
 
 // Each screen registers itself here through its subsystem's own function, e.g.
 //     registaEcra(QStringLiteral("frmCTT"), [](const ContextoEcra &ctx) { ... });
 // An explicit call is used rather than static registrars: objects of a static
 // library that nothing references would be dropped by the linker.
-void registaEcras() {}
+void registaEcras()
+{
+    registaEcrasTransportadoras();
+}
 
 } // namespace zunedi::gui

@@ -43,6 +43,7 @@ public:
     /// The grid's look: group-by prompt and font.
     void FormataGrelha();
 
+    /// The writer, once Mostra() has created it; owned by the screen.
     carriers::cl_Ctt *octt() const { return m_octt; }
 
 protected:

@@ -3,12 +3,15 @@
 #include "platform/recordset.h"
 
 #include <QList>
+#include <QLocale>
+#include <QModelIndex>
 #include <QString>
 #include <QVector>
 #include <QWidget>
 
 #include <memory>
 
+class QMimeData;
 class QTreeView;
 
 namespace zunedi {
@@ -22,6 +25,13 @@ namespace zunedi::gui {
 /// a count per group; dragged back to ungroup), per-column caption, width
 /// (twips), VB-style display format and hidden flag, and editable check boxes
 /// for Boolean columns. Space toggles the check box of the current row.
+///
+/// Grouping: a column header dragged onto the group-by area groups by that
+/// column, at the place among the existing groups where it is dropped. A
+/// group chip dragged back onto the header, double-clicked, or its context
+/// menu "Desagrupar", ungroups; a chip dragged along the area moves that
+/// level. Groups are sorted by value (NULL first); rows inside a group keep
+/// RecordSet order. Group columns stay visible.
 ///
 /// Columns are numbered from 0 in RecordSet order.
 class Grelha : public QWidget
@@ -44,8 +54,15 @@ public:
     /// VB-style number pattern ("#####", "##0.00", "###,##0.00", …) applied
     /// with the system locale; empty = shown as is.
     void setFormat(int column, const QString &pattern);
+    QString format(int column) const;
+    /// Width set in twips, or -1 for the default width.
+    int columnWidthTwips(int column) const;
     void setHidden(int column, bool hidden);
     bool isHidden(int column) const;
+    /// Locale of the decimal and group separators in formatted numbers;
+    /// QLocale::system() unless set.
+    void setNumberLocale(const QLocale &locale);
+    QLocale numberLocale() const;
     /// The text shown in the group-by area while nothing is grouped.
     void setGroupPrompt(const QString &text);
     QString groupPrompt() const;
@@ -69,10 +86,21 @@ public:
         int linha = -1;       ///< RecordSet row of a data line
     };
     QVector<LinhaVisivel> linhasVisiveis() const;
-    /// A cell as the grid displays it (format applied).
+    /// A cell as the grid displays it (format applied). Check box columns
+    /// show no text.
     QString textoCelula(int row, int column) const;
 
     QTreeView *view() const;
+    /// The strip above the view where columns are dropped to group.
+    QWidget *groupArea() const;
+    /// Index in view() of a RecordSet row (invalid when out of range).
+    QModelIndex viewIndex(int row, int column) const;
+    /// RecordSet row of a view index, or -1 for a group heading.
+    int recordSetRow(const QModelIndex &index) const;
+    /// What a dragged column header (fromGroupArea false) or group chip
+    /// carries. The group-by area and the header accept only their own
+    /// grid's columns.
+    std::unique_ptr<QMimeData> columnMimeData(int column, bool fromGroupArea) const;
 
 signals:
     /// A check box changed (by mouse, space or code through the grid).

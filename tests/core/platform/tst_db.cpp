@@ -132,6 +132,29 @@ private slots:
         QCOMPARE(Db::readDateTime(value), expected);
     }
 
+    // SQL Server decimals arrive through ODBC as text; they become numbers.
+    void decimalsGivenAsText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("money") << QStringLiteral("123.4500") << QVariant::fromValue(Currency::fromRaw(1234500));
+        QTest::newRow("whole") << QStringLiteral("40000") << QVariant::fromValue(Currency::fromInt(40000));
+        QTest::newRow("negative") << QStringLiteral("-0.5") << QVariant::fromValue(Currency::fromRaw(-5000));
+        QTest::newRow("six places") << QStringLiteral("0.123456") << QVariant(0.123456);
+        QTest::newRow("not a number") << QStringLiteral("abc") << QVariant(QStringLiteral("abc"));
+    }
+    void decimalsGivenAsText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, expected);
+        const QVariant v = Db::numeroDeTexto(QVariant(text));
+        QCOMPARE(v.metaType(), expected.metaType());
+        if (expected.userType() == qMetaTypeId<Currency>())
+            QCOMPARE(v.value<Currency>().raw(), expected.value<Currency>().raw());
+        else
+            QCOMPARE(v, expected);
+    }
+
     void sqlServerFunctionsOnSqlite_data()
     {
         QTest::addColumn<QString>("expr");
