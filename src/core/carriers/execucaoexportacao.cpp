@@ -38,6 +38,17 @@ PartnerFile &ExecucaoExportacao::abreFicheiro(const QString &path)
     return *m_files.back();
 }
 
+void ExecucaoExportacao::descarta(PartnerFile &file)
+{
+    for (auto it = m_files.begin(); it != m_files.end(); ++it) {
+        if (it->get() == &file) {
+            (*it)->discard();
+            m_files.erase(it);
+            return;
+        }
+    }
+}
+
 std::optional<QString> ExecucaoExportacao::campoLivre(const QString &numero)
 {
     bool ok = false;

@@ -33,6 +33,9 @@ public:
     /// does not exist or cannot be written.
     PartnerFile &abreFicheiro(const QString &path);
 
+    /// Drops a file of the run (an empty second file, say): nothing of it is kept.
+    void descarta(PartnerFile &file);
+
     /// Marks a document as exported on `data`: CLDOCGC.CL20 = "dd-mm-yyyy",
     /// the row created with its key when missing; other CL fields untouched.
     void MarcaExportado(int ano, const QString &tipoDoc, const QString &serie, qint64 numero,

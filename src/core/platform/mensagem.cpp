@@ -34,6 +34,11 @@ void Mensagem(const QString &texto, int tipo)
     mensageiro().mostra(texto, static_cast<TipoMensagem>(tipo));
 }
 
+void MensagemSimples(const QString &texto)
+{
+    mensageiro().mostra(texto, TipoMensagem::Simples);
+}
+
 bool Pergunta(const QString &texto, bool respostaPorOmissao)
 {
     return mensageiro().pergunta(texto, respostaPorOmissao);

@@ -7,7 +7,7 @@
 namespace zunedi {
 
 /// Kinds of message, as the screens use them.
-enum class TipoMensagem { Aviso = 0, Informacao = 1, Erro = 2 };
+enum class TipoMensagem { Aviso = 0, Informacao = 1, Erro = 2, Simples = 3 };
 
 /// Where messages to the operator go: a message box in the desktop program,
 /// stderr in the command-line tool, a recorder in tests. Writers talk only to
@@ -36,6 +36,8 @@ Mensageiro &mensageiro();
 /// (information) or 2 (error); any other kind shows nothing.
 void Mensagem(const QString &texto, int tipo);
 bool Pergunta(const QString &texto, bool respostaPorOmissao = false);
+/// A plain message (OK, no icon): the writers' "file created" notices.
+void MensagemSimples(const QString &texto);
 /// An error trapped inside a writer's operation: the `TextoErro` text in an
 /// error message titled "zun EDI - Versão x.y.z".
 void MensagemErroOperacao(int numero, const QString &descricao, const QString &funcao,

@@ -17,6 +17,8 @@ QMessageBox::Icon icone(TipoMensagem tipo)
         return QMessageBox::Information;
     case TipoMensagem::Erro:
         return QMessageBox::Critical;
+    case TipoMensagem::Simples:
+        return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }

@@ -1,0 +1,106 @@
+#include "escritortransportadora.h"
+
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/mensagem.h"
+
+namespace zunedi::carriers {
+
+namespace {
+constexpr int ErroFicheiro = 75;
+constexpr int ErroBaseDados = -2147467259;
+constexpr int ErroInterno = 5;
+} // namespace
+
+EscritorTransportadora::EscritorTransportadora(QObject *parent) : QObject(parent) {}
+EscritorTransportadora::~EscritorTransportadora() = default;
+
+void EscritorTransportadora::reportaErro(int numero, const QString &descricao, const QString &funcao)
+{
+    m_erro = descricao;
+    MensagemErroOperacao(numero, descricao, funcao, nomeClasse());
+}
+
+void EscritorTransportadora::falha(const std::exception &e, const QString &funcao)
+{
+    m_run.reset(); // nothing of a failed run is kept: no file, no mark
+    if (const auto *x = dynamic_cast<const ErroExportacao *>(&e))
+        reportaErro(ErroFicheiro, x->message(), funcao);
+    else if (const auto *d = dynamic_cast<const DbError *>(&e))
+        reportaErro(ErroBaseDados, d->message(), funcao);
+    else
+        reportaErro(ErroInterno, QString::fromUtf8(e.what()), funcao);
+}
+
+bool EscritorTransportadora::ListaDocumentos(const QDate &data, bool incluirEnviados, RecordSet &rs)
+{
+    m_erro.clear();
+    try {
+        if (!bd)
+            throw std::logic_error("sem ligação à base de dados");
+        rs = lista(data, incluirEnviados);
+        rs.MoveFirst();
+        return true;
+    } catch (const std::exception &e) {
+        falha(e, QStringLiteral("ListaDocumentos"));
+    }
+    return false;
+}
+
+bool EscritorTransportadora::Ficheiros_Abrir()
+{
+    m_erro.clear();
+    m_ficheiros.clear();
+    try {
+        if (!bd)
+            throw std::logic_error("sem ligação à base de dados");
+        m_momento = Clock::now();
+        m_run = std::make_unique<ExecucaoExportacao>(*bd);
+        abreFicheiros(*m_run);
+        return true;
+    } catch (const std::exception &e) {
+        falha(e, QStringLiteral("Ficheiros_Abrir"));
+    }
+    return false;
+}
+
+bool EscritorTransportadora::ExportaFicheiro(RecordSet &rs)
+{
+    if (!m_run) {
+        m_erro = QStringLiteral("Os ficheiros não estão abertos.");
+        return false;
+    }
+    try {
+        const int total = rs.RecordCount();
+        int atual = 0;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            exportaLinha(rs, rs.position(), *m_run);
+            emit Progresso(0, ++atual, total);
+        }
+        return true;
+    } catch (const std::exception &e) {
+        falha(e, QStringLiteral("ExportaFicheiro"));
+    }
+    return false;
+}
+
+bool EscritorTransportadora::Ficheiros_Fechar()
+{
+    if (!m_run) {
+        if (m_erro.isEmpty())
+            m_erro = QStringLiteral("Os ficheiros não estão abertos.");
+        return false;
+    }
+    try {
+        antesDeConcluir(*m_run);
+        m_ficheiros = m_run->conclui();
+        m_run.reset();
+    } catch (const std::exception &e) {
+        falha(e, QStringLiteral("Ficheiros_Fechar"));
+        return false;
+    }
+    MensagemSimples(mensagemFinal(m_ficheiros));
+    return true;
+}
+
+} // namespace zunedi::carriers

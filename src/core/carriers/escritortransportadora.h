@@ -1,0 +1,84 @@
+#pragma once
+
+#include "carriers/execucaoexportacao.h"
+#include "platform/recordset.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace zunedi {
+class Db;
+}
+
+namespace zunedi::carriers {
+
+/// What the Tape, CTM, CARF, GoExpress and Torrestir writers share: a day's
+/// listing, then on confirmation `Ficheiros_Abrir`, `ExportaFicheiro`,
+/// `Ficheiros_Fechar`. The three export steps form one run: the files are
+/// put in place and the documents marked only when `Ficheiros_Fechar`
+/// succeeds; a failure at any step reports what failed and keeps nothing.
+class EscritorTransportadora : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EscritorTransportadora(QObject *parent = nullptr);
+    ~EscritorTransportadora() override;
+
+    Db *bd = nullptr;             ///< set by the screen before any other call
+    QString ficheiroConfiguracao; ///< the configuration file of the process
+    qint16 TipoDeExportacao = 0;  ///< the export type the writer serves
+
+    /// The documents of `data` (already exported ones too when asked). On
+    /// failure reports the error and answers false.
+    bool ListaDocumentos(const QDate &data, bool incluirEnviados, RecordSet &rs);
+    /// Starts the run and opens its files.
+    bool Ficheiros_Abrir();
+    /// Writes (and marks) every row from the recordset's current row on.
+    bool ExportaFicheiro(RecordSet &rs);
+    /// Puts the files in place, commits the marks and tells the operator.
+    bool Ficheiros_Fechar();
+
+    /// Listing columns the screen hides (the document key at the end).
+    virtual QStringList colunasEscondidas() const = 0;
+    /// Name of the writer class, for error messages ("cl_TAPE").
+    virtual QString nomeClasse() const = 0;
+
+    /// Paths written by the last run that closed successfully.
+    QStringList ficheiros() const { return m_ficheiros; }
+    QString errorString() const { return m_erro; }
+
+signals:
+    /// Once per written row: minimum (always 0), 1-based counter, row count.
+    void Progresso(int minimo, int atual, int total);
+
+protected:
+    /// Builds and runs the listing query (may throw DbError).
+    virtual RecordSet lista(const QDate &data, bool incluirEnviados) = 0;
+    /// Opens the run's files (may throw ErroExportacao).
+    virtual void abreFicheiros(ExecucaoExportacao &run) = 0;
+    /// Writes row `row` and marks its document (may throw).
+    virtual void exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao &run) = 0;
+    /// Last chance before the files are put in place (drop an empty file…).
+    virtual void antesDeConcluir(ExecucaoExportacao &run) { Q_UNUSED(run); }
+    /// The notice shown once the files are in place.
+    virtual QString mensagemFinal(const QStringList &ficheiros) const = 0;
+
+    /// The export moment, taken once by Ficheiros_Abrir (file names, marks).
+    QDateTime momento() const { return m_momento; }
+    /// Reports a failure: the error message form with this class's name.
+    void reportaErro(int numero, const QString &descricao, const QString &funcao);
+
+private:
+    void falha(const std::exception &e, const QString &funcao);
+
+    std::unique_ptr<ExecucaoExportacao> m_run;
+    QDateTime m_momento;
+    QStringList m_ficheiros;
+    QString m_erro;
+};
+
+} // namespace zunedi::carriers
