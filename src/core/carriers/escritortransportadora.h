@@ -16,6 +16,19 @@ class Db;
 
 namespace zunedi::carriers {
 
+/// The key of a sales document, as CLDOCGC and the command line name it.
+struct ChaveDocumento {
+    int ano = 0;
+    QString tipo;
+    QString serie;
+    qint64 numero = 0;
+    /// "TYPE/SERIE/NUM/ANO", the form `zunedi-cli export --only` takes.
+    QString texto() const
+    {
+        return tipo + u'/' + serie + u'/' + QString::number(numero) + u'/' + QString::number(ano);
+    }
+};
+
 /// What the Tape, CTM, CARF, GoExpress and Torrestir writers share: a day's
 /// listing, then on confirmation `Ficheiros_Abrir`, `ExportaFicheiro`,
 /// `Ficheiros_Fechar`. The three export steps form one run: the files are
@@ -46,6 +59,8 @@ public:
     virtual QStringList colunasEscondidas() const = 0;
     /// Name of the writer class, for error messages ("cl_TAPE").
     virtual QString nomeClasse() const = 0;
+    /// The document key of listing row `row` (read from its key columns).
+    virtual ChaveDocumento chave(const RecordSet &rs, int row) const = 0;
 
     /// Paths written by the last run that closed successfully.
     QStringList ficheiros() const { return m_ficheiros; }
