@@ -85,6 +85,36 @@ void sqlDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, Part == 0 ? d.year() : Part == 1 ? d.month() : d.day());
 }
 
+// Reads every row of an executed query; decimals that the driver handed
+// over as text become numbers.
+RecordSet leLinhas(QSqlQuery &q, const QString &sql)
+{
+    QStringList names;
+    QVector<QVector<QVariant>> rows;
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    QVector<bool> decimal(n, false);
+    for (int i = 0; i < n; ++i) {
+        names << rec.fieldName(i);
+        decimal[i] = rec.field(i).metaType().id() == QMetaType::Double;
+    }
+    while (q.next()) {
+        QVector<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q.value(i);
+            if (decimal[i] && v.typeId() == QMetaType::QString)
+                v = Db::numeroDeTexto(v);
+            row.push_back(std::move(v));
+        }
+        rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid())
+        throw DbError(QStringLiteral("ler o resultado de \"") + firstLine(sql) + u'"',
+                      errorText(q.lastError()));
+    return RecordSet(names, std::move(rows));
+}
+
 } // namespace
 
 DbError::DbError(const QString &operation, const QString &driverText)
@@ -119,6 +149,20 @@ int Db::Statement::exec(const QVariantList &params)
     const int affected = d->query.numRowsAffected();
     d->query.finish();
     return affected;
+}
+
+RecordSet Db::Statement::query(const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        d->query.bindValue(i, d->db->bindValue(params.at(i)));
+    d->db->logStatement(d->sql);
+    ++d->db->m_statements;
+    if (!d->query.exec())
+        throw DbError(QStringLiteral("executar \"") + firstLine(d->sql) + u'"',
+                      errorText(d->query.lastError()));
+    RecordSet rs = leLinhas(d->query, d->sql);
+    d->query.finish();
+    return rs;
 }
 
 // --- Db ------------------------------------------------------------------------------
@@ -330,42 +374,17 @@ QDateTime Db::readDateTime(const QVariant &v)
 
 RecordSet Db::query(const QString &sql, const QVariantList &params)
 {
-    QStringList names;
-    QVector<QVector<QVariant>> rows;
-    {
-        QSqlQuery q(connection());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, bindValue(params.at(i)));
-        logStatement(sql);
-        ++m_statements;
-        if (!q.exec())
-            throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
-        const QSqlRecord rec = q.record();
-        const int n = rec.count();
-        QVector<bool> decimal(n, false);
-        for (int i = 0; i < n; ++i) {
-            names << rec.fieldName(i);
-            decimal[i] = rec.field(i).metaType().id() == QMetaType::Double;
-        }
-        while (q.next()) {
-            QVector<QVariant> row;
-            row.reserve(n);
-            for (int i = 0; i < n; ++i) {
-                QVariant v = q.value(i);
-                if (decimal[i] && v.typeId() == QMetaType::QString)
-                    v = numeroDeTexto(v);
-                row.push_back(std::move(v));
-            }
-            rows.push_back(std::move(row));
-        }
-        if (q.lastError().isValid())
-            throw DbError(QStringLiteral("ler o resultado de \"") + firstLine(sql) + u'"',
-                          errorText(q.lastError()));
-    }
-    return RecordSet(names, std::move(rows));
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindValue(params.at(i)));
+    logStatement(sql);
+    ++m_statements;
+    if (!q.exec())
+        throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
+    return leLinhas(q, sql);
 }
 
 int Db::exec(const QString &sql, const QVariantList &params)

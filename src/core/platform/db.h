@@ -73,13 +73,15 @@ public:
     /// First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
 
-    /// A statement prepared once and run many times (bulk inserts).
+    /// A statement prepared once and run many times (bulk inserts, per-row look-ups).
     class Statement
     {
     public:
         ~Statement();
         Statement(Statement &&) noexcept;
         int exec(const QVariantList &params);
+        /// Runs the prepared statement as a query and materialises its rows.
+        RecordSet query(const QVariantList &params);
 
     private:
         friend class Db;

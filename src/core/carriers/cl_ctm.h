@@ -1,0 +1,21 @@
+#pragma once
+
+#include "carriers/cl_tape.h"
+
+namespace zunedi::carriers {
+
+/// The CTM shipment file: the Tape listing, record and marking, written
+/// into "CTM_yyyymmddhhMMss.txt".
+class cl_CTM : public cl_TAPE
+{
+    Q_OBJECT
+public:
+    explicit cl_CTM(QObject *parent = nullptr);
+
+    QString nomeClasse() const override;
+
+protected:
+    QString prefixoFicheiro() const override;
+};
+
+} // namespace zunedi::carriers

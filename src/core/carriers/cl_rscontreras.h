@@ -1,0 +1,53 @@
+#pragma once
+
+#include "carriers/escritortransportadora.h"
+#include "platform/db.h"
+
+#include <optional>
+
+namespace zunedi {
+class PartnerFile;
+}
+
+namespace zunedi::carriers {
+
+/// The CARF shipment files (export type 6) and their GoExpress variant (any
+/// other `TipoDeExportacao`, in practice 9): one ";"-separated line per
+/// document, written into the file of the warehouse the document leaves
+/// from ("Percurso1" or "Percurso2" of section "Armazens").
+class cl_rsContreras : public EscritorTransportadora
+{
+    Q_OBJECT
+public:
+    explicit cl_rsContreras(QObject *parent = nullptr);
+    ~cl_rsContreras() override;
+
+    /// The listing columns, in order.
+    static QStringList colunas();
+
+    QStringList colunasEscondidas() const override;
+    QString nomeClasse() const override;
+    ChaveDocumento chave(const RecordSet &rs, int row) const override;
+
+protected:
+    RecordSet lista(const QDate &data, bool incluirEnviados) override;
+    void abreFicheiros(ExecucaoExportacao &run) override;
+    void exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao &run) override;
+    void antesDeConcluir(ExecucaoExportacao &run) override;
+    QString mensagemFinal(const QStringList &ficheiros) const override;
+
+private:
+    bool carf() const;
+    /// Whether the document leaves from warehouse 1: its first article line
+    /// has no warehouse or warehouse "Armazem1".
+    bool DocumentoDoArmazem1(const ChaveDocumento &doc);
+
+    // State of one run, set by abreFicheiros.
+    QString m_fatura, m_serieFatura1, m_armazem1;
+    PartnerFile *m_ficheiro1 = nullptr;
+    PartnerFile *m_ficheiro2 = nullptr;
+    int m_linhas2 = 0;
+    std::optional<Db::Statement> m_armazemDoDocumento;
+};
+
+} // namespace zunedi::carriers

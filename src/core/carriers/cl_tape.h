@@ -1,0 +1,43 @@
+#pragma once
+
+#include "carriers/escritortransportadora.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace zunedi {
+class PartnerFile;
+}
+
+namespace zunedi::carriers {
+
+/// The Tape shipment file: one ";"-separated line per document of the day
+/// into "TAPE_yyyymmddhhMMss.txt", each written document marked as exported.
+/// The document types and series come from section "RsContreras".
+class cl_TAPE : public EscritorTransportadora
+{
+    Q_OBJECT
+public:
+    explicit cl_TAPE(QObject *parent = nullptr);
+
+    /// The listing columns, in order.
+    static QStringList colunas();
+
+    QStringList colunasEscondidas() const override;
+    QString nomeClasse() const override;
+    ChaveDocumento chave(const RecordSet &rs, int row) const override;
+
+protected:
+    /// Start of the file name, before the export moment.
+    virtual QString prefixoFicheiro() const;
+
+    RecordSet lista(const QDate &data, bool incluirEnviados) override;
+    void abreFicheiros(ExecucaoExportacao &run) override;
+    void exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao &run) override;
+    QString mensagemFinal(const QStringList &ficheiros) const override;
+
+private:
+    PartnerFile *m_ficheiro = nullptr; // owned by the run
+};
+
+} // namespace zunedi::carriers

@@ -1,0 +1,293 @@
+#include "ecralistagem.h"
+
+#include "carriers/escritores.h"
+#include "config/configuracao.h"
+#include "platform/clock.h"
+#include "platform/mensagem.h"
+#include "platform/recordset.h"
+#include "widgets/grelha.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace zunedi::gui {
+
+namespace {
+
+QPushButton *botao(QWidget *parent, const QString &nome, QStyle::StandardPixmap icone,
+                   const QString &texto, const QString &dica)
+{
+    auto *b = new QPushButton(parent->style()->standardIcon(icone), texto, parent);
+    b->setObjectName(nome);
+    b->setToolTip(dica);
+    return b;
+}
+
+} // namespace
+
+EcraListagem::EcraListagem(const QString &nome, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(nome);
+    setWindowTitle(u"Processamento"_s);
+
+    m_Titulo = new QLabel(u"Expedição"_s, this);
+    m_Titulo->setObjectName(u"Titulo"_s);
+    QFont grande = m_Titulo->font();
+    grande.setBold(true);
+    grande.setPointSizeF(grande.pointSizeF() * 1.3);
+    m_Titulo->setFont(grande);
+
+    m_Frame = new QFrame(this);
+    m_Frame->setObjectName(u"Frame"_s);
+    m_Frame->setFrameShape(QFrame::StyledPanel);
+
+    m_Data = new QLabel(u"Data"_s, m_Frame);
+    m_Data->setObjectName(u"Data"_s);
+    m_CampoData = new QDateEdit(m_Frame);
+    m_CampoData->setObjectName(u"CampoData"_s);
+    m_CampoData->setCalendarPopup(true);
+    m_CampoData->setDisplayFormat(u"dd-MM-yyyy"_s);
+    m_CampoData->setDate(Clock::today());
+    m_CampoData->installEventFilter(this);
+    m_Data->setBuddy(m_CampoData);
+
+    m_cbApagados = new QCheckBox(u"Incluir documentos já enviados"_s, m_Frame);
+    m_cbApagados->setObjectName(u"cbApagados"_s);
+    m_cbApagados->installEventFilter(this);
+
+    m_btExtrair = botao(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Listar"_s,
+                        u"Listar os documentos do dia"_s);
+
+    auto *filtros = new QHBoxLayout(m_Frame);
+    filtros->addWidget(m_Data);
+    filtros->addWidget(m_CampoData);
+    filtros->addSpacing(12);
+    filtros->addWidget(m_cbApagados);
+    filtros->addSpacing(12);
+    filtros->addWidget(m_btExtrair);
+    filtros->addStretch();
+
+    m_btConf = botao(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
+                     u"Gravar o ficheiro com todos os documentos listados"_s);
+    m_btSair = botao(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s,
+                     u"Fechar sem exportar"_s);
+
+    auto *topo = new QHBoxLayout;
+    topo->addWidget(m_Frame, 1);
+    topo->addWidget(m_btConf);
+    topo->addWidget(m_btSair);
+
+    // The grid is hidden while nothing is listed; its place stays reserved so
+    // the progress bar does not jump up.
+    auto *areaGrelha = new QWidget(this);
+    m_Grelha = new Grelha(areaGrelha);
+    m_Grelha->setObjectName(u"Grelha"_s);
+    m_Grelha->hide();
+    auto *la = new QVBoxLayout(areaGrelha);
+    la->setContentsMargins(0, 0, 0, 0);
+    la->addWidget(m_Grelha);
+
+    m_Pb = new QProgressBar(this);
+    m_Pb->setObjectName(u"Pb"_s);
+    m_Pb->setRange(0, 0);
+    m_Pb->setValue(0);
+    m_Pb->hide();
+
+    auto *principal = new QVBoxLayout(this);
+    principal->addWidget(m_Titulo);
+    principal->addLayout(topo);
+    principal->addWidget(areaGrelha, 1);
+    principal->addWidget(m_Pb);
+
+    setTabOrder(m_CampoData, m_cbApagados);
+    setTabOrder(m_cbApagados, m_btExtrair);
+    setTabOrder(m_btExtrair, m_btConf);
+    setTabOrder(m_btConf, m_btSair);
+    setFocusProxy(m_CampoData);
+
+    connect(m_btExtrair, &QPushButton::clicked, this, &EcraListagem::btExtrair_Click);
+    connect(m_btConf, &QPushButton::clicked, this, &EcraListagem::btConf_Click);
+    connect(m_btSair, &QPushButton::clicked, this, &EcraListagem::btSair_Click);
+
+    actualizaBotoes();
+    resize(1000, 540);
+}
+
+EcraListagem::~EcraListagem() = default;
+
+bool EcraListagem::criaEscritor(int tipo)
+{
+    if (m_escritor)
+        return true;
+    m_escritor = carriers::criaEscritorTransportadora(tipo);
+    if (!m_escritor) {
+        reportaIndisponivel(tipo);
+        return false;
+    }
+    m_escritor->bd = bd;
+    m_escritor->ficheiroConfiguracao = ficheiroConfiguracao;
+    return true;
+}
+
+void EcraListagem::reportaIndisponivel(int tipo)
+{
+    const QStringList &tipos = config::ListaTiposExportacao();
+    const QString nome = tipo >= 0 && tipo < tipos.size()
+                             ? u'"' + tipos.at(tipo).trimmed() + u'"'
+                             : QString::number(tipo);
+    Mensagem(u"A exportação do tipo %1 não está disponível nesta versão."_s.arg(nome), 1);
+}
+
+void EcraListagem::apresenta()
+{
+    FormataGrelha();
+    actualizaBotoes();
+    show();
+    m_CampoData->setFocus();
+}
+
+void EcraListagem::setTitulo(const QString &texto)
+{
+    m_Titulo->setText(texto);
+}
+
+void EcraListagem::FormataGrelha()
+{
+    m_Grelha->setGroupPrompt(u"Arraste para esta zona as colunas pelas quais pretende agrupar"_s);
+    m_Grelha->setFont(QFont(u"Verdana"_s, 8));
+}
+
+void EcraListagem::FormataColunas()
+{
+    // The document key travels with every row for the marking, out of sight.
+    const RecordSet &rs = m_Grelha->recordSet();
+    for (const QString &chave : m_escritor->colunasEscondidas()) {
+        const int i = rs.columnIndex(chave);
+        if (i >= 0)
+            m_Grelha->setHidden(i, true);
+    }
+}
+
+void EcraListagem::actualizaBotoes()
+{
+    const bool livre = !m_aExportar;
+    m_btExtrair->setEnabled(livre && m_escritor);
+    m_btConf->setEnabled(livre && m_temListagem);
+    m_btSair->setEnabled(livre);
+    m_CampoData->setEnabled(livre);
+    m_cbApagados->setEnabled(livre);
+}
+
+void EcraListagem::btExtrair_Click()
+{
+    if (!m_escritor || m_aExportar)
+        return;
+    m_Grelha->hide();
+
+    RecordSet rs;
+    const bool lida =
+        m_escritor->ListaDocumentos(m_CampoData->date(), m_cbApagados->isChecked(), rs);
+    // A failed listing has been reported by the writer; it leaves nothing to export.
+    if (lida && rs.RecordCount() > 0) {
+        rs.MoveFirst();
+        m_Grelha->setRecordSet(std::move(rs));
+        FormataColunas();
+        m_Grelha->show();
+        m_temListagem = true;
+    } else {
+        m_Grelha->setRecordSet(RecordSet());
+        m_temListagem = false;
+    }
+    actualizaBotoes();
+}
+
+void EcraListagem::btConf_Click()
+{
+    if (!m_escritor || m_aExportar || !m_temListagem)
+        return;
+    m_aExportar = true;
+    actualizaBotoes();
+
+    preparaProgresso();
+    bool gravado = m_escritor->Ficheiros_Abrir();
+    if (gravado) {
+        // An edit still open in the grid must reach the listing before it is written.
+        m_Grelha->commitPendingEdit();
+        m_Grelha->setUpdatesEnabled(false);
+        RecordSet &rs = m_Grelha->recordSet();
+        // The writer starts at the current row: a retry after a failure
+        // must start from the top again.
+        rs.MoveFirst();
+        gravado = m_escritor->ExportaFicheiro(rs) && m_escritor->Ficheiros_Fechar();
+        rs.MoveFirst();
+        m_Grelha->setUpdatesEnabled(true);
+    }
+
+    m_aExportar = false;
+    if (gravado) {
+        close();
+        return;
+    }
+    // The writer said what went wrong and kept nothing: the listing stays, so
+    // the operator can correct the cause and confirm again.
+    m_Pb->hide();
+    m_Grelha->refresh();
+    actualizaBotoes();
+}
+
+void EcraListagem::btSair_Click()
+{
+    close();
+}
+
+void EcraListagem::mostraProgresso()
+{
+    m_Pb->repaint();
+    // Keeps the window painted; clicks and keys wait until the export ends.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void EcraListagem::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void EcraListagem::closeEvent(QCloseEvent *event)
+{
+    // The export runs on the stack of btConf; the screen must outlive it.
+    if (m_aExportar) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool EcraListagem::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_CampoData || watched == m_cbApagados) && event->type() == QEvent::KeyPress) {
+        const auto *tecla = static_cast<QKeyEvent *>(event);
+        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace zunedi::gui

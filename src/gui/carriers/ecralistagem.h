@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace zunedi {
+class Db;
+namespace carriers {
+class EscritorTransportadora;
+}
+} // namespace zunedi
+
+namespace zunedi::gui {
+
+class Grelha;
+
+/// What the shipment screens driven by a carrier writer share: pick a day,
+/// list its documents (`btExtrair`), confirm (`btConf`) to have the writer
+/// write every listed row and mark it, and close once the files are in place.
+///
+/// The writer reports its own failures. A failed export leaves the screen
+/// open with the listing and every button usable, so the operator can fix
+/// the cause and confirm again (or list again).
+class EcraListagem : public QWidget
+{
+    Q_OBJECT
+public:
+    ~EcraListagem() override;
+
+    Db *bd = nullptr;             ///< the main window's connection, set before Mostra()
+    QString ficheiroConfiguracao; ///< the configuration file, set before Mostra()
+
+    /// The grid's look: group-by prompt and font.
+    void FormataGrelha();
+
+    /// The writer, once Mostra() has created it; owned by the screen.
+    carriers::EscritorTransportadora *escritor() const { return m_escritor.get(); }
+
+protected:
+    EcraListagem(const QString &nome, QWidget *parent);
+
+    /// Creates the writer of export type `tipo` and hands it the connection
+    /// and the configuration file. A type without a writer is reported to the
+    /// operator and answers false.
+    bool criaEscritor(int tipo);
+    /// Tells the operator that export type `tipo` cannot be run here.
+    static void reportaIndisponivel(int tipo);
+    /// The common end of Mostra(): grid formatted, buttons set, shown.
+    void apresenta();
+
+    /// Column layout of a fresh listing. This one hides the writer's key
+    /// columns; screens add their captions, widths and formats.
+    virtual void FormataColunas();
+    /// Called as an export starts, before the writer opens its files.
+    virtual void preparaProgresso() {}
+
+    /// Repaints the bar and lets the window breathe between two rows.
+    void mostraProgresso();
+
+    void setTitulo(const QString &texto);
+    Grelha *grelha() const { return m_Grelha; }
+    QProgressBar *pb() const { return m_Pb; }
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void btExtrair_Click();
+    void btConf_Click();
+    void btSair_Click();
+
+private:
+    /// Nothing but leaving while nothing is listed; nothing at all while
+    /// exporting.
+    void actualizaBotoes();
+
+    std::unique_ptr<carriers::EscritorTransportadora> m_escritor;
+    bool m_temListagem = false;
+    bool m_aExportar = false;
+
+    // Members carry the controls' own names, which are also their object names.
+    QLabel *m_Titulo = nullptr;
+    QFrame *m_Frame = nullptr;
+    QLabel *m_Data = nullptr;
+    QDateEdit *m_CampoData = nullptr;
+    QCheckBox *m_cbApagados = nullptr;
+    QPushButton *m_btExtrair = nullptr;
+    QPushButton *m_btConf = nullptr;
+    QPushButton *m_btSair = nullptr;
+    Grelha *m_Grelha = nullptr;
+    QProgressBar *m_Pb = nullptr;
+};
+
+} // namespace zunedi::gui

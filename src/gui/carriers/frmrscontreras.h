@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ecralistagem.h"
+
+namespace zunedi::gui {
+
+/// The CARF, GoExpress and Torrestir shipment screen: the writer follows
+/// `TipoDeJanela` (6, 9 or 12).
+class frmRsContreras : public EcraListagem
+{
+    Q_OBJECT
+public:
+    explicit frmRsContreras(QWidget *parent = nullptr);
+
+    qint16 TipoDeJanela = 0; ///< the export type, set before Mostra()
+
+    /// Creates the writer, formats the grid and shows the screen. False
+    /// (already reported) when the type has no writer.
+    bool Mostra();
+
+public slots:
+    /// One row written: the bar moves one step, up to the row count.
+    void oContreras_Progresso();
+
+protected:
+    void FormataColunas() override;
+    void preparaProgresso() override;
+};
+
+} // namespace zunedi::gui

@@ -1,0 +1,62 @@
+#include "frmtape.h"
+
+#include "carriers/escritortransportadora.h"
+#include "config/configuracao.h"
+#include "platform/recordset.h"
+#include "widgets/grelha.h"
+
+#include <QProgressBar>
+
+using namespace Qt::StringLiterals;
+
+namespace zunedi::gui {
+
+frmTape::frmTape(QWidget *parent) : EcraListagem(u"frmTape"_s, parent) {}
+
+bool frmTape::Mostra()
+{
+    const bool ctm = TipoExportacao == config::CTM;
+    if (!ctm && TipoExportacao != config::Tape) {
+        reportaIndisponivel(TipoExportacao);
+        return false;
+    }
+    if (!escritor()) {
+        if (!criaEscritor(TipoExportacao))
+            return false;
+        connect(escritor(), &carriers::EscritorTransportadora::Progresso, this,
+                &frmTape::oTape_Progresso);
+    }
+    const QString transportadora = ctm ? u"CTM"_s : u"Tape"_s;
+    setWindowTitle(u" Processamento "_s + transportadora);
+    setTitulo(u"Expedição "_s + transportadora);
+    apresenta();
+    return true;
+}
+
+void frmTape::FormataColunas()
+{
+    EcraListagem::FormataColunas();
+    // Codigo … RefInterna, in listing order; the amounts grouped with two decimals.
+    static constexpr int larguras[] = {1000, 1200, 5000, 5000, 1500, 2000,
+                                       500,  500,  1250, 1250, 3000, 2000};
+    const int colunas = grelha()->recordSet().columnCount();
+    for (int c = 0; c < int(std::size(larguras)) && c < colunas; ++c)
+        grelha()->setColumnWidthTwips(c, larguras[c]);
+    for (const int c : {8, 9})
+        grelha()->setFormat(c, u"###,##0.00"_s);
+}
+
+void frmTape::oTape_Progresso(int minimo, int atual, int total)
+{
+    QProgressBar *barra = pb();
+    if (total < 1) {
+        barra->hide();
+    } else {
+        barra->setRange(minimo, total);
+        barra->setValue(atual);
+        barra->show();
+    }
+    mostraProgresso();
+}
+
+} // namespace zunedi::gui
