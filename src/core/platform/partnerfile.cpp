@@ -137,6 +137,14 @@ bool PartnerFile::write(const QString &text)
 
 bool PartnerFile::writeLine(const QString &line)
 {
+    // A line break inside a value (a remark typed over two lines) would split
+    // the record in two for the partner; each one becomes a blank, so fixed
+    // widths stay as they are.
+    if (line.contains(u'\r') || line.contains(u'\n')) {
+        QString one = line;
+        one.replace(u'\r', u' ').replace(u'\n', u' ');
+        return write(one + u"\r\n");
+    }
     return write(line + u"\r\n");
 }
 

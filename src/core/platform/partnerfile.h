@@ -38,7 +38,8 @@ public:
 
     /// Writes text as it is, without a line end.
     bool write(const QString &text);
-    /// Writes one record followed by CR LF.
+    /// Writes one record followed by CR LF. A CR or LF inside the record
+    /// becomes a blank: one record is always one line.
     bool writeLine(const QString &line);
 
     /// Bytes written so far.

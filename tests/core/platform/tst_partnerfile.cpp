@@ -161,11 +161,12 @@ void tst_PartnerFile::writesCp1252WithCrLf()
     QVERIFY(file.write(u"ł;"_s));
     QVERIFY(file.writeLine(u"€ł"_s));
     QVERIFY(file.writeLine(QString()));
+    QVERIFY(file.writeLine(u"a\r\nb\nc;"_s)); // a value typed over several lines
     QCOMPARE(file.unencodableCount(), 2);
-    QCOMPARE(file.size(), qint64(16));
+    QCOMPARE(file.size(), qint64(25));
     QVERIFY2(file.commit(), qPrintable(file.errorString()));
 
-    QCOMPARE(readAll(path), QByteArray("A\xE7\xE3o \x80\r\n?;\x80?\r\n\r\n"));
+    QCOMPARE(readAll(path), QByteArray("A\xE7\xE3o \x80\r\n?;\x80?\r\n\r\na  b c;\r\n"));
 }
 
 void tst_PartnerFile::invisibleUntilCommit()
