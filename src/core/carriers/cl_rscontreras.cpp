@@ -74,12 +74,8 @@ QString cl_rsContreras::nomeClasse() const
 
 ChaveDocumento cl_rsContreras::chave(const RecordSet &rs, int row) const
 {
-    ChaveDocumento c;
-    c.ano = ValorInteiro(rs.value(row, QStringLiteral("Ano")));
-    c.tipo = sTrataNulos(rs.value(row, QStringLiteral("TipoDoc")));
-    c.serie = sTrataNulos(rs.value(row, QStringLiteral("Serie")));
-    c.numero = ValorLongo(rs.value(row, QStringLiteral("NumDoc"))).toIntegerHalfEven();
-    return c;
+    return chaveDasColunas(rs, row, QStringLiteral("Ano"), QStringLiteral("TipoDoc"), QStringLiteral("Serie"),
+                           QStringLiteral("NumDoc"));
 }
 
 RecordSet cl_rsContreras::lista(const QDate &data, bool incluirEnviados)

@@ -79,12 +79,8 @@ QString cl_TAPE::prefixoFicheiro() const
 
 ChaveDocumento cl_TAPE::chave(const RecordSet &rs, int row) const
 {
-    ChaveDocumento k;
-    k.ano = ValorInteiro(rs.value(row, QStringLiteral("Ano")));
-    k.tipo = sTrataNulos(rs.value(row, QStringLiteral("TPDOC")));
-    k.serie = sTrataNulos(rs.value(row, QStringLiteral("SERIE")));
-    k.numero = ValorLongo(rs.value(row, QStringLiteral("NNUMDOC"))).toIntegerHalfEven();
-    return k;
+    return chaveDasColunas(rs, row, QStringLiteral("Ano"), QStringLiteral("TPDOC"), QStringLiteral("SERIE"),
+                           QStringLiteral("NNUMDOC"));
 }
 
 RecordSet cl_TAPE::lista(const QDate &data, bool incluirEnviados)

@@ -168,12 +168,7 @@ QStringList cl_TorresTir::colunasEscondidas() const
 
 ChaveDocumento cl_TorresTir::chave(const RecordSet &rs, int row) const
 {
-    ChaveDocumento k;
-    k.tipo = sTrataNulos(rs.value(row, ColTPDOC));
-    k.serie = sTrataNulos(rs.value(row, ColSERIE));
-    k.numero = ValorLongo(rs.value(row, ColNNUMDOC)).toIntegerHalfEven();
-    k.ano = ValorInteiro(rs.value(row, ColANO));
-    return k;
+    return chaveDasColunas(rs, row, ColANO, ColTPDOC, ColSERIE, ColNNUMDOC);
 }
 
 QString cl_TorresTir::FormataTexto(const QVariant &valor, int n)

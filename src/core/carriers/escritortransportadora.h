@@ -1,6 +1,7 @@
 #pragma once
 
 #include "carriers/execucaoexportacao.h"
+#include "platform/conversions.h"
 #include "platform/recordset.h"
 
 #include <QDate>
@@ -86,6 +87,21 @@ protected:
     QDateTime momento() const { return m_momento; }
     /// Reports a failure: the error message form with this class's name.
     void reportaErro(int numero, const QString &descricao, const QString &funcao);
+
+    /// The document key of listing row `row`, read from its four key columns
+    /// (by name or by position). NULLs read as empty text and zero.
+    template <typename Coluna>
+    static ChaveDocumento chaveDasColunas(const RecordSet &rs, int row, const Coluna &colAno,
+                                          const Coluna &colTipo, const Coluna &colSerie,
+                                          const Coluna &colNumero)
+    {
+        ChaveDocumento k;
+        k.ano = ValorInteiro(rs.value(row, colAno));
+        k.tipo = sTrataNulos(rs.value(row, colTipo));
+        k.serie = sTrataNulos(rs.value(row, colSerie));
+        k.numero = ValorLongo(rs.value(row, colNumero)).toIntegerHalfEven();
+        return k;
+    }
 
 private:
     void falha(const std::exception &e, const QString &funcao);

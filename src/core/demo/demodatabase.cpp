@@ -196,6 +196,9 @@ void createDemo(const QString &dir, const Options &o)
         db.openSqlite(building, true);
         createSchema(db);
         generate(db, o);
+        // Table statistics, so SQLite picks the date index for a day's listing
+        // instead of scanning every document of the configured types.
+        db.exec(u"ANALYZE"_s);
         db.close();
     } catch (...) {
         QFile::remove(building);

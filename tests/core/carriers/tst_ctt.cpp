@@ -8,6 +8,7 @@
 #include "platform/mensagem.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
+#include "support/gravadormensagens.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,16 +19,6 @@ using namespace zunedi::teste;
 using carriers::cl_Ctt;
 
 namespace {
-
-struct Gravador : Mensageiro {
-    QStringList erros;
-    void mostra(const QString &t, TipoMensagem k) override
-    {
-        if (k == TipoMensagem::Erro)
-            erros << t;
-    }
-    bool pergunta(const QString &, bool d) override { return d; }
-};
 
 const QDate Dia(2026, 12, 12);
 
@@ -130,7 +121,7 @@ class TestCtt : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::shared_ptr<Gravador> m_msg;
+    std::shared_ptr<GravadorMensagens> m_msg;
     int m_n = 0;
 
     struct Caso {
@@ -164,11 +155,11 @@ class TestCtt : public QObject
 private slots:
     void initTestCase()
     {
-        m_msg = std::make_shared<Gravador>();
+        m_msg = std::make_shared<GravadorMensagens>();
         instalaMensageiro(m_msg);
         Clock::setFixed(QDateTime(Dia, QTime(18, 30, 5)));
     }
-    void init() { m_msg->erros.clear(); }
+    void init() { m_msg->limpa(); }
 
     void referenceFiles_data()
     {

@@ -12,6 +12,7 @@
 #include "platform/partnerfile.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
+#include "support/gravadormensagens.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,15 +25,6 @@ using namespace zunedi::teste;
 using carriers::EscritorTransportadora;
 
 namespace {
-
-struct Gravador : Mensageiro {
-    QStringList erros, avisos;
-    void mostra(const QString &t, TipoMensagem k) override
-    {
-        (k == TipoMensagem::Erro ? erros : avisos) << t;
-    }
-    bool pergunta(const QString &, bool d) override { return d; }
-};
 
 const QDate Dia(2026, 12, 12);
 const QString Nome = QStringLiteral("CARF_20261212183005.txt");
@@ -182,7 +174,7 @@ class TestRsContreras : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::shared_ptr<Gravador> m_msg;
+    std::shared_ptr<GravadorMensagens> m_msg;
     int m_n = 0;
 
     struct Caso {
@@ -250,14 +242,13 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_msg = std::make_shared<Gravador>();
+        m_msg = std::make_shared<GravadorMensagens>();
         instalaMensageiro(m_msg);
         Clock::setFixed(QDateTime(Dia, QTime(18, 30, 5)));
     }
     void init()
     {
-        m_msg->erros.clear();
-        m_msg->avisos.clear();
+        m_msg->limpa();
     }
 
     void listing_data()

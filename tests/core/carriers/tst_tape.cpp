@@ -12,6 +12,7 @@
 #include "platform/partnerfile.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
+#include "support/gravadormensagens.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,18 +24,6 @@ using namespace Qt::StringLiterals;
 using carriers::EscritorTransportadora;
 
 namespace {
-
-struct Gravador : Mensageiro {
-    QStringList erros, simples;
-    void mostra(const QString &t, TipoMensagem k) override
-    {
-        if (k == TipoMensagem::Erro)
-            erros << t;
-        else if (k == TipoMensagem::Simples)
-            simples << t;
-    }
-    bool pergunta(const QString &, bool d) override { return d; }
-};
 
 const QDate Dia(2026, 12, 12);
 const QDateTime Agora(Dia, QTime(18, 30, 5));
@@ -153,7 +142,7 @@ class TestTape : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::shared_ptr<Gravador> m_msg;
+    std::shared_ptr<GravadorMensagens> m_msg;
     int m_n = 0;
 
     struct Caso {
@@ -206,14 +195,13 @@ private slots:
     {
         QCOMPARE(QLocale::system().decimalPoint(), u","_s); // pinned by main()
         QVERIFY(m_dir.isValid());
-        m_msg = std::make_shared<Gravador>();
+        m_msg = std::make_shared<GravadorMensagens>();
         instalaMensageiro(m_msg);
         Clock::setFixed(Agora);
     }
     void init()
     {
-        m_msg->erros.clear();
-        m_msg->simples.clear();
+        m_msg->limpa();
         Clock::setFixed(Agora);
     }
 

@@ -9,6 +9,7 @@
 #include "platform/mensagem.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
+#include "support/gravadormensagens.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,18 +19,6 @@ using namespace zunedi::teste;
 using carriers::cl_TorresTir;
 
 namespace {
-
-struct Gravador : Mensageiro {
-    QStringList erros, simples;
-    void mostra(const QString &t, TipoMensagem k) override
-    {
-        if (k == TipoMensagem::Erro)
-            erros << t;
-        else if (k == TipoMensagem::Simples)
-            simples << t;
-    }
-    bool pergunta(const QString &, bool d) override { return d; }
-};
 
 const QDate Dia(2026, 12, 12);
 const QDateTime Agora(Dia, QTime(18, 30, 5));
@@ -137,7 +126,7 @@ class TestTorrestir : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::shared_ptr<Gravador> m_msg;
+    std::shared_ptr<GravadorMensagens> m_msg;
     int m_n = 0;
     QByteArray m_ediBase;
 
@@ -194,13 +183,12 @@ class TestTorrestir : public QObject
 private slots:
     void initTestCase()
     {
-        m_msg = std::make_shared<Gravador>();
+        m_msg = std::make_shared<GravadorMensagens>();
         instalaMensageiro(m_msg);
     }
     void init()
     {
-        m_msg->erros.clear();
-        m_msg->simples.clear();
+        m_msg->limpa();
         Clock::setFixed(Agora);
     }
 
