@@ -175,8 +175,14 @@ int runListOrExport(const QString &command, const Args &a, const QString &config
         for (const QString &line : writer->lista(db, p))
             out(line);
     } else {
-        for (const QString &file : writer->exporta(db, p))
-            out(file);
+        try {
+            for (const QString &file : writer->exporta(db, p))
+                out(file);
+        } catch (const exports::ExportacaoIncompleta &e) {
+            for (const QString &file : e.ficheiros())
+                out(file);
+            return fail(QString::fromUtf8(e.what()));
+        }
     }
     return 0;
 }

@@ -1,6 +1,9 @@
 #include "escritordocumento.h"
 
 // writer headers
+#include "edi_ff.h"
+#include "edi_dovuziraloja.h"
+#include "edi_dovuziraruvorevi.h"
 
 namespace zunedi::edi {
 
@@ -16,8 +19,12 @@ std::unique_ptr<EscritorDocumento> criaEscritorDocumento(int tipoExportacao)
 {
     switch (tipoExportacao) {
     // writer cases
+    case 0:
+        return std::make_unique<EDI_FF>();
+    case 1:
+        return std::make_unique<Edi_DovuziraRuvorevi>();
     default:
-        break;
+        return std::make_unique<Edi_DovuziraLoja>();
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "exportador.h"
 
 #include "carriers/exportadores.h"
+#include "edi/exportadoresedi.h"
 
 #include <QHash>
 
@@ -30,6 +31,7 @@ std::unique_ptr<Exportador> criaExportador(int tipo)
 void registaExportadores()
 {
     carriers::registaExportadoresTransportadoras();
+    edi::registaExportadoresEdi();
 }
 
 } // namespace zunedi::exports

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace zunedi::exports {
 
@@ -36,6 +37,21 @@ public:
     /// Runs the export; answers the files written. Throws std::runtime_error
     /// (or DbError) with the operator's message on failure.
     virtual QStringList exporta(Db &db, const PedidoExportacao &pedido) = 0;
+};
+
+/// An export that put some files in place but could not write everything:
+/// the files stay (the command prints them) and the command fails with what().
+class ExportacaoIncompleta : public std::runtime_error
+{
+public:
+    ExportacaoIncompleta(const QString &motivo, QStringList ficheiros)
+        : std::runtime_error(motivo.toStdString()), m_ficheiros(std::move(ficheiros))
+    {
+    }
+    QStringList ficheiros() const { return m_ficheiros; }
+
+private:
+    QStringList m_ficheiros;
 };
 
 using FabricaExportador = std::function<std::unique_ptr<Exportador>()>;

@@ -1,6 +1,7 @@
 #include "chamaprocessamento.h"
 
 #include "carriers/registotransportadoras.h"
+#include "edi/registoedi.h"
 
 namespace zunedi::gui {
 
@@ -11,6 +12,7 @@ namespace zunedi::gui {
 void registaEcras()
 {
     registaEcrasTransportadoras();
+    registaEcrasEdi();
 }
 
 } // namespace zunedi::gui

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "edi/escritordocumento.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace zunedi::edi {
+
+/// The EDI invoice file of export type 0: one fixed-width file per sales
+/// document (invoice "INV", credit note "NC", despatch "DES", anything else
+/// "Erro"), with one header record C, one detail record D per invoiced line
+/// and one VAT summary record R per bracket with a positive base.
+///
+/// Each document costs one database statement: the lines come with their
+/// article, measures, customer, payment term, VAT regime and document type
+/// already joined in, through a statement prepared once per writer. The
+/// file appears only when the document was written whole; a NULL where a
+/// date, an amount or a measure is needed fails that document alone, naming
+/// the column, and leaves any older file of the same name as it was.
+class EDI_FF : public EscritorDocumento
+{
+public:
+    EDI_FF();
+    ~EDI_FF() override;
+
+    /// Writes the document named by the properties. A document without
+    /// invoiced lines writes nothing and answers true.
+    bool Gera_Ficheiro() override;
+    QString nomeClasse() const override { return QStringLiteral("EDI_FF"); }
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> d;
+};
+
+} // namespace zunedi::edi

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace zunedi::edi {
+
+/// Registers the command-line face of the processing screen's export types
+/// (0, 1, 2, 13 and the other types that reach that screen).
+void registaExportadoresEdi();
+
+} // namespace zunedi::edi

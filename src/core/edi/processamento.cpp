@@ -1,0 +1,239 @@
+#include "processamento.h"
+
+#include "config/configuracao.h"
+#include "edi/escritordocumento.h"
+#include "platform/conversions.h"
+#include "platform/db.h"
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace zunedi::edi {
+
+namespace {
+
+// The documents of one type, series and year; shared by the two document lists.
+const QString kDocumentosComCliente =
+    u" FROM DOCGCCAB INNER JOIN CLIENTES ON DOCGCCAB.TERCEIRO = CLIENTES.CODIGO"
+    " WHERE DOCGCCAB.TPDOC = ? AND DOCGCCAB.ANO = ? AND DOCGCCAB.SERIE = ?"_s;
+
+QString textoNumero(const QVariant &v)
+{
+    return v.isNull() ? u"0"_s : QString::number(v.toLongLong());
+}
+
+QDateTime meiaNoite(const QDate &d)
+{
+    return QDateTime(d, QTime(0, 0));
+}
+
+} // namespace
+
+bool TipoDocumentoValido(Db &db, const QString &codigo)
+{
+    const QString c = codigo.trimmed();
+    if (c.isEmpty())
+        return false;
+    return !db.query(u"SELECT CODIGO FROM TpDoc"
+                     " WHERE AREAG = 4 AND TPOPER = 2 AND ENTIDADE = 2"
+                     " AND (NATCONTA = 1 OR NATCONTA = 2) AND (SINALCT = 1 OR SINALCT = 2)"
+                     " AND CODIGO = ?"_s,
+                     {c})
+                .isEmpty();
+}
+
+Limites CarregaLimites(Db &db, const QString &tipo, const QString &serie, int ano)
+{
+    const RecordSet rs = db.query(u"SELECT MIN(NNUMDOC), MAX(NNUMDOC), MIN(DATA), MAX(DATA),"
+                                  " MIN(TERCEIRO), MAX(TERCEIRO)"
+                                  " FROM DOCGCCAB"
+                                  " WHERE TPDOC = ? AND ANO = ? AND SERIE = ? AND NVIAS > -1"_s,
+                                  {tipo.trimmed(), ano, serie.trimmed()});
+    Limites l;
+    if (rs.isEmpty())
+        return l;
+    l.numeroInicial = textoNumero(rs.value(0, 0));
+    l.numeroFinal = textoNumero(rs.value(0, 1));
+    const QDateTime de = Db::readDateTime(rs.value(0, 2));
+    const QDateTime ate = Db::readDateTime(rs.value(0, 3));
+    if (de.isValid())
+        l.dataInicial = de.date();
+    if (ate.isValid())
+        l.dataFinal = ate.date();
+    if (!rs.value(0, 4).isNull())
+        l.primeiroCliente = sTrataNulos(rs.value(0, 4));
+    if (!rs.value(0, 5).isNull())
+        l.ultimoCliente = sTrataNulos(rs.value(0, 5));
+    return l;
+}
+
+RecordSet ListaTiposDocumento(Db &db)
+{
+    return db.query(
+        u"SELECT CODIGO AS \"Código\", DESCR AS \"Descrição\" FROM TpDoc"
+        " WHERE AREAG = 4 AND TPOPER = 2 AND ENTIDADE = 2"
+        " AND (NATCONTA = 0 OR NATCONTA = 1 OR NATCONTA = 2) AND (SINALCT = 1 OR SINALCT = 2)"
+        " ORDER BY CODIGO"_s);
+}
+
+RecordSet ListaNumerosDocumento(Db &db, const QString &tipo, const QString &serie, int ano)
+{
+    RecordSet rs = db.query(u"SELECT DOCGCCAB.NNUMDOC AS \"Número\", DOCGCCAB.DATA AS \"Data\","
+                            " CLIENTES.NOME AS \"Cliente\""_s +
+                                kDocumentosComCliente + u" ORDER BY DOCGCCAB.NNUMDOC"_s,
+                            {tipo.trimmed(), ano, serie.trimmed()});
+    // Shown as a date whatever the engine hands back.
+    for (int r = 0; r < rs.RecordCount(); ++r) {
+        const QDateTime d = Db::readDateTime(rs.value(r, 1));
+        rs.setValue(r, 1, d.isValid() ? QVariant(d.date()) : QVariant());
+    }
+    return rs;
+}
+
+RecordSet ListaClientes(Db &db, const QString &tipo, const QString &serie, int ano)
+{
+    return db.query(u"SELECT DISTINCT DOCGCCAB.TERCEIRO, CLIENTES.NOME"_s + kDocumentosComCliente +
+                        u" ORDER BY DOCGCCAB.TERCEIRO"_s,
+                    {tipo.trimmed(), ano, serie.trimmed()});
+}
+
+RecordSet SeleccionaDocumentos(Db &db, const SeleccaoDocumentos &s)
+{
+    QString sql = u"SELECT TPDOC, NNUMDOC, SERIE, ANO, DATA FROM DOCGCCAB"
+                  " WHERE TPDOC = ? AND SERIE = ? AND ANO = ?"
+                  " AND TERCEIRO >= ? AND TERCEIRO <= ?"
+                  " AND NVIAS > -1"_s;
+    QVariantList p{s.tipo.trimmed(), s.serie.trimmed(), s.ano, s.clienteDe.trimmed(),
+                   s.clienteAte.trimmed()};
+    if (s.porNumero) {
+        sql += u" AND NNUMDOC >= ? AND NNUMDOC <= ?"_s;
+        p << s.numeroDe << s.numeroAte;
+    }
+    if (s.porData) {
+        // Up to the start of the day after the last one: the whole last day counts.
+        sql += u" AND DATA >= ? AND DATA < ?"_s;
+        p << meiaNoite(s.dataDe) << meiaNoite(s.dataAte.addDays(1));
+    }
+    sql += u" ORDER BY TPDOC, SERIE, ANO, NNUMDOC"_s;
+    return db.query(sql, p);
+}
+
+QString chaveDocumento(const RecordSet &rs, int row)
+{
+    return sTrataNulos(rs.value(row, 0)).trimmed() + u'/' +
+           sTrataNulos(rs.value(row, 2)).trimmed() + u'/' + sTrataNulos(rs.value(row, 1)) + u'/' +
+           sTrataNulos(rs.value(row, 3));
+}
+
+QString FalhaDocumento::texto() const
+{
+    return motivo.contains(documento) ? motivo : documento + u": "_s + motivo;
+}
+
+QString ResultadoProcessamento::resumoFalhas() const
+{
+    if (falhas.isEmpty())
+        return {};
+    QStringList linhas;
+    linhas << (falhas.size() == 1
+                   ? u"Não foi possível processar 1 documento:"_s
+                   : u"Não foi possível processar %1 documentos:"_s.arg(falhas.size()));
+    for (const FalhaDocumento &f : falhas)
+        linhas << f.texto();
+    return linhas.join(u'\n');
+}
+
+ProcessamentoDocumentos::ProcessamentoDocumentos(Db &db, const QString &ficheiroConfiguracao,
+                                                 QObject *parent)
+    : QObject(parent), m_db(db), m_ficheiroConfiguracao(ficheiroConfiguracao)
+{
+}
+
+namespace {
+
+QString textoExcepcao(const std::exception &e)
+{
+    if (const auto *dbe = dynamic_cast<const DbError *>(&e))
+        return dbe->message();
+    return QString::fromUtf8(e.what());
+}
+
+// A writer that says no without saying why still gets a reason on the list.
+QString motivoDe(const EscritorDocumento &w)
+{
+    return w.errorString().isEmpty() ? u"houve erro"_s : w.errorString();
+}
+
+} // namespace
+
+ResultadoProcessamento ProcessamentoDocumentos::Processa(int tipoExportacao,
+                                                         const SeleccaoDocumentos &s)
+{
+    ResultadoProcessamento r;
+    RecordSet docs;
+    try {
+        docs = SeleccionaDocumentos(m_db, s);
+    } catch (const std::exception &e) {
+        r.erro = textoExcepcao(e);
+        return r;
+    }
+    r.documentos = docs.RecordCount();
+    if (docs.isEmpty()) {
+        r.semDocumentos = true;
+        return r;
+    }
+
+    std::unique_ptr<EscritorDocumento> w = criaEscritorDocumento(tipoExportacao);
+    if (!w) {
+        r.erro = u"O tipo de exportação %1 não tem escritor de documentos."_s.arg(tipoExportacao);
+        return r;
+    }
+    // The folder is the same for the whole run: read once, given with every document.
+    const QString pasta = config::LeDirectoria(m_ficheiroConfiguracao);
+    try {
+        w->LigacaoDados = &m_db;
+        w->ficheiroConfiguracao = m_ficheiroConfiguracao;
+        w->Ficheiros_Destino = pasta;
+        if (!w->LimpaFicheiro()) {
+            r.erro = motivoDe(*w);
+            return r;
+        }
+    } catch (const std::exception &e) {
+        r.erro = textoExcepcao(e);
+        return r;
+    }
+
+    const int total = docs.RecordCount();
+    for (int i = 0; i < total; ++i) {
+        emit Progresso(i + 1, total);
+        const QString documento = chaveDocumento(docs, i);
+        w->Tipodoc = sTrataNulos(docs.value(i, 0));
+        w->NumeroDocumento = sTrataNulos(docs.value(i, 1));
+        w->Serie = sTrataNulos(docs.value(i, 2));
+        w->Ano = sTrataNulos(docs.value(i, 3));
+        w->Ficheiros_Destino = pasta;
+        QString motivo;
+        try {
+            if (w->Gera_Ficheiro())
+                ++r.processados;
+            else
+                motivo = motivoDe(*w);
+        } catch (const std::exception &e) {
+            motivo = textoExcepcao(e);
+        }
+        if (!motivo.isEmpty())
+            r.falhas.push_back({documento, motivo});
+    }
+
+    try {
+        if (!w->Conclui())
+            r.erro = motivoDe(*w);
+    } catch (const std::exception &e) {
+        r.erro = textoExcepcao(e);
+    }
+    r.ficheiros = w->ficheiros();
+    return r;
+}
+
+} // namespace zunedi::edi

@@ -1,0 +1,380 @@
+// The queries of the document processing screen and its run, on a small
+// hand-made Sage database: the proposed bounds, the accepted document types,
+// which documents a selection takes, and a run that meets failing documents.
+
+#include "config/configuracao.h"
+#include "edi/processamento.h"
+#include "support/basedadosteste.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zunedi;
+using namespace zunedi::teste;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QDateTime em(int ano, int mes, int dia, int h = 0, int m = 0)
+{
+    return QDateTime(QDate(ano, mes, dia), QTime(h, m));
+}
+
+void tipoDoc(Db &db, const QString &codigo, int areag, int natconta, int sinalct)
+{
+    insere(db, u"TpDoc"_s,
+           {{u"CODIGO"_s, codigo},
+            {u"DESCR"_s, QString(u"Tipo "_s + codigo)},
+            {u"AREAG"_s, areag},
+            {u"TPOPER"_s, 2},
+            {u"ENTIDADE"_s, 2},
+            {u"NATCONTA"_s, natconta},
+            {u"SINALCT"_s, sinalct}});
+}
+
+// A document both kinds of writer can write: every header value they convert
+// is set, and it has one priced line. `extra` overrides header values.
+void documento(Db &db, const QString &tp, const QString &serie, int numero, int ano,
+               const QDateTime &data, const QString &cliente, const Valores &extra = {})
+{
+    Valores v{
+        {u"TERCEIRO"_s, cliente}, {u"VNUMDOC"_s, QString(u"DOC "_s + QString::number(numero))},
+        {u"MOEDA"_s, u"EUR"_s},   {u"DTVENC"_s, data},
+        {u"DTCARGA"_s, data},     {u"HORA"_s, data},
+        {u"TOTMERC"_s, 10},       {u"TOTDOC"_s, 12.3},
+        {u"TOTADIAM"_s, 0},       {u"DESCABVL"_s, 0},
+        {u"DESCLIN"_s, 0},        {u"DESCCAB"_s, 0},
+        {u"BASE1"_s, 10},         {u"BASE2"_s, 0},
+        {u"BASE3"_s, 0},          {u"BASE4"_s, 0},
+        {u"TOTIVA1"_s, 2.3},      {u"TOTIVA2"_s, 0},
+        {u"TOTIVA3"_s, 0},        {u"TOTIVA4"_s, 0}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        v.insert(it.key(), it.value());
+    insereDocumento(db, tp, serie, numero, ano, data, v);
+    insereLinha(db, tp, serie, numero, ano, 1,
+                {{u"ARTIGO"_s, u"A1"_s},
+                 {u"QUANT"_s, 1},
+                 {u"PRUNIT"_s, 10},
+                 {u"VALOR"_s, 10},
+                 {u"IVA"_s, 23},
+                 {u"UNIDADE"_s, u"UN"_s}});
+}
+
+// FAC series 1 of 2026 has documents 1 to 4; two cancelled ones carry the
+// extreme number, date and customer, so counting them would show everywhere.
+void preencheBase(Db &db)
+{
+    demo::createSchema(db);
+    tipoDoc(db, u"FAC"_s, 4, 1, 1); // invoice
+    tipoDoc(db, u"NC"_s, 4, 1, 2);  // credit note
+    tipoDoc(db, u"GR"_s, 4, 2, 1);  // despatch
+    tipoDoc(db, u"ORC"_s, 4, 0, 1); // quotation: listed, not accepted
+    tipoDoc(db, u"VCO"_s, 3, 1, 1); // another area
+    for (const QString &c : {u"C0"_s, u"C1"_s, u"C2"_s, u"C3"_s, u"C9"_s})
+        insere(db, u"CLIENTES"_s, {{u"CODIGO"_s, c}, {u"NOME"_s, QString(u"Cliente "_s + c)}});
+    insere(db, u"ARTIGOS"_s, {{u"CODIGO"_s, u"A1"_s}, {u"NOME"_s, u"Artigo"_s}});
+
+    const QString fac = u"FAC"_s, s1 = u"1"_s;
+    documento(db, fac, s1, 1, 2026, em(2026, 3, 2, 9), u"C1"_s);
+    documento(db, fac, s1, 2, 2026, em(2026, 3, 5, 10), u"C2"_s);
+    documento(db, fac, s1, 3, 2026, em(2026, 3, 10, 18, 45), u"C3"_s);
+    documento(db, fac, s1, 4, 2026, em(2026, 3, 11), u"C2"_s);
+    documento(db, fac, s1, 0, 2026, em(2026, 12, 31), u"C9"_s, {{u"NVIAS"_s, -1}});
+    documento(db, fac, s1, 9, 2026, em(2026, 1, 1), u"C0"_s, {{u"NVIAS"_s, -2}});
+    // Same type, other series, year or type: never part of FAC/1/2026.
+    documento(db, fac, u"2"_s, 5, 2026, em(2026, 3, 5), u"C1"_s);
+    documento(db, fac, s1, 6, 2025, em(2025, 3, 5), u"C1"_s);
+    documento(db, u"NC"_s, s1, 7, 2026, em(2026, 3, 5), u"C1"_s);
+}
+
+edi::SeleccaoDocumentos facturas()
+{
+    edi::SeleccaoDocumentos s;
+    s.tipo = u"FAC"_s;
+    s.serie = u"1"_s;
+    s.ano = 2026;
+    s.clienteDe = u"C0"_s;
+    s.clienteAte = u"C9"_s;
+    return s;
+}
+
+QList<qint64> numeros(const RecordSet &rs)
+{
+    QList<qint64> n;
+    for (int r = 0; r < rs.RecordCount(); ++r)
+        n << rs.value(r, u"NNUMDOC"_s).toLongLong();
+    return n;
+}
+
+} // namespace
+
+class TestProcessamento : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    Db m_db;
+    QString m_config;
+    QString m_saida;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_db.openSqlite(m_dir.filePath(u"sage.db"_s), true);
+        preencheBase(m_db);
+        m_config = m_dir.filePath(u"zunEdi.zun"_s);
+        QVERIFY(config::GravaEAN(m_config, u"5607310999991"_s));
+    }
+
+    void init()
+    {
+        // A fresh, empty output folder for every test.
+        m_saida = m_dir.filePath(u"saida-"_s + QString::fromLatin1(QTest::currentTestFunction()) +
+                                 u'-' + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(m_saida));
+        QVERIFY(config::GravaDirectoria(m_config, m_saida));
+    }
+
+    void tipoDocumentoValido_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<bool>("aceite");
+        QTest::newRow("factura") << u"FAC"_s << true;
+        QTest::newRow("nota de crédito") << u"NC"_s << true;
+        QTest::newRow("guia") << u"GR"_s << true;
+        QTest::newRow("com espaços") << u" GR "_s << true;
+        QTest::newRow("orçamento (NATCONTA 0)") << u"ORC"_s << false;
+        QTest::newRow("outra área") << u"VCO"_s << false;
+        QTest::newRow("desconhecido") << u"XYZ"_s << false;
+        QTest::newRow("vazio") << QString() << false;
+        QTest::newRow("aspas") << u"FAC' OR '1'='1"_s << false;
+    }
+    void tipoDocumentoValido()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(bool, aceite);
+        QCOMPARE(edi::TipoDocumentoValido(m_db, codigo), aceite);
+    }
+
+    void limitesNumaSoConsulta()
+    {
+        m_db.resetStatementCount();
+        const edi::Limites l = edi::CarregaLimites(m_db, u"FAC"_s, u"1"_s, 2026);
+        QCOMPARE(m_db.statementCount(), 1);
+        QCOMPARE(l.numeroInicial, u"1"_s);
+        QCOMPARE(l.numeroFinal, u"4"_s);
+        QCOMPARE(l.dataInicial, QDate(2026, 3, 2));
+        QCOMPARE(l.dataFinal, QDate(2026, 3, 11));
+        QCOMPARE(l.primeiroCliente, u"C1"_s);
+        QCOMPARE(l.ultimoCliente, u"C3"_s);
+    }
+
+    void limitesSemDocumentos_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("serie");
+        QTest::addColumn<int>("ano");
+        QTest::newRow("série sem documentos") << u"FAC"_s << u"7"_s << 2026;
+        QTest::newRow("ano sem documentos") << u"FAC"_s << u"1"_s << 2024;
+        QTest::newRow("tipo sem documentos") << u"GR"_s << u"1"_s << 2026;
+    }
+    void limitesSemDocumentos()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, serie);
+        QFETCH(int, ano);
+        m_db.resetStatementCount();
+        const edi::Limites l = edi::CarregaLimites(m_db, tipo, serie, ano);
+        QCOMPARE(m_db.statementCount(), 1);
+        QCOMPARE(l, (edi::Limites{u"0"_s, u"0"_s, QDate(2000, 1, 1), QDate(2000, 1, 1), u"0"_s,
+                                  u"0"_s}));
+    }
+
+    void listas()
+    {
+        const RecordSet tipos = edi::ListaTiposDocumento(m_db);
+        QCOMPARE(tipos.columnNames(), (QStringList{u"Código"_s, u"Descrição"_s}));
+        QStringList codigos;
+        for (int r = 0; r < tipos.RecordCount(); ++r)
+            codigos << tipos.value(r, 0).toString();
+        // The list offers quotations, which the field then refuses.
+        QCOMPARE(codigos, (QStringList{u"FAC"_s, u"GR"_s, u"NC"_s, u"ORC"_s}));
+
+        const RecordSet docs = edi::ListaNumerosDocumento(m_db, u"FAC"_s, u"1"_s, 2026);
+        QCOMPARE(docs.columnNames(), (QStringList{u"Número"_s, u"Data"_s, u"Cliente"_s}));
+        QCOMPARE(docs.RecordCount(), 6);
+        QCOMPARE(docs.value(1, 0).toLongLong(), 1);
+        QCOMPARE(docs.value(1, 1).toDate(), QDate(2026, 3, 2));
+        QCOMPARE(docs.value(1, 2).toString(), u"Cliente C1"_s);
+
+        const RecordSet clientes = edi::ListaClientes(m_db, u"FAC"_s, u"1"_s, 2026);
+        QCOMPARE(clientes.RecordCount(), 5); // C2 has two documents, listed once
+        QCOMPARE(clientes.value(2, 0).toString(), u"C2"_s);
+    }
+
+    void seleccao_data()
+    {
+        QTest::addColumn<QString>("clienteDe");
+        QTest::addColumn<QString>("clienteAte");
+        QTest::addColumn<bool>("porNumero");
+        QTest::addColumn<bool>("porData");
+        QTest::addColumn<QDate>("dataDe");
+        QTest::addColumn<QDate>("dataAte");
+        QTest::addColumn<QList<qint64>>("esperados");
+        const QDate d5(2026, 3, 5), d10(2026, 3, 10), d11(2026, 3, 11);
+        // Every row also sets the number range 2..3; it applies only when asked.
+        QTest::newRow("sem filtros")
+            << u"C0"_s << u"C9"_s << false << false << d5 << d10 << QList<qint64>{1, 2, 3, 4};
+        QTest::newRow("clientes") << u"C2"_s << u"C2"_s << false << false << d5 << d10
+                                  << QList<qint64>{2, 4};
+        QTest::newRow("números") << u"C0"_s << u"C9"_s << true << false << d5 << d10
+                                 << QList<qint64>{2, 3};
+        QTest::newRow("último dia inteiro")
+            << u"C0"_s << u"C9"_s << false << true << d5 << d10 << QList<qint64>{2, 3};
+        QTest::newRow("um só dia")
+            << u"C0"_s << u"C9"_s << false << true << d11 << d11 << QList<qint64>{4};
+        QTest::newRow("tudo junto")
+            << u"C3"_s << u"C9"_s << true << true << d5 << d11 << QList<qint64>{3};
+        QTest::newRow("nada") << u"D"_s << u"E"_s << false << false << d5 << d10 << QList<qint64>{};
+    }
+    void seleccao()
+    {
+        QFETCH(QString, clienteDe);
+        QFETCH(QString, clienteAte);
+        QFETCH(bool, porNumero);
+        QFETCH(bool, porData);
+        QFETCH(QDate, dataDe);
+        QFETCH(QDate, dataAte);
+        QFETCH(QList<qint64>, esperados);
+        edi::SeleccaoDocumentos s = facturas();
+        s.clienteDe = clienteDe;
+        s.clienteAte = clienteAte;
+        s.porNumero = porNumero;
+        s.numeroDe = 2;
+        s.numeroAte = 3;
+        s.porData = porData;
+        s.dataDe = dataDe;
+        s.dataAte = dataAte;
+        const RecordSet rs = edi::SeleccionaDocumentos(m_db, s);
+        QCOMPARE(numeros(rs), esperados);
+        if (!rs.isEmpty())
+            QCOMPARE(edi::chaveDocumento(rs, 0), u"FAC/1/%1/2026"_s.arg(esperados.first()));
+    }
+
+    // EDI invoice files: one per document; a document the writer refuses is
+    // reported and the others are still written.
+    void documentoFalhadoNaoParaExecucao()
+    {
+        m_db.exec(
+            u"UPDATE DOCGCCAB SET TOTMERC = NULL WHERE TPDOC = 'FAC' AND SERIE = '1' AND NNUMDOC = 2"_s);
+        edi::ProcessamentoDocumentos run(m_db, m_config);
+        QList<QPair<int, int>> progresso;
+        connect(&run, &edi::ProcessamentoDocumentos::Progresso, this, [&](int atual, int total) {
+            progresso.append({atual, total});
+        });
+        const edi::ResultadoProcessamento r =
+            run.Processa(config::ZirazezizidErUvizeduv, facturas());
+        m_db.exec(
+            u"UPDATE DOCGCCAB SET TOTMERC = 10 WHERE TPDOC = 'FAC' AND SERIE = '1' AND NNUMDOC = 2"_s);
+
+        QVERIFY2(r.erro.isEmpty(), qPrintable(r.erro));
+        QCOMPARE(r.documentos, 4);
+        QCOMPARE(r.processados, 3);
+        QCOMPARE(r.falhas.size(), 1);
+        QCOMPARE(r.falhas.first().documento, u"FAC/1/2/2026"_s);
+        QVERIFY2(r.falhas.first().motivo.contains(u"TotMerc"_s, Qt::CaseInsensitive),
+                 qPrintable(r.falhas.first().motivo));
+        QVERIFY(r.resumoFalhas().contains(u"FAC/1/2/2026"_s));
+        QVERIFY(!r.ok());
+        QCOMPARE(progresso, (QList<QPair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+
+        QCOMPARE(r.ficheiros.size(), 3);
+        QStringList escritos = QDir(m_saida).entryList(QDir::Files);
+        QCOMPARE(escritos.size(), 3);
+        for (const QString &f : r.ficheiros)
+            QVERIFY2(escritos.contains(QFileInfo(f).fileName()), qPrintable(f));
+    }
+
+    // The parts file: one file for the run, every good document in it.
+    void pecasNumFicheiroPorExecucao()
+    {
+        m_db.exec(
+            u"UPDATE DOCGCCAB SET TOTMERC = NULL WHERE TPDOC = 'FAC' AND SERIE = '1' AND NNUMDOC = 3"_s);
+        edi::ProcessamentoDocumentos run(m_db, m_config);
+        const edi::ResultadoProcessamento r = run.Processa(config::Dodadovez, facturas());
+        m_db.exec(
+            u"UPDATE DOCGCCAB SET TOTMERC = 10 WHERE TPDOC = 'FAC' AND SERIE = '1' AND NNUMDOC = 3"_s);
+
+        QVERIFY2(r.erro.isEmpty(), qPrintable(r.erro));
+        QCOMPARE(r.processados, 3);
+        QCOMPARE(r.falhas.size(), 1);
+        QCOMPARE(r.falhas.first().documento, u"FAC/1/3/2026"_s);
+        const QString ficheiro = QDir(m_saida).filePath(u"RUVOREVIPECAS.TXT"_s);
+        QCOMPARE(r.ficheiros, QStringList{ficheiro});
+        QFile f(ficheiro);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> linhas = f.readAll().split('\n');
+        const auto cabecalhos =
+            std::count_if(linhas.cbegin(), linhas.cend(),
+                          [](const QByteArray &l) { return l.startsWith(" 21"); });
+        QCOMPARE(cabecalhos, 3);
+    }
+
+    void semDocumentosNaoTocaNoFicheiro()
+    {
+        const QString ficheiro = QDir(m_saida).filePath(u"RUVOREVIPECAS.TXT"_s);
+        {
+            QFile f(ficheiro);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("anterior\r\n");
+        }
+        edi::SeleccaoDocumentos s = facturas();
+        s.clienteDe = s.clienteAte = u"C5"_s;
+        edi::ProcessamentoDocumentos run(m_db, m_config);
+        const edi::ResultadoProcessamento r = run.Processa(config::Dodadovez, s);
+        QVERIFY(r.semDocumentos);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.documentos, 0);
+        QVERIFY(r.ficheiros.isEmpty());
+        QFile f(ficheiro);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("anterior\r\n"));
+    }
+
+    // Failures of the run itself end it with a reason, never an exception.
+    void falhasDaExecucao()
+    {
+        // The parts file cannot be opened: nothing is processed.
+        const QString emFalta = m_dir.filePath(u"nao-existe/pasta"_s);
+        QVERIFY(config::GravaDirectoria(m_config, emFalta));
+        edi::ProcessamentoDocumentos run(m_db, m_config);
+        edi::ResultadoProcessamento r = run.Processa(config::Dodadovez, facturas());
+        QVERIFY(!r.erro.isEmpty());
+        QCOMPARE(r.processados, 0);
+        QVERIFY(r.falhas.isEmpty());
+        QVERIFY(!QFileInfo::exists(emFalta));
+
+        // The lines table is gone: every document fails, each with its reason.
+        QVERIFY(config::GravaDirectoria(m_config, m_saida));
+        m_db.exec(u"ALTER TABLE DOCGCLIN RENAME TO DOCGCLIN_FORA"_s);
+        r = run.Processa(config::ZirazezizidErUvizeduv, facturas());
+        m_db.exec(u"ALTER TABLE DOCGCLIN_FORA RENAME TO DOCGCLIN"_s);
+        QCOMPARE(r.processados, 0);
+        QCOMPARE(r.falhas.size(), 4);
+        for (const edi::FalhaDocumento &f : r.falhas)
+            QVERIFY2(!f.motivo.isEmpty(), qPrintable(f.documento));
+        QVERIFY(QDir(m_saida).entryList(QDir::Files).isEmpty());
+
+        // The selection itself fails.
+        m_db.exec(u"ALTER TABLE DOCGCCAB RENAME TO DOCGCCAB_FORA"_s);
+        r = run.Processa(config::ZirazezizidErUvizeduv, facturas());
+        m_db.exec(u"ALTER TABLE DOCGCCAB_FORA RENAME TO DOCGCCAB"_s);
+        QVERIFY(r.erro.contains(u"DOCGCCAB"_s));
+        QCOMPARE(r.documentos, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProcessamento)
+#include "tst_processamento.moc"
