@@ -1,5 +1,7 @@
 #include "edi_ff.h"
 
+#include <QDir>
+
 #include "config/configuracao.h"
 #include "platform/conversions.h"
 #include "platform/currency.h"
@@ -407,6 +409,7 @@ bool EDI_FF::Gera_Ficheiro()
         const QString caminho = juntaPasta(
             Ficheiros_Destino, nomeFicheiro(tipo.prefixo, primeira.numero(cNNumDoc)));
         PartnerFile f;
+        f.setSyncOnCommit(false); // one sync for the whole run, in Conclui()
         if (!f.open(caminho))
             return falha(f.errorString());
         for (const QString &r : std::as_const(registos))
@@ -420,6 +423,18 @@ bool EDI_FF::Gera_Ficheiro()
     } catch (const DbError &e) {
         return falha(e.message());
     }
+}
+
+bool EDI_FF::Conclui()
+{
+    // The run's files were renamed into place without waiting for the disk;
+    // wait once for all of them.
+    if (!m_ficheiros.isEmpty() && !PartnerFile::sincronizaPasta(Ficheiros_Destino)) {
+        m_erro = QStringLiteral("Não foi possível confirmar a escrita dos ficheiros em \"%1\".")
+                     .arg(QDir::toNativeSeparators(Ficheiros_Destino));
+        return false;
+    }
+    return true;
 }
 
 } // namespace zunedi::edi

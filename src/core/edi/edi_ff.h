@@ -28,6 +28,8 @@ public:
     /// Writes the document named by the properties. A document without
     /// invoiced lines writes nothing and answers true.
     bool Gera_Ficheiro() override;
+    /// Waits once for the run's files to reach the disk.
+    bool Conclui() override;
     QString nomeClasse() const override { return QStringLiteral("EDI_FF"); }
 
 private:

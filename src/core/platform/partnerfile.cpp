@@ -13,6 +13,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -171,9 +172,9 @@ bool PartnerFile::flushToDisk()
     bool ok = m_file.flush();
     QString reason = m_file.errorString();
 #ifdef Q_OS_WIN
-    if (ok && _commit(m_file.handle()) != 0) {
+    if (ok && m_syncOnCommit && _commit(m_file.handle()) != 0) {
 #else
-    if (ok && ::fsync(m_file.handle()) != 0) {
+    if (ok && m_syncOnCommit && ::fsync(m_file.handle()) != 0) {
 #endif
         ok = false;
         reason = systemErrorText();
@@ -207,6 +208,21 @@ bool PartnerFile::renameIntoPlace()
 bool PartnerFile::commit()
 {
     return flushToDisk() && renameIntoPlace();
+}
+
+bool PartnerFile::sincronizaPasta(const QString &folder)
+{
+#ifdef Q_OS_LINUX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
+#else
+    Q_UNUSED(folder);
+    return true;
+#endif
 }
 
 void PartnerFile::discard()

@@ -50,6 +50,14 @@ public:
     /// Flushes the text to disk and renames it over the final path. On
     /// failure the temporary file is removed and the final path is untouched.
     bool commit();
+    /// Whether commit() waits for the data to reach the disk (the default).
+    /// A run writing thousands of small files may turn it off and call
+    /// sincronizaPasta() once at its end: the rename stays atomic, only the
+    /// moment the data is durable moves to the end of the run.
+    void setSyncOnCommit(bool sync) { m_syncOnCommit = sync; }
+    /// Waits until everything written into `folder`'s file system is on
+    /// disk (a no-op where the platform offers no such call).
+    static bool sincronizaPasta(const QString &folder);
     /// Removes the temporary file; the final path is untouched.
     void discard();
 
@@ -82,6 +90,7 @@ private:
     qint64 m_size = 0;
     int m_unencodable = 0;
     bool m_failed = false;
+    bool m_syncOnCommit = true;
 };
 
 } // namespace zunedi
