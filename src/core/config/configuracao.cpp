@@ -389,6 +389,13 @@ ConfiguracaoSMTP LeConfiguracaoSMTP(const QString &file)
     c.DeEmail = r.s(S, u"DeEmail");
     c.Para = r.s(S, u"Para");
     c.Assunto = r.s(S, u"Assunto");
+    const int seg = r.i(S, u"Seguranca");
+    c.seguranca = seg == 1 ? ConfiguracaoSMTP::Seguranca::TlsImplicito
+                  : seg == 2 ? ConfiguracaoSMTP::Seguranca::Nenhuma
+                             : ConfiguracaoSMTP::Seguranca::StartTls;
+    const int porta = r.s(S, u"Porta").trimmed().toInt();
+    c.Porta = porta > 0 && porta < 65536 ? porta : 0;
+    c.FicheiroCA = r.s(S, u"Certificados CA");
     return c;
 }
 
@@ -405,6 +412,9 @@ bool GravaConfiguracaoSMTP(const QString &file, const ConfiguracaoSMTP &c)
     w.s(S, u"DeEmail", c.DeEmail);
     w.s(S, u"Para", c.Para);
     w.s(S, u"Assunto", c.Assunto);
+    w.s(S, u"Seguranca", QString::number(int(c.seguranca)));
+    w.s(S, u"Porta", c.Porta > 0 ? QString::number(c.Porta) : QString());
+    w.s(S, u"Certificados CA", c.FicheiroCA);
     return w.save();
 }
 

@@ -120,8 +120,21 @@ bool GravaConfiguracaoProAlliance(const QString &file, const ConfiguracaoProAlli
 /// A stored password that could not be decrypted reads as empty and sets
 /// `erroPassword` to a message asking the operator to enter it again.
 struct ConfiguracaoSMTP {
+    /// How the connection is protected ("Seguranca"): STARTTLS on the
+    /// submission port unless told otherwise; none only for an internal relay.
+    enum class Seguranca { StartTls = 0, TlsImplicito = 1, Nenhuma = 2 };
     QString Servidor, Username, Password, DeNome, DeEmail, Para, Assunto;
+    Seguranca seguranca = Seguranca::StartTls;
+    int Porta = 0;       ///< "Porta"; 0 = the usual port of the security mode (587, 465, 25)
+    QString FicheiroCA;  ///< "Certificados CA": extra CA bundle to trust; empty = the system's
     QString erroPassword;
+    /// The port actually used.
+    int portaEfectiva() const
+    {
+        if (Porta > 0)
+            return Porta;
+        return seguranca == Seguranca::TlsImplicito ? 465 : seguranca == Seguranca::Nenhuma ? 25 : 587;
+    }
     bool operator==(const ConfiguracaoSMTP &) const = default;
 };
 ConfiguracaoSMTP LeConfiguracaoSMTP(const QString &file);

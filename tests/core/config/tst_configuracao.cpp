@@ -91,9 +91,14 @@ private slots:
         const ConfiguracaoProAlliance pa{QStringLiteral("GR"), QStringLiteral("9"), QStringLiteral("TTIR"), QStringLiteral("TA"),
                                          QStringLiteral("8"), QStringLiteral("PRT"), QStringLiteral("4000-123"), QStringLiteral("D")};
         QVERIFY(GravaConfiguracaoProAlliance(f, pa));
-        ConfiguracaoSMTP smtp{QStringLiteral("smtp.local"), QStringLiteral("user"), QStringLiteral("s3gr3do;=x"),
-                              QStringLiteral("Armazém"), QStringLiteral("de@x.pt"), QStringLiteral("para@x.pt"),
-                              QStringLiteral("Envio"), QString()};
+        ConfiguracaoSMTP smtp;
+        smtp.Servidor = QStringLiteral("smtp.local"); smtp.Username = QStringLiteral("user");
+        smtp.Password = QStringLiteral("s3gr3do;=x"); smtp.DeNome = QStringLiteral("Armazém");
+        smtp.DeEmail = QStringLiteral("de@x.pt"); smtp.Para = QStringLiteral("para@x.pt");
+        smtp.Assunto = QStringLiteral("Envio");
+        smtp.seguranca = ConfiguracaoSMTP::Seguranca::TlsImplicito;
+        smtp.Porta = 40465; // beyond 16 bits
+        smtp.FicheiroCA = QStringLiteral("/etc/ca/empresa.pem");
         QVERIFY(GravaConfiguracaoSMTP(f, smtp));
         ConfiguracaoFTP ftp{QStringLiteral("ftp.local"), QStringLiteral("ftpuser"), QStringLiteral("ftp-segredo"),
                             QStringLiteral("/in"), QStringLiteral("1"), QStringLiteral("0"), QString()};
