@@ -59,7 +59,6 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("reason");
-        const QString cfg = m_dir.filePath(QStringLiteral("vazio.zun"));
         QTest::newRow("no command") << QStringList() << 64 << QStringLiteral("usage");
         QTest::newRow("unknown command") << QStringList{QStringLiteral("voar")} << 64 << QStringLiteral("comando desconhecido");
         QTest::newRow("unknown type") << QStringList{QStringLiteral("list"), QStringLiteral("ups"), QStringLiteral("--date"), QStringLiteral("2026-12-12")}
@@ -67,9 +66,6 @@ private slots:
         QTest::newRow("bad date") << QStringList{QStringLiteral("list"), QStringLiteral("ctt"), QStringLiteral("--date"), QStringLiteral("12/12/2026")}
                                   << 64 << QStringLiteral("data inválida");
         QTest::newRow("demo without dir") << QStringList{QStringLiteral("demo")} << 64 << QStringLiteral("--dir");
-        QTest::newRow("type without writer") << QStringList{QStringLiteral("--config"), cfg, QStringLiteral("export"), QStringLiteral("torres-tir"),
-                                                            QStringLiteral("--date"), QStringLiteral("2026-12-12")}
-                                             << 2 << QStringLiteral("ainda não tem exportação");
     }
     void clearFailures()
     {

@@ -56,13 +56,14 @@ const char *usage =
     "  demo --dir DIR [--documents N] [--seed S] [--date YYYY-MM-DD]\n"
     "  list TYPE --date YYYY-MM-DD [--include-sent]\n"
     "  export TYPE --date YYYY-MM-DD [--include-sent] [--only TYPE/SERIE/NUM/ANO ...] [--no-send]\n"
+    "              torres-tir also [--pdf TYPE/SERIE/NUM/ANO=FILE ...]\n"
     "  export TYPE --tipodoc T --serie S --ano A --cliente-de C --cliente-ate C\n"
     "              [--numero-de N --numero-ate N] [--data-de D --data-ate D]\n"
     "  export zeradazaru --data-de D --data-ate D [--out FILE]\n"
     "TYPE is the export type number or its name: edi, dodadovez, dodadovez-loja, urbanos,\n"
     "torres-tir, tas, carf, ctt, tape, goexpress, ctm, zeradazaru, torrestir, dachser.\n";
 
-// Options after the command: "--name value", "--flag", and repeatable --only.
+// Options after the command: "--name value", "--flag", and repeatable --only and --pdf.
 struct Args {
     QStringList positional;
     QMap<QString, QString> values;
@@ -89,6 +90,11 @@ struct Args {
                 // --only takes one or more keys until the next option
                 while (i + 1 < list.size() && !list.at(i + 1).startsWith(QStringLiteral("--")))
                     a.only << list.at(++i);
+                continue;
+            }
+            if (name == QStringLiteral("pdf") && a.values.contains(name)) {
+                // --pdf repeats: one "DOC=FILE" per line
+                a.values[name] += u'\n' + list.at(++i);
                 continue;
             }
             a.values.insert(name, list.at(++i));

@@ -97,6 +97,13 @@ void ExecucaoExportacao::marcaCampo(const QString &campo, int ano, const QString
     ++m_marcados;
 }
 
+Db &ExecucaoExportacao::transaccao()
+{
+    if (!m_tx)
+        m_tx = std::make_unique<Db::Transaction>(m_db);
+    return m_db;
+}
+
 QStringList ExecucaoExportacao::conclui()
 {
     if (m_concluida)

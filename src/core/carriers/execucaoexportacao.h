@@ -45,6 +45,11 @@ public:
     void marcaCampo(const QString &campo, int ano, const QString &tipoDoc, const QString &serie,
                     qint64 numero, const QString &valor);
 
+    /// Opens the run's transaction (when not yet open) and answers its
+    /// connection, for marks of a writer's own (carrier numbers): they are
+    /// committed or dropped with the rest of the run.
+    Db &transaccao();
+
     /// Puts the files in place and commits the marks. Throws ErroExportacao
     /// (nothing kept) on failure. Answers the paths written.
     QStringList conclui();

@@ -357,6 +357,9 @@ ConfiguracaoProAlliance LeConfiguracaoProAlliance(const QString &file)
     c.DelegacaoOrigem = r.s(S, u"Delegacao de origem");
     c.CodigoPostalLocalExpedicao = r.s(S, u"CodigoPostalLocalExpedicao");
     c.ModoPagamento = r.s(S, u"ModoPagamento");
+    const QString nif = r.s(S, u"Contribuinte Transportadora").trimmed();
+    if (!nif.isEmpty())
+        c.ContribuinteTransportadora = nif;
     return c;
 }
 
@@ -372,6 +375,7 @@ bool GravaConfiguracaoProAlliance(const QString &file, const ConfiguracaoProAlli
     w.s(S, u"Delegacao de origem", c.DelegacaoOrigem);
     w.s(S, u"CodigoPostalLocalExpedicao", c.CodigoPostalLocalExpedicao);
     w.s(S, u"ModoPagamento", c.ModoPagamento);
+    w.s(S, u"Contribuinte Transportadora", c.ContribuinteTransportadora);
     return w.save();
 }
 
@@ -431,6 +435,8 @@ ConfiguracaoFTP LeConfiguracaoFTP(const QString &file)
     c.Directoria = r.s(S, u"Directoria");
     c.TipoLigacao = r.s(S, u"Tipo Ligacao");
     c.ModoTransferencia = r.s(S, u"Modo Transferencia");
+    c.TLS = r.s(S, u"TLS").trimmed() == QStringLiteral("1");
+    c.FicheiroCA = r.s(S, u"Certificados CA");
     return c;
 }
 
@@ -445,6 +451,12 @@ bool GravaConfiguracaoFTP(const QString &file, const ConfiguracaoFTP &c)
     w.s(S, u"Directoria", c.Directoria);
     w.s(S, u"Tipo Ligacao", c.TipoLigacao);
     w.s(S, u"Modo Transferencia", c.ModoTransferencia);
+    // The FTPS keys appear once FTPS is used: a plain installation keeps the
+    // six keys its files have always had.
+    if (c.TLS || w.ini.contains(S, QStringLiteral("TLS")))
+        w.s(S, u"TLS", c.TLS ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!c.FicheiroCA.isEmpty() || w.ini.contains(S, QStringLiteral("Certificados CA")))
+        w.s(S, u"Certificados CA", c.FicheiroCA);
     return w.save();
 }
 

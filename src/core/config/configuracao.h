@@ -112,6 +112,9 @@ struct ConfiguracaoProAlliance {
     QString Remessa, SerieRemessa, Expedicao;
     QString TransferenciaArmazem, SerieTransferenciaArmazem;
     QString DelegacaoOrigem, CodigoPostalLocalExpedicao, ModoPagamento;
+    /// "Contribuinte Transportadora": the carrier's own tax number, written as
+    /// the recipient's for warehouse transfers.
+    QString ContribuinteTransportadora = QStringLiteral("503456789");
     bool operator==(const ConfiguracaoProAlliance &) const = default;
 };
 ConfiguracaoProAlliance LeConfiguracaoProAlliance(const QString &file);
@@ -146,6 +149,10 @@ struct ConfiguracaoFTP {
     QString TipoLigacao;       ///< "1" = passive mode
     QString ModoTransferencia; ///< "1" or other: transfer type selector
     QString erroPassword;
+    /// "TLS" = "1": explicit FTPS (AUTH TLS on the FTP port, control and data
+    /// protected, server certificate verified). Plain FTP otherwise.
+    bool TLS = false;
+    QString FicheiroCA{}; ///< "Certificados CA": extra CA bundle to trust; empty = the system's
     bool passivo() const { return TipoLigacao == QStringLiteral("1"); }
     bool operator==(const ConfiguracaoFTP &) const = default;
 };

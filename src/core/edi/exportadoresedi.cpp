@@ -2,8 +2,13 @@
 
 #include "config/configuracao.h"
 #include "edi/escritordocumento.h"
+#include "edi/folhaxls.h"
 #include "edi/processamento.h"
+#include "edi/xlswriter.h"
+#include "edi/zeradazaru.h"
 #include "exports/exportador.h"
+#include "platform/clock.h"
+#include "platform/conversions.h"
 #include "platform/db.h"
 
 #include <stdexcept>
@@ -131,10 +136,65 @@ private:
     int m_tipo;
 };
 
+// The sales map: the rows of a date range, ungrouped, as the screen's
+// spreadsheet.
+class ExportadorMapaVendas : public exports::Exportador
+{
+public:
+    QStringList lista(Db &db, const exports::PedidoExportacao &p) override
+    {
+        const RecordSet rs = extrai(db, p);
+        const int cTipo = rs.columnIndex(u"TPDOCUM"_s), cSerie = rs.columnIndex(u"SERIE"_s),
+                  cNumero = rs.columnIndex(u"NNUMDOC"_s), cAno = rs.columnIndex(u"ANO"_s),
+                  cDia = rs.columnIndex(u"CALDAY"_s), cMaterial = rs.columnIndex(u"0MATERIAL"_s),
+                  cValor = rs.columnIndex(u"G_AVVPXB"_s);
+        QStringList out;
+        for (int r = 0; r < rs.RecordCount(); ++r)
+            out << sTrataNulos(rs.value(r, cTipo)) + u'/' + sTrataNulos(rs.value(r, cSerie)) + u'/'
+                       + sTrataNulos(rs.value(r, cNumero)) + u'/' + sTrataNulos(rs.value(r, cAno))
+                       + u'\t' + sTrataNulos(rs.value(r, cDia)) + u'\t'
+                       + sTrataNulos(rs.value(r, cMaterial)) + u'\t'
+                       + cTrataNulos(rs.value(r, cValor)).toPlainString();
+        return out;
+    }
+
+    QStringList exporta(Db &db, const exports::PedidoExportacao &p) override
+    {
+        QString caminho = opcao(p, u"out"_s);
+        if (caminho.isEmpty()) {
+            const QString pasta = config::LeDirectoria(p.ficheiroConfiguracao).trimmed();
+            if (pasta.isEmpty())
+                falha(u"A directoria de ficheiros não está configurada."_s);
+            caminho = caminhoMapaVendas(pasta, Clock::today());
+        }
+        const RecordSet rs = extrai(db, p);
+        if (rs.isEmpty())
+            falha(u"Não existem vendas entre %1 e %2"_s.arg(opcao(p, u"data-de"_s),
+                                                            opcao(p, u"data-ate"_s)));
+        XlsWriter xls;
+        preencheFolha(xls, rs);
+        if (!xls.save(caminho))
+            falha(xls.errorString());
+        return {caminho};
+    }
+
+private:
+    static RecordSet extrai(Db &db, const exports::PedidoExportacao &p)
+    {
+        const QDate de = data(obrigatoria(p, u"data-de"_s), u"data-de"_s);
+        const QDate ate = data(obrigatoria(p, u"data-ate"_s), u"data-ate"_s);
+        if (de > ate)
+            falha(u"--data-de depois de --data-ate"_s);
+        return Zeradazaru::GetRs(db, de, ate);
+    }
+};
+
 } // namespace
 
 void registaExportadoresEdi()
 {
+    exports::registaExportador(config::Zeradazaru,
+                               [] { return std::make_unique<ExportadorMapaVendas>(); });
     for (const int tipo : {int(config::ZirazezizidErUvizeduv), int(config::Dodadovez),
                            int(config::DodadovezLoja), int(config::Dachser)}) {
         if (criaEscritorDocumento(tipo))

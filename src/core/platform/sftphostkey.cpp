@@ -35,14 +35,14 @@ constexpr const char *kNoKnownHosts = "/dev/null";
 
 constexpr long kConnectTimeoutSeconds = 10;
 
-QString endereco(const QString &host, int port)
+} // namespace
+
+QString enderecoSSH(const QString &host, int port)
 {
     // An IPv6 literal is bracketed as in ssh's own messages.
     const QString shownHost = host.contains(u':') ? u'[' + host + u']' : host;
     return shownHost + u':' + QString::number(port);
 }
-
-} // namespace
 
 std::optional<QString> obtemImpressaoDigital(const QString &host, int port, QString *error)
 {
@@ -51,7 +51,7 @@ std::optional<QString> obtemImpressaoDigital(const QString &host, int port, QStr
             *error = message;
         return std::nullopt;
     };
-    const QString where = endereco(host, port);
+    const QString where = enderecoSSH(host, port);
     if (host.isEmpty() || port < 1 || port > 65535)
         return fail(QStringLiteral("Endereço SSH inválido: %1.").arg(where));
 
@@ -79,10 +79,21 @@ std::optional<QString> obtemImpressaoDigital(const QString &host, int port, QStr
                         .arg(where, QString::fromUtf8(ssh_get_error(session.get()))));
     }
 
+    return impressaoDigitalDaSessao(session.get(), where, error);
+}
+
+std::optional<QString> impressaoDigitalDaSessao(ssh_session_struct *session, const QString &where,
+                                                QString *error)
+{
+    const auto fail = [&](const QString &message) -> std::optional<QString> {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    };
     ssh_key rawKey = nullptr;
-    if (ssh_get_server_publickey(session.get(), &rawKey) != SSH_OK || !rawKey) {
+    if (ssh_get_server_publickey(session, &rawKey) != SSH_OK || !rawKey) {
         return fail(QStringLiteral("O servidor SSH %1 não apresentou a sua chave: %2")
-                        .arg(where, QString::fromUtf8(ssh_get_error(session.get()))));
+                        .arg(where, QString::fromUtf8(ssh_get_error(session))));
     }
     const Key key(rawKey);
 
@@ -92,7 +103,7 @@ std::optional<QString> obtemImpressaoDigital(const QString &host, int port, QStr
         || !hash) {
         return fail(QStringLiteral("Não foi possível calcular a impressão digital da chave do "
                                    "servidor SSH %1: %2")
-                        .arg(where, QString::fromUtf8(ssh_get_error(session.get()))));
+                        .arg(where, QString::fromUtf8(ssh_get_error(session))));
     }
     const QByteArray digest(reinterpret_cast<const char *>(hash), qsizetype(hashLength));
     ssh_clean_pubkey_hash(&hash);

@@ -1,6 +1,78 @@
 #include "sqldialect.h"
 
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
 namespace zunedi {
+
+namespace {
+
+// The sales lines of sales invoices that have an article; both engines.
+const QString FromMapaFranca =
+    u" FROM DOCGCLIN INNER JOIN DOCGCCAB ON DOCGCLIN.NNUMDOC = DOCGCCAB.NNUMDOC"
+    " AND DOCGCLIN.TPDOCUM = DOCGCCAB.TPDOC AND DOCGCLIN.SERIE = DOCGCCAB.SERIE"
+    " AND DOCGCLIN.ANO = DOCGCCAB.ANO"
+    " LEFT OUTER JOIN U_ZUN_DOCGCLIN_STQ ON DOCGCLIN.TPDOCUM = U_ZUN_DOCGCLIN_STQ.TPDOCUM"
+    " AND DOCGCLIN.NNUMDOC = U_ZUN_DOCGCLIN_STQ.NNUMDOC"
+    " AND DOCGCLIN.NUMLINHA = U_ZUN_DOCGCLIN_STQ.NUMLINHA"
+    " AND DOCGCLIN.SERIE = U_ZUN_DOCGCLIN_STQ.SERIE AND DOCGCLIN.ANO = U_ZUN_DOCGCLIN_STQ.ANO"
+    " WHERE DOCGCCAB.DATA >= ? AND DOCGCCAB.DATA < ?"
+    " AND DOCGCLIN.TPLINHA = 1 AND DOCGCLIN.ARTIGO > ''"
+    " AND DOCGCCAB.AREAG = 4 AND DOCGCCAB.TPOPER = 2 AND DOCGCCAB.NATCONTA = 1"
+    " AND DOCGCCAB.TPTERC = 2 AND DOCGCCAB.NVIAS > -1"_s;
+
+// The columns after the customer, the same on both engines.
+const QString ColunasFinaisMapaFranca =
+    u", 'TO' AS G_UVVNET, 'TO' AS G_UVVPNT, DOCGCCAB.MOEDA AS CURRENCY,"
+    " DOCGCLIN.VALOR * (ABS(DOCGCCAB.TPTERC - DOCGCCAB.SINALCT) * 2 - 1) AS G_AVVPXB,"
+    " 0 AS G_AVVTRA, 0 AS G_AVVRPA, 0 AS G_AMRABA, 0 AS G_AVVPRO, 0 AS G_AVVRIS,"
+    " 0 AS G_ABONUS, 0 AS G_AVVCPV, 0 AS G_AVVCCO, 0 AS G_AVVPB3, 0 AS G_AVVCPF,"
+    " 0 AS G_AVVSTK,"
+    " DOCGCLIN.TPDOCUM, DOCGCLIN.SERIE, DOCGCLIN.NNUMDOC, DOCGCLIN.ANO,"
+    " DOCGCLIN.IVA AS [Taxa Iva], ABS(DOCGCCAB.TPTERC - DOCGCCAB.SINALCT) AS Fator,"
+    " DOCGCLIN.QUANT AS Quant"_s;
+
+// SQL Server: the sales map's own T-SQL. A blank market code compares equal
+// to '' there, and so keeps the article code.
+const QString SelectMapaFrancaSqlServer =
+    u"SELECT CAST(YEAR(DOCGCCAB.DATA) AS nvarchar(4))"
+    " + RIGHT('00' + CAST(MONTH(DOCGCCAB.DATA) AS nvarchar(2)), 2)"
+    " + RIGHT('00' + CAST(DAY(DOCGCCAB.DATA) AS nvarchar(2)), 2) AS CALDAY,"
+    " 'PT10' AS COMP_CODE, '01' AS DISTR_CHAN, DOCGCCAB.PAISDSG AS COUNTRY,"
+    " CASE WHEN MONTH(DOCGCCAB.DATA) >= 7 AND MONTH(DOCGCCAB.DATA) <= 12"
+    " THEN CAST(YEAR(DOCGCCAB.DATA) AS nvarchar(4)) + '0' + CAST(MONTH(DOCGCCAB.DATA) - 6 AS nvarchar(2))"
+    " ELSE CAST(YEAR(DOCGCCAB.DATA) AS nvarchar(4)) + '0' + CAST(MONTH(DOCGCCAB.DATA) + 6 AS nvarchar(2))"
+    " END AS FISCPER,"
+    " 'K6' AS FISCVARNT,"
+    " CASE WHEN MONTH(DOCGCCAB.DATA) >= 7 AND MONTH(DOCGCCAB.DATA) <= 12"
+    " THEN YEAR(DOCGCCAB.DATA) + 1 ELSE YEAR(DOCGCCAB.DATA) END AS FISCYEAR,"
+    " CASE COALESCE(U_ZUN_DOCGCLIN_STQ.MERCADO, '') WHEN '' THEN DOCGCLIN.ARTIGO"
+    " ELSE REPLACE(DOCGCLIN.ARTIGO, 'L', U_ZUN_DOCGCLIN_STQ.MERCADO) END AS [0MATERIAL],"
+    " RIGHT('0000' + DOCGCCAB.TERCEIRO, 4) + 'PT' AS [0CUSTOMER]"_s;
+
+// SQLite: the same values. DATA is stored as 'yyyy-MM-dd HH:mm:ss' text,
+// which strftime reads (%1 is its month); '||' yields NULL for a NULL
+// customer as '+' does; RTRIM stands in for SQL Server's blank-insensitive
+// comparison.
+const QString SelectMapaFrancaSqlite =
+    u"SELECT strftime('%Y%m%d', DOCGCCAB.DATA) AS CALDAY,"
+    " 'PT10' AS COMP_CODE, '01' AS DISTR_CHAN, DOCGCCAB.PAISDSG AS COUNTRY,"
+    " CASE WHEN %1 >= 7 AND %1 <= 12"
+    " THEN strftime('%Y', DOCGCCAB.DATA) || '0' || (%1 - 6)"
+    " ELSE strftime('%Y', DOCGCCAB.DATA) || '0' || (%1 + 6)"
+    " END AS FISCPER,"
+    " 'K6' AS FISCVARNT,"
+    " CASE WHEN %1 >= 7 AND %1 <= 12"
+    " THEN CAST(strftime('%Y', DOCGCCAB.DATA) AS INTEGER) + 1"
+    " ELSE CAST(strftime('%Y', DOCGCCAB.DATA) AS INTEGER) END AS FISCYEAR,"
+    " CASE WHEN RTRIM(COALESCE(U_ZUN_DOCGCLIN_STQ.MERCADO, '')) = '' THEN DOCGCLIN.ARTIGO"
+    " ELSE REPLACE(DOCGCLIN.ARTIGO, 'L', U_ZUN_DOCGCLIN_STQ.MERCADO) END AS [0MATERIAL],"
+    " substr('0000' || DOCGCCAB.TERCEIRO, -4) || 'PT' AS [0CUSTOMER]"_s;
+
+} // namespace
 
 bool SqlDialect::tableExists(Db &db, const QString &name) const
 {
@@ -8,6 +80,74 @@ bool SqlDialect::tableExists(Db &db, const QString &name) const
         ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND UPPER(name) = UPPER(?)")
         : QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE UPPER(TABLE_NAME) = UPPER(?)");
     return db.scalar(sql, {name}).toInt() > 0;
+}
+
+void SqlDialect::dropTableIfExists(Db &db, const QString &name) const
+{
+    static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+    if (!identifier.match(name).hasMatch())
+        throw std::invalid_argument("not a table name: " + name.toStdString());
+    if (m_engine == Engine::SQLite)
+        db.exec(u"DROP TABLE IF EXISTS "_s + name);
+    else
+        db.exec(u"IF OBJECT_ID(?, N'U') IS NOT NULL DROP TABLE [dbo].["_s + name + u']',
+                {QVariant(u"dbo."_s + name)});
+}
+
+void SqlDialect::fillMapaFranca(Db &db, const QDate &from, const QDate &until) const
+{
+    if (m_engine == Engine::SQLite)
+        db.exec(u"CREATE TABLE MapaFranca AS "_s
+                    + SelectMapaFrancaSqlite.arg(u"CAST(strftime('%m', DOCGCCAB.DATA) AS INTEGER)"_s)
+                    + ColunasFinaisMapaFranca + FromMapaFranca,
+                {from, until});
+    else
+        // dbo, as the drop names it: a login with another default schema
+        // would otherwise fill a second table the drop never finds.
+        db.exec(SelectMapaFrancaSqlServer + ColunasFinaisMapaFranca + u" INTO dbo.MapaFranca"_s
+                    + FromMapaFranca,
+                {from, until});
+}
+
+void SqlDialect::criaTabelaTorresTirCodigo(Db &db) const
+{
+    if (m_engine == Engine::SqlServer) {
+        db.exec(u"IF OBJECT_ID(N'[dbo].[zun_TorresTirCodigo]', N'U') IS NULL"
+                " CREATE TABLE [dbo].[zun_TorresTirCodigo]("
+                " [TPDOC] [nvarchar](3) NOT NULL,"
+                " [NNUMDOC] [int] NOT NULL,"
+                " [SERIE] [nvarchar](10) NOT NULL,"
+                " [ANO] [smallint] NOT NULL,"
+                " [TorresTirNUM] [int] NULL,"
+                " CONSTRAINT [PK_zun_TorresTirCodigo] PRIMARY KEY CLUSTERED"
+                " ([TPDOC] ASC, [NNUMDOC] ASC, [SERIE] ASC, [ANO] ASC))"_s);
+        db.exec(u"IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_zun_TorresTirCodigo_NUM'"
+                " AND object_id = OBJECT_ID(N'[dbo].[zun_TorresTirCodigo]'))"
+                " CREATE INDEX IX_zun_TorresTirCodigo_NUM ON [dbo].[zun_TorresTirCodigo] (TPDOC, TorresTirNUM)"_s);
+        return;
+    }
+    db.exec(u"CREATE TABLE IF NOT EXISTS zun_TorresTirCodigo ("
+            " TPDOC nvarchar(3) NOT NULL,"
+            " NNUMDOC int NOT NULL,"
+            " SERIE nvarchar(10) NOT NULL,"
+            " ANO smallint NOT NULL,"
+            " TorresTirNUM int NULL,"
+            " CONSTRAINT PK_zun_TorresTirCodigo PRIMARY KEY (TPDOC, NNUMDOC, SERIE, ANO))"_s);
+    db.exec(u"CREATE INDEX IF NOT EXISTS IX_zun_TorresTirCodigo_NUM ON zun_TorresTirCodigo (TPDOC, TorresTirNUM)"_s);
+}
+
+QString SqlDialect::sqlNumeraTorresTir() const
+{
+    // SQL Server: UPDLOCK + HOLDLOCK keep the type's range locked until the
+    // export commits, so a second export waits instead of reading the same
+    // maximum. SQLite: the INSERT takes the database's write lock before it
+    // reads, which serialises writers the same way.
+    const QString hint = m_engine == Engine::SqlServer ? u" WITH (UPDLOCK, HOLDLOCK)"_s : QString();
+    return u"INSERT INTO zun_TorresTirCodigo (TPDOC, NNUMDOC, SERIE, ANO, TorresTirNUM)"
+           " SELECT ?, ?, ?, ?, m.n FROM (SELECT COALESCE(MAX(TorresTirNUM), 0) + 1 AS n"
+           " FROM zun_TorresTirCodigo"_s + hint + u" WHERE TPDOC = ?) m"
+           " WHERE NOT EXISTS (SELECT 1 FROM zun_TorresTirCodigo"_s + hint +
+           u" WHERE TPDOC = ? AND NNUMDOC = ? AND SERIE = ? AND ANO = ?)"_s;
 }
 
 } // namespace zunedi

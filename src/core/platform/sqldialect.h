@@ -2,6 +2,7 @@
 
 #include "db.h"
 
+#include <QDate>
 #include <QString>
 
 namespace zunedi {
@@ -16,6 +17,31 @@ public:
 
     /// "Does table `name` exist?" — one statement, bound name.
     bool tableExists(Db &db, const QString &name) const;
+
+    /// Drops table `name` (of the dbo schema on SQL Server) when it exists.
+    /// `name` must be a plain identifier; anything else throws
+    /// std::invalid_argument, since a name cannot be bound.
+    void dropTableIfExists(Db &db, const QString &name) const;
+
+    /// Creates the sales map's work table MapaFranca from the invoiced
+    /// sales lines of documents dated `from` <= DATA < `until`: SELECT … INTO
+    /// on SQL Server, CREATE TABLE … AS SELECT on SQLite, with expressions
+    /// that give the same values on both. The table must not exist.
+    void fillMapaFranca(Db &db, const QDate &from, const QDate &until) const;
+
+    /// Creates the Torres Tir carrier-number table zun_TorresTirCodigo, and
+    /// the index that finds a type's highest number, when they are missing;
+    /// harmless when they exist.
+    void criaTabelaTorresTirCodigo(Db &db) const;
+
+    /// The statement that gives a document its Torres Tir carrier number when
+    /// it has none yet: the highest number of its document type + 1 (1 for
+    /// the first), taken and inserted at once, holding the type's numbers
+    /// locked until the caller's transaction ends, so two exports cannot take
+    /// the same number. Parameters: type, number, series, year, type, then
+    /// type, number, series, year again. One row affected when a number was
+    /// created, none when the document had one.
+    QString sqlNumeraTorresTir() const;
 
 private:
     Engine m_engine;

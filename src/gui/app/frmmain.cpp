@@ -257,6 +257,17 @@ void frmMain::abreServidorSFTP()
 void frmMain::abreParametros()
 {
     const QString nome = QStringLiteral("frmParametros");
+    // One at a time: a second screen would later save the values it read
+    // before the first one was confirmed.
+    for (QMdiSubWindow *janela : m_mdi->subWindowList()) {
+        const QWidget *ecra = janela->widget();
+        if (ecra && ecra->objectName() == nome && !ecra->isHidden()) {
+            if (janela->isMinimized())
+                janela->showNormal();
+            m_mdi->setActiveSubWindow(janela);
+            return;
+        }
+    }
     if (!m_bd || !ecraRegistado(nome)) {
         Mensagem(QStringLiteral("O ecrã de parâmetros não está disponível nesta versão."), 1);
         return;

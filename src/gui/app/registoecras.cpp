@@ -1,6 +1,7 @@
 #include "chamaprocessamento.h"
 
 #include "carriers/registotransportadoras.h"
+#include "config/frmparametros.h"
 #include "edi/registoedi.h"
 
 namespace zunedi::gui {
@@ -13,6 +14,7 @@ void registaEcras()
 {
     registaEcrasTransportadoras();
     registaEcrasEdi();
+    registaEcraParametros();
 }
 
 } // namespace zunedi::gui

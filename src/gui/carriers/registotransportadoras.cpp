@@ -2,8 +2,15 @@
 
 #include "app/chamaprocessamento.h"
 #include "frmctt.h"
+#include "frmproalliance.h"
 #include "frmrscontreras.h"
 #include "frmtape.h"
+#include "frmurbanos.h"
+
+#include "carriers/cl_urbanos.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +20,13 @@ void registaEcrasTransportadoras()
 {
     registaEcra(u"frmCTT"_s, [](const ContextoEcra &ctx) -> QWidget * {
         auto *ecra = new frmCTT(ctx.parent);
+        ecra->bd = &ctx.bd;
+        ecra->ficheiroConfiguracao = ctx.ficheiroConfiguracao;
+        ecra->Mostra();
+        return ecra;
+    });
+    registaEcra(u"frmProAlliance"_s, [](const ContextoEcra &ctx) -> QWidget * {
+        auto *ecra = new frmProAlliance(ctx.parent);
         ecra->bd = &ctx.bd;
         ecra->ficheiroConfiguracao = ctx.ficheiroConfiguracao;
         ecra->Mostra();
@@ -29,6 +43,17 @@ void registaEcrasTransportadoras()
             delete ecra;
             return nullptr;
         }
+        return ecra;
+    });
+    registaEcra(u"frmUrbanos"_s, [](const ContextoEcra &ctx) -> QWidget * {
+        // The control file opens in the desktop's program for .csv files.
+        carriers::cl_urbanos::defineAbridor(
+            [](const QString &ficheiro) { QDesktopServices::openUrl(QUrl::fromLocalFile(ficheiro)); });
+        auto *ecra = new frmUrbanos(ctx.parent);
+        ecra->Tas = ctx.pedido.Tas.value_or(false);
+        ecra->bd = &ctx.bd;
+        ecra->ficheiroConfiguracao = ctx.ficheiroConfiguracao;
+        ecra->Mostra();
         return ecra;
     });
     registaEcra(u"frmRsContreras"_s, [](const ContextoEcra &ctx) -> QWidget * {

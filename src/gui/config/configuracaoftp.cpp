@@ -2,6 +2,9 @@
 
 #include "dialogos.h"
 
+#include "platform/mensagem.h"
+#include "transfer/cl_ftp2.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -9,7 +12,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -59,18 +64,38 @@ ConfiguracaoFTP::ConfiguracaoFTP(const QString &ficheiroConfiguracao, QWidget *p
     h->addWidget(m_ascii);
     h->addStretch();
 
+    // Explicit FTPS: the server's certificate is always verified; the CA
+    // file is for a server whose certificate the system does not know.
+    m_tls = new QCheckBox(QStringLiteral("Usar TLS (FTPS)"), this);
+    m_tls->setObjectName(QStringLiteral("ckTLS"));
+    m_tls->setChecked(c.TLS);
+    m_ficheiroCA = CampoTexto(QStringLiteral("txtCertificadosCA"), this);
+    m_ficheiroCA->setText(c.FicheiroCA);
+    m_ficheiroCA->setPlaceholderText(QStringLiteral("vazio: os certificados do sistema"));
+    m_ficheiroCA->setEnabled(c.TLS);
+    connect(m_tls, &QCheckBox::toggled, m_ficheiroCA, &QWidget::setEnabled);
+
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Servidor:"), m_servidor);
     form->addRow(QStringLiteral("Utilizador:"), m_utilizador);
     form->addRow(QStringLiteral("Password:"), m_password);
     form->addRow(QStringLiteral("Directoria remota:"), m_directoria);
     form->addRow(QString(), m_passivo);
+    form->addRow(QString(), m_tls);
+    form->addRow(QStringLiteral("Certificados CA:"), m_ficheiroCA);
+
+    QDialogButtonBox *botoes = BotoesGravarCancelar(this);
+    auto *btTestar = new QPushButton(QStringLiteral("Testar ligação"), this);
+    btTestar->setObjectName(QStringLiteral("btTestar"));
+    btTestar->setAutoDefault(false);
+    botoes->addButton(btTestar, QDialogButtonBox::ActionRole);
+    connect(btTestar, &QPushButton::clicked, this, &ConfiguracaoFTP::testaLigacao);
 
     auto *v = new QVBoxLayout(this);
     v->addLayout(form);
     v->addWidget(modo);
     v->addWidget(AvisoPassword(m_erroPassword, this));
-    v->addWidget(BotoesGravarCancelar(this));
+    v->addWidget(botoes);
     resize(420, sizeHint().height());
 }
 
@@ -83,9 +108,31 @@ config::ConfiguracaoFTP ConfiguracaoFTP::valores() const
     c.Directoria = m_directoria->text().trimmed();
     c.TipoLigacao = m_passivo->isChecked() ? kSim : kNao;
     c.ModoTransferencia = m_binario->isChecked() ? kSim : kNao;
+    c.TLS = m_tls->isChecked();
+    c.FicheiroCA = m_ficheiroCA->text().trimmed();
     if (c.Password.isEmpty())
         c.erroPassword = m_erroPassword;
     return c;
+}
+
+void ConfiguracaoFTP::testaLigacao()
+{
+    const config::ConfiguracaoFTP c = valores();
+    transfer::cl_ftp2 ftp;
+    ftp.Servidor = c.Servidor;
+    ftp.Utilizador = c.UserName;
+    ftp.Password = c.Password;
+    ftp.LigacaoPassiva = c.passivo();
+    ftp.DirectoriaInicial = c.Directoria;
+    ftp.TLS = c.TLS;
+    ftp.FicheiroCA = c.FicheiroCA;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString erro = ftp.verificaConfiguracao();
+    QGuiApplication::restoreOverrideCursor();
+    if (erro.isEmpty())
+        Mensagem(QStringLiteral("Ligação ao servidor FTP estabelecida com sucesso."), 1);
+    else
+        Mensagem(QStringLiteral("Não foi possível ligar ao servidor FTP.\n") + erro, 2);
 }
 
 void ConfiguracaoFTP::accept()

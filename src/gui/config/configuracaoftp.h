@@ -12,7 +12,8 @@ namespace zunedi::gui {
 
 /// The FTP account the transfer client uses (section "FTP"): server, user,
 /// password (stored encrypted), remote folder, passive mode ("Tipo Ligacao"
-/// "1") and the transfer type ("Modo Transferencia": "1" binary, "0" ASCII).
+/// "1"), the transfer type ("Modo Transferencia": "1" binary, "0" ASCII),
+/// explicit FTPS ("TLS") with an optional CA file, and a connection test.
 class ConfiguracaoFTP : public QDialog
 {
     Q_OBJECT
@@ -25,6 +26,9 @@ public:
 public slots:
     void accept() override;
 
+private slots:
+    void testaLigacao();
+
 private:
     QString m_ficheiro;
     QString m_erroPassword;
@@ -35,6 +39,8 @@ private:
     QCheckBox *m_passivo = nullptr;
     QRadioButton *m_binario = nullptr;
     QRadioButton *m_ascii = nullptr;
+    QCheckBox *m_tls = nullptr;
+    QLineEdit *m_ficheiroCA = nullptr;
 };
 
 } // namespace zunedi::gui

@@ -1,6 +1,8 @@
 #include "widgets/grelha.h"
 
 #include "app/geometria.h"
+#include "edi/folhaxls.h"
+#include "edi/xlswriter.h"
 #include "platform/conversions.h"
 #include "platform/formats.h"
 #include "platform/recordsetmodel.h"
@@ -969,6 +971,31 @@ struct Grelha::Impl {
         refazFichas();
     }
 
+    /// The lines top to bottom, group headings included; with `soAbertos`
+    /// a collapsed group gives its heading only.
+    QVector<LinhaVisivel> linhas(bool soAbertos)
+    {
+        asseguraActual();
+        const ModeloAgrupado *m = modelo;
+        const QVector<No> &nos = m->nos();
+        const int niveis = int(m->agrupamento.size());
+        QVector<LinhaVisivel> resultado;
+        resultado.reserve(q->rowCount() + nos.size());
+
+        const std::function<void(int)> percorre = [&](int no) {
+            const No &g = nos.at(no);
+            for (const int r : g.linhas)
+                resultado.push_back({niveis, false, {}, r});
+            for (const int id : g.subgrupos) {
+                resultado.push_back({nos.at(id).nivel, true, m->textoCabecalho(id), -1});
+                if (!soAbertos || vista->isExpanded(m->indiceDoGrupo(id)))
+                    percorre(id);
+            }
+        };
+        percorre(0);
+        return resultado;
+    }
+
     void aoMarcar(int linha, int coluna)
     {
         emit q->marcaAlterada(linha, coluna);
@@ -1188,26 +1215,7 @@ void Grelha::refresh()
 
 QVector<Grelha::LinhaVisivel> Grelha::linhasVisiveis() const
 {
-    d->asseguraActual();
-    const ModeloAgrupado *m = d->modelo;
-    const QVector<No> &nos = m->nos();
-    const int niveis = int(m->agrupamento.size());
-    QVector<LinhaVisivel> linhas;
-    linhas.reserve(rowCount() + nos.size());
-
-    const std::function<void(int)> percorre = [&](int no) {
-        const No &g = nos.at(no);
-        for (const int r : g.linhas)
-            linhas.push_back({niveis, false, {}, r});
-        for (const int id : g.subgrupos) {
-            linhas.push_back({nos.at(id).nivel, true, m->textoCabecalho(id), -1});
-            // A collapsed group shows its heading only.
-            if (d->vista->isExpanded(m->indiceDoGrupo(id)))
-                percorre(id);
-        }
-    };
-    percorre(0);
-    return linhas;
+    return d->linhas(true);
 }
 
 QString Grelha::textoCelula(int row, int column) const
@@ -1217,6 +1225,45 @@ QString Grelha::textoCelula(int row, int column) const
         || d->modelo->eMarca(column))
         return {};
     return d->modelo->texto(rs.value(row, column), column);
+}
+
+bool Grelha::exportXls(const QString &path, QString *erro) const
+{
+    const RecordSet &rs = recordSet();
+    const QHeaderView *h = d->vista->header();
+    QList<int> colunas; // shown, left to right
+    for (int visual = 0; visual < h->count(); ++visual) {
+        const int c = h->logicalIndex(visual);
+        if (c >= 0 && c < rs.columnCount() && !isHidden(c))
+            colunas << c;
+    }
+
+    edi::XlsWriter xls;
+    QStringList titulos;
+    for (int i = 0; i < colunas.size(); ++i) {
+        titulos << caption(colunas.at(i));
+        xls.setColumnWidth(i, h->sectionSize(colunas.at(i)));
+    }
+    xls.setColumnHeadings(titulos);
+
+    // Collapsing a group only changes the view: its rows are still exported.
+    QVariantList celulas;
+    for (const LinhaVisivel &l : d->linhas(false)) {
+        celulas.clear();
+        if (l.cabecalho) {
+            celulas << l.texto;
+            xls.addRow(celulas, edi::XlsWriter::RowStyle::Heading);
+            continue;
+        }
+        for (const int c : std::as_const(colunas))
+            celulas << edi::valorCelula(rs.value(l.linha, c));
+        xls.addRow(celulas);
+    }
+    if (xls.save(path))
+        return true;
+    if (erro)
+        *erro = xls.errorString();
+    return false;
 }
 
 QTreeView *Grelha::view() const

@@ -77,8 +77,8 @@ public:
     /// Tells the grid that values changed in the RecordSet behind its back.
     void refresh();
 
-    /// What the grid shows, top to bottom (group headings included), for
-    /// printing or a spreadsheet export.
+    /// What the grid shows, top to bottom (group headings included; a
+    /// collapsed group gives its heading only), for printing.
     struct LinhaVisivel {
         int nivel = 0;        ///< nesting depth (0 = top level)
         bool cabecalho = false; ///< a group heading
@@ -89,6 +89,15 @@ public:
     /// A cell as the grid displays it (format applied). Check box columns
     /// show no text.
     QString textoCelula(int row, int column) const;
+
+    /// Writes what the grid shows to an Excel 97–2003 file: a bold row of
+    /// the captions of the visible columns, then the lines top to bottom,
+    /// each group heading as a bold row with its text in the first cell
+    /// followed by its rows (those of a collapsed group too). Hidden columns
+    /// are left out; numbers, dates and texts keep their kind (no display
+    /// format). The file is replaced only when complete. False, with `erro`
+    /// set, when it cannot be written.
+    bool exportXls(const QString &path, QString *erro = nullptr) const;
 
     QTreeView *view() const;
     /// The strip above the view where columns are dropped to group.

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "carriers/cl_urbanos.h"
+
+namespace zunedi::carriers {
+
+/// The TAS export: the Urbanos listing, control file and stamps without the
+/// two fixed-width files; the control file goes by mail to the "SMTP"
+/// section's "Para" with its "Assunto".
+class cl_TAS : public cl_urbanos
+{
+    Q_OBJECT
+public:
+    explicit cl_TAS(QObject *parent = nullptr);
+
+protected:
+    QString nomeClasse() const override;
+    bool ficheirosFixos() const override { return false; }
+    bool entrega(const QStringList &ficheiros) override;
+    QStringList ultimaExportacao(const QString &pasta) const override;
+    QString avisoEntregaFalhada(const QStringList &ficheiros) const override;
+};
+
+} // namespace zunedi::carriers

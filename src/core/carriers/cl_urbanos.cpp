@@ -1,0 +1,624 @@
+#include "cl_urbanos.h"
+
+#include "carriers/execucaoexportacao.h"
+#include "platform/clock.h"
+#include "platform/conversions.h"
+#include "platform/db.h"
+#include "platform/enviosftp.h"
+#include "platform/fixedrecord.h"
+#include "platform/folders.h"
+#include "platform/formats.h"
+#include "platform/mensagem.h"
+#include "platform/partnerfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <optional>
+
+namespace zunedi::carriers {
+
+namespace {
+
+constexpr int ErroFicheiro = 75;
+constexpr int ErroBaseDados = -2147467259;
+constexpr int ErroInterno = 5;
+
+std::function<void(const QString &)> &abridor()
+{
+    static std::function<void(const QString &)> f;
+    return f;
+}
+
+const QString CabecalhoControlo = QStringLiteral(
+    "Documento;Código;Cliente;Valor ;Morada;Código Postal;Localidade;Pacotes;Observações");
+const QString Transportadora = QStringLiteral("URBANOS");
+
+// The qualifying lines of a document: an article, a normal line, a quantity.
+const QString LinhasQualificadas = QStringLiteral(
+    "DOCGCLIN.TPDOCUM = ? AND DOCGCLIN.SERIE = ? AND DOCGCLIN.NNUMDOC = ? AND DOCGCLIN.ANO = ?"
+    " AND DOCGCLIN.ARTIGO > '' AND DOCGCLIN.TPLINHA = 1 AND DOCGCLIN.QTDORIG > 0");
+
+// One statement per document for what the header record and the control line
+// need: header, customer, delivery address and the totals of the qualifying
+// lines (with their count, which decides whether the document is written).
+const QString SqlCabecalho = QStringLiteral(
+    "SELECT DOCGCCAB.MBORI AS TotalValue, DOCGCCAB.DATA AS Data, DOCGCCAB.TERCEIRO AS Terceiro,"
+    " TERCVDI.NOME AS Nome, TERCVDI.MORADA AS Morada, TERCVDI.CODPOST AS CodPost,"
+    " TERCVDI.LOCALIDA AS Localidade, CODPOST.DESCR AS DescricaoPostal, PAISES.CODINTRA AS Pais,"
+    " CLIENTES.NCONTRIB AS Contribuinte, CLIENTES.TELEF AS Telefone, CLIENTES.FAX AS Fax,"
+    " CLIENTES.TELEX AS Telemovel, DOCGCCAB.OBSERV AS Observacoes,"
+    " MORADAS.DESCR AS EntNome, MORADAS.MORADA AS EntMorada, MORADAS.CDPOSTAL AS EntCodPost,"
+    " MORADAS.LOCAL AS EntLocalidade, CPENT.DESCR AS EntDescricaoPostal, PAISENT.CODINTRA AS EntPais,"
+    " MORADAS.TELEF AS EntTelefone, MORADAS.FAX AS EntFax, MORADAS.TELEX AS EntTelemovel,"
+    " T.Peso, T.Volume, T.Pacotes, T.ValorMerc, T.Linhas\n"
+    "FROM DOCGCCAB LEFT OUTER JOIN TERCVDI ON TERCVDI.ANO = DOCGCCAB.ANO AND TERCVDI.SERIE = DOCGCCAB.SERIE"
+    " AND TERCVDI.NUMDOC = DOCGCCAB.NNUMDOC AND TERCVDI.TPDOC = DOCGCCAB.TPDOC\n"
+    " LEFT OUTER JOIN CODPOST ON TERCVDI.CODPOST = CODPOST.COD\n"
+    " LEFT OUTER JOIN CLIENTES ON CLIENTES.CODIGO = DOCGCCAB.TERCEIRO\n"
+    " LEFT OUTER JOIN PAISES ON CLIENTES.PAIS = PAISES.COD\n"
+    " LEFT OUTER JOIN MORADAS ON MORADAS.TPTERC = DOCGCCAB.TPTERC AND MORADAS.TERCEIRO = DOCGCCAB.TERCEIRO"
+    " AND MORADAS.CDMORADA = DOCGCCAB.ONDEENTR\n"
+    " LEFT OUTER JOIN PAISES AS PAISENT ON PAISENT.COD = MORADAS.PAÍS\n"
+    " LEFT OUTER JOIN CODPOST AS CPENT ON MORADAS.CDPOSTAL = CPENT.COD\n"
+    " CROSS JOIN (SELECT SUM(ARTIGOS.PESO * DOCGCLIN.QTDORIG) AS Peso,"
+    " SUM(ARTIGOS.VOLUME * DOCGCLIN.QTDORIG) * 1000 AS Volume, SUM(DOCGCLIN.QTDORIG) AS Pacotes,"
+    " SUM(DOCGCLIN.VALORO) AS ValorMerc, COUNT(*) AS Linhas"
+    " FROM DOCGCLIN LEFT OUTER JOIN ARTIGOS ON DOCGCLIN.ARTIGO = ARTIGOS.CODIGO WHERE ")
+    + LinhasQualificadas + QStringLiteral(") T\n"
+    "WHERE DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ? AND DOCGCCAB.NNUMDOC = ? AND DOCGCCAB.ANO = ?");
+
+// The item and material records of a document, bar code included.
+const QString SqlLinhas = QStringLiteral(
+    "SELECT DOCGCLIN.ARTIGO AS Artigo, DOCGCLIN.DESCR AS Descricao, DOCGCLIN.QTDORIG AS Quantidade,"
+    " DOCGCLIN.VALORO AS Valor, ARTIGOS.PESO * DOCGCLIN.QTDORIG AS PesoTotal,"
+    " ARTIGOS.VOLUME * DOCGCLIN.QTDORIG * 1000 AS Volume, ARTIGOS.PESO AS PesoUnitario,"
+    " ARTIGOS.VOLUME AS VolumeUnitario,"
+    " (SELECT MIN(CBARRAS.CODIGO) FROM CBARRAS WHERE CBARRAS.ARTIGO = DOCGCLIN.ARTIGO AND CBARRAS.TIPO = 3)"
+    " AS CodigoBarras\n"
+    "FROM DOCGCLIN LEFT OUTER JOIN ARTIGOS ON DOCGCLIN.ARTIGO = ARTIGOS.CODIGO\n"
+    "WHERE ") + LinhasQualificadas + QStringLiteral("\nORDER BY DOCGCLIN.NUMLINHA");
+
+bool ehNumero(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default:
+        return v.metaType() == QMetaType::fromType<Currency>();
+    }
+}
+
+// A value as text, numbers as the system writes them; NULL is "".
+QString comoTexto(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (ehNumero(v)) {
+        if (const auto c = Currency::fromVariant(v))
+            return plainNumber(*c, QLocale::system());
+    }
+    if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
+        return QLocale::system().toString(Db::readDateTime(v), QLocale::ShortFormat);
+    return sTrataNulos(v);
+}
+
+QString TextoDeNulo(const QVariant &v)
+{
+    return sTrataNulos(v);
+}
+
+// Control characters out, ";" made "," so the control file keeps its columns.
+QString LimpaTexto(const QString &texto)
+{
+    QString out;
+    out.reserve(texto.size());
+    for (const QChar c : texto) {
+        if (c.unicode() >= 1 && c.unicode() <= 31)
+            continue;
+        out += c == u';' ? u',' : c;
+    }
+    return out;
+}
+
+// Locality: the city, with the postal-code description after "/" when there is one.
+QString localidade(const QVariant &cidade, const QVariant &descricao)
+{
+    if (descricao.isNull())
+        return TextoDeNulo(cidade);
+    return TextoDeNulo(cidade) + u'/' + TextoDeNulo(descricao);
+}
+
+QString A(const QVariant &v, int n)
+{
+    return cl_urbanos::FormataCampo(v, QStringLiteral("A"), qint16(n), 0);
+}
+
+QString N(const QVariant &v, int n, int d)
+{
+    return cl_urbanos::FormataCampo(v, QStringLiteral("N"), qint16(n), qint16(d));
+}
+
+} // namespace
+
+// The open export: its run (files and stamps), the files and the statements
+// prepared once for all its documents. Statements go before the run.
+struct cl_urbanos::Execucao {
+    explicit Execucao(Db &db) : run(db) {}
+    ExecucaoExportacao run;
+    PartnerFile *entregas = nullptr;
+    PartnerFile *artigos = nullptr;
+    PartnerFile *controlo = nullptr;
+    QDateTime momento;
+    std::optional<Db::Statement> cabecalho;
+    std::optional<Db::Statement> linhas;
+};
+
+cl_urbanos::cl_urbanos(QObject *parent) : QObject(parent) {}
+cl_urbanos::~cl_urbanos() = default;
+
+void cl_urbanos::defineAbridor(std::function<void(const QString &)> f)
+{
+    abridor() = std::move(f);
+}
+
+QString cl_urbanos::nomeClasse() const
+{
+    return QStringLiteral("cl_urbanos");
+}
+
+void cl_urbanos::reportaErro(int numero, const QString &descricao, const QString &funcao)
+{
+    m_erro = descricao;
+    MensagemErroOperacao(numero, descricao, funcao, nomeClasse());
+}
+
+void cl_urbanos::falha(const std::exception &e, const QString &funcao)
+{
+    m_exec.reset(); // a failed export keeps no file and no stamp
+    if (const auto *x = dynamic_cast<const ErroExportacao *>(&e))
+        reportaErro(ErroFicheiro, x->message(), funcao);
+    else if (const auto *d = dynamic_cast<const DbError *>(&e))
+        reportaErro(ErroBaseDados, d->message(), funcao);
+    else
+        reportaErro(ErroInterno, QString::fromUtf8(e.what()), funcao);
+}
+
+bool cl_urbanos::leConfiguracao()
+{
+    m_cfg = config::LeConfiguracaoUrbanos(ficheiroConfiguracao);
+    m_cfgLida = true;
+    // The column name is built into the SQL text: only 1..99 is accepted.
+    const auto campo = ExecucaoExportacao::campoLivre(m_cfg.CampoLivre);
+    if (!campo)
+        throw ErroExportacao(QStringLiteral("O «Campo Livre Nº» configurado (%1) não é válido: indique um número de 1 a 99.")
+                                 .arg(m_cfg.CampoLivre));
+    m_campo = *campo;
+    return true;
+}
+
+QString cl_urbanos::FormataCampo(const QVariant &valor, const QString &formato, qint16 tamanho,
+                                 qint16 decimais)
+{
+    const QString f = formato.toUpper();
+    if (f == u"A") {
+        return comoTexto(valor).leftJustified(tamanho, u' ', true);
+    }
+    if (f == u"N") {
+        const int largura = decimais < 1 ? tamanho : tamanho + decimais + 1;
+        const auto c = Currency::fromVariant(valor);
+        if (!c)
+            return QString(largura, u'0');
+        QString padrao(tamanho, u'#');
+        if (decimais >= 1)
+            padrao += u'.' + QString(decimais, u'0');
+        const QString t = QString(largura, u'0') + formatNumber(*c, padrao, QLocale::c());
+        return t.right(largura).replace(u',', u'.');
+    }
+    if (f == u"N100" || f == u"N1000") {
+        const qint64 fator = f == u"N100" ? 100 : 1000;
+        const auto c = Currency::fromVariant(valor);
+        if (!c)
+            return QString(tamanho, u'0');
+        // Rounded down (towards minus infinity): grams are never rounded up.
+        const qint64 bruto = c->raw() * fator;
+        qint64 inteiro = bruto / Currency::Scale;
+        if (bruto % Currency::Scale != 0 && bruto < 0)
+            --inteiro;
+        return QString(QString(tamanho, u'0') + QString::number(inteiro)).right(tamanho);
+    }
+    if (f == u"D") {
+        const QDateTime d = valor.isNull() || ehNumero(valor) ? QDateTime() : Db::readDateTime(valor);
+        return d.isValid() ? formatDate(d, QStringLiteral("yyyymmdd")) : QString(8, u' ');
+    }
+    MensagemSimples(QStringLiteral("falta formato"));
+    return {};
+}
+
+bool cl_urbanos::ListaDocumentos(const QDate &data, bool incluirEnviados, RecordSet &rs)
+{
+    m_erro.clear();
+    try {
+        if (!bd)
+            throw std::logic_error("sem ligação à base de dados");
+        leConfiguracao();
+        QString sql = QStringLiteral(
+            "SELECT DOCGCCAB.TPDOC AS Tipo, DOCGCCAB.NNUMDOC AS Numero, DOCGCCAB.TERCEIRO AS Codigo,"
+            " TERCVDI.NOME AS Cliente, DOCGCCAB.MBORI AS Total, DOCGCCAB.SERIE AS Serie, DOCGCCAB.ANO AS Ano\n"
+            "FROM DOCGCCAB INNER JOIN TERCVDI ON DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC = TERCVDI.TPDOC"
+            " AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC AND DOCGCCAB.SERIE = TERCVDI.SERIE\n"
+            " LEFT OUTER JOIN CLDOCGC ON DOCGCCAB.ANO = CLDOCGC.ANO AND DOCGCCAB.TPDOC = CLDOCGC.TIPODOC"
+            " AND DOCGCCAB.NNUMDOC = CLDOCGC.NDOC AND DOCGCCAB.SERIE = CLDOCGC.SERIE\n"
+            "WHERE DOCGCCAB.EXPEDIR = ? AND DOCGCCAB.NVIAS > -1 AND DOCGCCAB.DATA >= ? AND DOCGCCAB.DATA < ?\n"
+            " AND ((DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?) OR (DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?)"
+            " OR (DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?) OR (DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?))\n"
+            // Invoices made from delivery notes travel with the delivery note.
+            " AND NOT EXISTS (SELECT 1 FROM DOCGCLIN WHERE DOCGCLIN.TPDOCUM = DOCGCCAB.TPDOC"
+            " AND DOCGCLIN.NNUMDOC = DOCGCCAB.NNUMDOC AND DOCGCLIN.SERIE = DOCGCCAB.SERIE"
+            " AND DOCGCLIN.ANO = DOCGCCAB.ANO AND DOCGCLIN.ORDOC = ?)");
+        QVariantList params{m_cfg.Expedicao, data, data.addDays(1),
+                            m_cfg.Fatura, m_cfg.SerieFatura, m_cfg.GuiaTransporte, m_cfg.SerieGuiaTransporte,
+                            m_cfg.VendaDinheiro, m_cfg.SerieVendaDinheiro, m_cfg.GuiaRemessa, m_cfg.SerieGuiaRemessa,
+                            m_cfg.GuiaRemessa};
+        if (!incluirEnviados)
+            sql += QStringLiteral("\n AND (CLDOCGC.") + m_campo + QStringLiteral(" IS NULL OR CLDOCGC.") + m_campo
+                   + QStringLiteral(" = '')");
+        sql += QStringLiteral("\nORDER BY DOCGCCAB.ANO, DOCGCCAB.TPDOC, DOCGCCAB.SERIE, DOCGCCAB.NNUMDOC");
+        const RecordSet q = bd->query(sql, params);
+        QVector<QVector<QVariant>> linhas;
+        linhas.reserve(q.RecordCount());
+        for (int r = 0; r < q.RecordCount(); ++r)
+            linhas.push_back(q.row(r));
+        // The listing's own column names, accents included.
+        rs = RecordSet({QStringLiteral("Tipo"), QStringLiteral("Número"), QStringLiteral("Código"),
+                        QStringLiteral("Cliente"), QStringLiteral("Total"), QStringLiteral("Serie"),
+                        QStringLiteral("Ano")},
+                       std::move(linhas));
+        rs.MoveFirst();
+        return true;
+    } catch (const std::exception &e) {
+        falha(e, QStringLiteral("ListaDocumentos"));
+    }
+    return false;
+}
+
+bool cl_urbanos::Ficheiros_Abrir()
+{
+    m_erro.clear();
+    m_exec.reset();
+    m_ficheiros.clear();
+    m_entregue = false;
+    try {
+        if (!bd)
+            throw std::logic_error("sem ligação à base de dados");
+        if (!m_cfgLida)
+            leConfiguracao();
+        const QString pasta = config::LeDirectoria(ficheiroConfiguracao).trimmed();
+        if (pasta.isEmpty())
+            throw ErroExportacao(QStringLiteral("A directoria de ficheiros não está configurada."));
+        if (m_cfg.NomeEmpresa.contains(u'/') || m_cfg.NomeEmpresa.contains(u'\\'))
+            throw ErroExportacao(QStringLiteral("O «Nome da Empresa» não pode conter \"/\" nem \"\\\": faz parte dos nomes dos ficheiros."));
+
+        m_linhas = 0;
+        m_documentos = 0;
+        auto exec = std::make_unique<Execucao>(*bd);
+        exec->momento = Clock::now();
+        const QString hora = formatDate(exec->momento, QStringLiteral("yyyymmddhhMMss"));
+        const QString data8 = formatDate(exec->momento, QStringLiteral("yyyymmdd"));
+        const QString hora6 = formatDate(exec->momento, QStringLiteral("hhMMss"));
+        auto inicio = [&](const QString &tipoFicheiro) {
+            FixedRecord r(63);
+            r.put(1, 3, QStringLiteral("FIL"));
+            r.put(4, 13, A(m_cfg.NomeEmpresa, 13));
+            r.put(17, 13, A(Transportadora, 13));
+            r.put(30, 20, A(tipoFicheiro, 20));
+            r.put(50, 8, data8);
+            r.put(58, 6, hora6);
+            return r.text();
+        };
+        if (ficheirosFixos()) {
+            exec->entregas = &exec->run.abreFicheiro(
+                juntaPasta(pasta, m_cfg.NomeEmpresa + QStringLiteral("_DN_") + hora + QStringLiteral("_SP")));
+            exec->entregas->writeLine(inicio(QStringLiteral("DELIVERYNOTES")));
+            exec->artigos = &exec->run.abreFicheiro(
+                juntaPasta(pasta, m_cfg.NomeEmpresa + QStringLiteral("_MM_") + hora + QStringLiteral("_SP")));
+            exec->artigos->writeLine(inicio(QStringLiteral("MATERIALMASTER")));
+        }
+        exec->controlo = &exec->run.abreFicheiro(juntaPasta(pasta, QStringLiteral("Control_") + hora + QStringLiteral(".csv")));
+        exec->controlo->writeLine(CabecalhoControlo);
+        exec->cabecalho.emplace(bd->prepare(SqlCabecalho));
+        if (ficheirosFixos())
+            exec->linhas.emplace(bd->prepare(SqlLinhas));
+        m_exec = std::move(exec);
+        return true;
+    } catch (const std::exception &e) {
+        falha(e, QStringLiteral("Ficheiros_Abrir"));
+    }
+    return false;
+}
+
+bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QString &serie, const QString &ano)
+{
+    if (!m_exec) {
+        m_erro = QStringLiteral("Os ficheiros não estão abertos.");
+        return false;
+    }
+    try {
+        bool okNum = false, okAno = false;
+        const qint64 num = numero.trimmed().toLongLong(&okNum);
+        const int an = ano.trimmed().toInt(&okAno);
+        if (!okNum || !okAno)
+            throw ErroExportacao(QStringLiteral("Documento inválido: %1/%2/%3/%4").arg(tipo, serie, numero, ano));
+        const QVariantList chave{tipo, serie, num, an};
+        const RecordSet cab = m_exec->cabecalho->query(chave + chave);
+        // A document without qualifying lines (or gone) is not exported.
+        if (cab.isEmpty() || ValorLongo(cab.value(0, QStringLiteral("Linhas"))) <= Currency())
+            return true;
+        auto c = [&](const char *coluna) { return cab.value(0, QString::fromLatin1(coluna)); };
+
+        const QString numeroEntrega = tipo.left(2) + QString::number(num);
+        const bool temEntrega = !TextoDeNulo(c("EntMorada")).isEmpty();
+        const bool ehGuiaRemessa = tipo == m_cfg.GuiaRemessa;
+        const QVariant nome = temEntrega ? c("EntNome") : c("Nome");
+        const QVariant morada = temEntrega ? c("EntMorada") : c("Morada");
+        const QVariant codPost = temEntrega ? c("EntCodPost") : c("CodPost");
+        const QVariant descricao = temEntrega ? c("EntDescricaoPostal") : c("DescricaoPostal");
+
+        if (ficheirosFixos()) {
+            ++m_documentos;
+            const QDateTime criacao = Db::readDateTime(c("Data"));
+            FixedRecord r(1161);
+            r.put(1, 3, QStringLiteral("L01"));
+            r.put(4, 10, A(numeroEntrega, 10));
+            r.put(14, 1, A(QStringLiteral("N"), 1));
+            if (!ehGuiaRemessa)
+                r.put(50, 20, N(c("TotalValue"), 17, 2));
+            r.put(70, 20, N(c("Peso"), 16, 3));
+            r.put(90, 3, A(m_cfg.UnidadePeso, 3));
+            r.put(93, 20, N(c("Volume"), 16, 3));
+            r.put(113, 3, A(m_cfg.UnidadeVolume, 3));
+            r.put(116, 8, FormataCampo(c("Data"), QStringLiteral("D"), 8, 0));
+            r.put(124, 8, FormataCampo(criacao.isValid() ? QVariant(criacao.addDays(2)) : QVariant(),
+                                       QStringLiteral("D"), 8, 0));
+            r.put(132, 6, A(c("Pacotes"), 6));
+            if (!ehGuiaRemessa) {
+                r.put(148, 15, N(c("TotalValue"), 12, 2));
+                r.put(168, 2, A(QString(), 2));
+            }
+            r.put(163, 5, A(QStringLiteral("EUR"), 5));
+            r.put(170, 2, A(QStringLiteral("10"), 2));
+            r.put(172, 10, A(c("Terceiro"), 10));
+            r.put(182, 120, A(c("Nome"), 120));
+            r.put(302, 40, A(c("Morada"), 40));
+            r.put(342, 8, A(c("CodPost"), 8));
+            r.put(350, 40, A(localidade(c("Localidade"), c("DescricaoPostal")), 40));
+            r.put(390, 3, A(c("Pais"), 3));
+            r.put(396, 20, A(c("Contribuinte"), 20));
+            r.put(416, 10, A(c("Terceiro"), 10));
+            // Delivery block: the delivery address, or the customer's own when
+            // the document has none (or one without street).
+            r.put(426, 120, A(nome, 120));
+            r.put(546, 40, A(morada, 40));
+            r.put(586, 8, A(codPost, 8));
+            if (temEntrega) {
+                r.put(594, 40, A(localidade(c("EntLocalidade"), c("EntDescricaoPostal")), 40));
+                r.put(634, 3, A(c("EntPais"), 3));
+                r.put(660, 40, A(c("EntTelefone"), 40));
+                r.put(700, 40, A(c("EntFax"), 40));
+                r.put(740, 40, A(c("EntTelemovel"), 40));
+            } else {
+                r.put(594, 40, A(localidade(c("Localidade"), c("DescricaoPostal")), 40));
+                r.put(634, 3, A(c("Pais"), 3));
+                r.put(660, 40, A(c("Telefone"), 40));
+                r.put(700, 40, A(c("Fax"), 40));
+                r.put(740, 40, A(c("Telemovel"), 40));
+            }
+            r.put(640, 20, A(c("Contribuinte"), 20));
+            r.put(888, 70, A(LimpaTexto(TextoDeNulo(c("Observacoes"))), 70));
+            r.put(1002, 40, A(m_cfg.NomeEmpresa, 40));
+            m_exec->entregas->writeLine(r.text());
+        }
+
+        // Every text that reaches the control line is cleaned, so a ";" in a
+        // name cannot shift its columns.
+        const QStringList controlo{
+            A(numeroEntrega, 10),
+            A(c("Terceiro"), 10),
+            LimpaTexto(TextoDeNulo(nome).trimmed()),
+            comoTexto(c("ValorMerc")),
+            LimpaTexto(TextoDeNulo(morada)),
+            LimpaTexto(TextoDeNulo(codPost)),
+            LimpaTexto(TextoDeNulo(descricao)),
+            comoTexto(c("Pacotes")),
+            LimpaTexto(TextoDeNulo(c("Observacoes"))),
+        };
+        m_exec->controlo->writeLine(controlo.join(u';'));
+
+        if (ficheirosFixos()) {
+            const RecordSet linhas = m_exec->linhas->query(chave);
+            int item = 0;
+            for (int i = 0; i < linhas.RecordCount(); ++i) {
+                auto l = [&](const char *coluna) { return linhas.value(i, QString::fromLatin1(coluna)); };
+                ++m_linhas;
+                ++item;
+                const QVariant artigo = l("Artigo");
+                const QString barras = TextoDeNulo(l("CodigoBarras"));
+                const Currency qtd = cTrataNulos(l("Quantidade"));
+                FixedRecord r(450);
+                r.put(1, 3, QStringLiteral("L02"));
+                r.put(4, 10, A(numeroEntrega, 10));
+                r.put(14, 6, N(item, 6, 0));
+                r.put(20, 18, A(artigo, 18));
+                r.put(38, 100, A(l("Descricao"), 100));
+                r.put(173, 15, N(l("Quantidade"), 11, 3));
+                r.put(188, 3, A(QStringLiteral("PCE"), 3));
+                r.put(191, 13, A(barras, 13));
+                r.put(204, 20, N(l("PesoTotal"), 16, 3));
+                r.put(224, 20, N(QVariant::fromValue(cTrataNulos(l("Valor")) / qtd), 17, 2));
+                r.put(244, 3, A(m_cfg.UnidadePeso, 3));
+                r.put(247, 20, N(l("Volume"), 16, 3));
+                r.put(267, 3, A(m_cfg.UnidadeVolume, 3));
+                m_exec->entregas->writeLine(r.text());
+
+                FixedRecord p1(120);
+                p1.put(1, 3, QStringLiteral("PC1"));
+                p1.put(4, 18, A(artigo, 18));
+                p1.put(22, 3, A(QStringLiteral("PCE"), 3));
+                p1.put(25, 7, FormataCampo(l("PesoUnitario"), QStringLiteral("N1000"), 7, 0));
+                p1.put(32, 6, FormataCampo(l("VolumeUnitario"), QStringLiteral("N1000"), 6, 0));
+                p1.put(38, 4, N(0, 4, 0));
+                p1.put(42, 3, N(0, 3, 0));
+                p1.put(45, 3, N(0, 3, 0));
+                p1.put(48, 3, N(0, 3, 0));
+                p1.put(81, 40, A(l("Descricao"), 40));
+                m_exec->artigos->writeLine(p1.text());
+
+                FixedRecord p2(39);
+                p2.put(1, 3, QStringLiteral("PC2"));
+                p2.put(4, 18, A(artigo, 18));
+                p2.put(22, 18, A(barras, 18));
+                m_exec->artigos->writeLine(p2.text());
+            }
+        }
+        m_exec->run.marcaCampo(m_campo, an, tipo, serie, num,
+                               formatDate(m_exec->momento, QStringLiteral("dd-mm-yyyy")));
+        return true;
+    } catch (const std::exception &e) {
+        falha(e, QStringLiteral("SincDoc"));
+    }
+    return false;
+}
+
+bool cl_urbanos::Ficheiros_Fechar(bool exportou)
+{
+    if (!m_exec) {
+        if (m_erro.isEmpty())
+            m_erro = QStringLiteral("Os ficheiros não estão abertos.");
+        return false;
+    }
+    try {
+        if (ficheirosFixos()) {
+            const QString data8 = formatDate(m_exec->momento, QStringLiteral("yyyymmdd"));
+            const QString hora6 = formatDate(m_exec->momento, QStringLiteral("hhMMss"));
+            // The counters are wide; the trailer fields keep their widths.
+            FixedRecord l3(55);
+            l3.put(1, 3, QStringLiteral("L03"));
+            l3.put(4, 6, N(m_linhas, 6, 0));
+            l3.put(10, 5, N(m_documentos, 5, 0));
+            l3.put(15, 8, data8);
+            l3.put(23, 6, hora6);
+            l3.put(29, 13, A(m_cfg.NomeEmpresa, 13));
+            l3.put(42, 13, A(Transportadora, 13));
+            m_exec->entregas->writeLine(l3.text());
+
+            FixedRecord p9(54);
+            p9.put(1, 3, QStringLiteral("PC9"));
+            p9.put(4, 6, N(m_linhas, 6, 0));
+            p9.put(10, 5, N(m_linhas, 5, 0));
+            p9.put(15, 8, data8);
+            p9.put(23, 6, hora6);
+            p9.put(29, 13, A(m_cfg.NomeEmpresa, 13));
+            p9.put(42, 13, A(Transportadora, 13));
+            m_exec->artigos->writeLine(p9.text());
+        }
+        m_exec->cabecalho.reset();
+        m_exec->linhas.reset();
+        m_ficheiros = m_exec->run.conclui();
+        m_exec.reset();
+    } catch (const std::exception &e) {
+        falha(e, QStringLiteral("Ficheiros_Fechar"));
+        return false;
+    }
+    if (!exportou) {
+        Mensagem(QStringLiteral("Não foram selecionados documentos para exportar !"), 2);
+        return true;
+    }
+    if (!semEnvio)
+        entregaEAbre(m_ficheiros);
+    return true;
+}
+
+bool cl_urbanos::entregaEAbre(const QStringList &ficheiros)
+{
+    m_entregue = entrega(ficheiros);
+    if (!m_entregue)
+        Mensagem(avisoEntregaFalhada(ficheiros), 0);
+    if (abridor() && !ficheiros.isEmpty())
+        abridor()(ficheiros.constLast()); // the control file
+    return m_entregue;
+}
+
+void cl_urbanos::Send_Erro(const QString &mensagem)
+{
+    Mensagem(mensagem, 2);
+}
+
+bool cl_urbanos::entrega(const QStringList &ficheiros)
+{
+    EnvioSFTP send(ficheiroConfiguracao);
+    connect(&send, &EnvioSFTP::Erro, this, &cl_urbanos::Send_Erro);
+    const bool ok = send.envia(ficheiros);
+    if (!ok)
+        m_erro = send.errorString();
+    return ok;
+}
+
+QString cl_urbanos::avisoEntregaFalhada(const QStringList &ficheiros) const
+{
+    const QString pasta = ficheiros.isEmpty() ? QString()
+                                              : QDir::toNativeSeparators(QFileInfo(ficheiros.constFirst()).absolutePath());
+    return QStringLiteral("Os ficheiros não foram enviados por SFTP. Ficaram guardados em %1 e os documentos "
+                          "ficaram marcados como exportados. Use «Reenviar» para os enviar de novo.")
+        .arg(pasta);
+}
+
+QStringList cl_urbanos::ultimaExportacao(const QString &pasta) const
+{
+    const QDir dir(pasta);
+    QStringList controlos = dir.entryList({QStringLiteral("Control_*.csv")}, QDir::Files, QDir::Name);
+    // The newest export whose three files are all there.
+    for (auto it = controlos.crbegin(); it != controlos.crend(); ++it) {
+        const QString hora = it->mid(8, 14);
+        const QStringList f{dir.filePath(m_cfg.NomeEmpresa + QStringLiteral("_DN_") + hora + QStringLiteral("_SP")),
+                            dir.filePath(m_cfg.NomeEmpresa + QStringLiteral("_MM_") + hora + QStringLiteral("_SP")),
+                            dir.filePath(*it)};
+        if (QFileInfo::exists(f.at(0)) && QFileInfo::exists(f.at(1)))
+            return f;
+    }
+    return {};
+}
+
+bool cl_urbanos::reenvia()
+{
+    m_erro.clear();
+    QStringList ficheiros = m_ficheiros;
+    if (ficheiros.isEmpty()) {
+        try {
+            leConfiguracao();
+        } catch (const std::exception &e) {
+            falha(e, QStringLiteral("reenvia"));
+            return false;
+        }
+        ficheiros = ultimaExportacao(config::LeDirectoria(ficheiroConfiguracao).trimmed());
+    }
+    for (const QString &f : std::as_const(ficheiros)) {
+        if (!QFileInfo::exists(f)) {
+            ficheiros.clear();
+            break;
+        }
+    }
+    if (ficheiros.isEmpty()) {
+        m_erro = QStringLiteral("Não há ficheiros de uma exportação anterior para reenviar.");
+        Mensagem(m_erro, 2);
+        return false;
+    }
+    m_ficheiros = ficheiros;
+    m_entregue = entrega(ficheiros);
+    if (!m_entregue)
+        Mensagem(avisoEntregaFalhada(ficheiros), 0);
+    return m_entregue;
+}
+
+} // namespace zunedi::carriers

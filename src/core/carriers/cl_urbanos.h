@@ -1,0 +1,117 @@
+#pragma once
+
+#include "config/configuracao.h"
+#include "platform/recordset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zunedi {
+class Db;
+class PartnerFile;
+}
+
+namespace zunedi::carriers {
+
+class ExecucaoExportacao;
+
+/// The Urbanos delivery-note export: a delivery-notes file ("…_DN_…_SP"), a
+/// material-master file ("…_MM_…_SP") and the operator's control file
+/// ("Control_….csv"), each exported document stamped in the CLDOCGC user
+/// field named by "Campo Livre Nº"; then the three files go by SFTP.
+///
+/// One export is `Ficheiros_Abrir`, `SincDoc` per document, `Ficheiros_Fechar`.
+/// Files and stamps are one run: they are put in place and committed together
+/// at `Ficheiros_Fechar`; a failure before that keeps neither. Delivery comes
+/// after the commit: when it fails the files and stamps stay and `reenvia()`
+/// sends the same files again.
+class cl_urbanos : public QObject
+{
+    Q_OBJECT
+public:
+    explicit cl_urbanos(QObject *parent = nullptr);
+    ~cl_urbanos() override;
+
+    Db *bd = nullptr;             ///< set by the screen before any other call
+    QString ficheiroConfiguracao; ///< the configuration file of the process
+    bool semEnvio = false;        ///< write and stamp only: no delivery, nothing opened
+
+    /// Opens a file with the desktop's associated program. The desktop
+    /// program sets it; without one the control file is not opened.
+    static void defineAbridor(std::function<void(const QString &)> abridor);
+
+    /// The documents of `data` for the carrier: columns Tipo, Número, Código,
+    /// Cliente, Total, Serie, Ano. Invoices made from delivery notes are left
+    /// out. On failure reports the error and answers false.
+    bool ListaDocumentos(const QDate &data, bool incluirEnviados, RecordSet &rs);
+    /// Starts an export: creates the files and writes their first lines.
+    bool Ficheiros_Abrir();
+    /// Writes one document and stamps it; a document without qualifying lines
+    /// writes nothing. Arguments as the listing shows them.
+    bool SincDoc(const QString &tipo, const QString &numero, const QString &serie, const QString &ano);
+    /// Trailers, files in place with their stamps, then (when `exportou`)
+    /// delivery and the control file opened. Answers true when the files were
+    /// written, even if their delivery failed (see entregue()).
+    bool Ficheiros_Fechar(bool exportou);
+
+    /// Sends the files of the last export again: this object's last export,
+    /// or else the newest one in the output folder. Answers the delivery's result.
+    bool reenvia();
+
+    /// The sender's error event: shown to the operator as an error.
+    void Send_Erro(const QString &mensagem);
+
+    /// Fixed-width field: codes "A", "N", "N100", "N1000", "D" (any case).
+    static QString FormataCampo(const QVariant &valor, const QString &formato, qint16 tamanho,
+                                qint16 decimais);
+
+    /// Paths written by the last export that closed (delivery order).
+    QStringList ficheiros() const { return m_ficheiros; }
+    /// Whether the last delivery reached its destination.
+    bool entregue() const { return m_entregue; }
+    QString errorString() const { return m_erro; }
+    /// Item records / header records of the current or last export.
+    qint64 contadorLinhas() const { return m_linhas; }
+    qint64 contadorDocumentos() const { return m_documentos; }
+
+protected:
+    /// Name of the class, for error messages.
+    virtual QString nomeClasse() const;
+    /// Whether the two fixed-width files are written (TAS writes only the control file).
+    virtual bool ficheirosFixos() const { return true; }
+    /// Delivers the files; answers whether they arrived. Reports its own messages.
+    virtual bool entrega(const QStringList &ficheiros);
+    /// Files of the newest export in `pasta` (delivery order), empty when none.
+    virtual QStringList ultimaExportacao(const QString &pasta) const;
+    /// What to tell the operator when the delivery failed.
+    virtual QString avisoEntregaFalhada(const QStringList &ficheiros) const;
+
+    config::ConfiguracaoUrbanos m_cfg;
+
+private:
+    struct Execucao;
+
+    bool leConfiguracao();
+    void reportaErro(int numero, const QString &descricao, const QString &funcao);
+    void falha(const std::exception &e, const QString &funcao);
+    bool entregaEAbre(const QStringList &ficheiros);
+
+    std::unique_ptr<Execucao> m_exec;
+    QString m_campo; ///< "CLnn" of the stamp
+    bool m_cfgLida = false;
+    qint64 m_linhas = 0;
+    qint64 m_documentos = 0;
+    QStringList m_ficheiros;
+    bool m_entregue = false;
+    QString m_erro;
+};
+
+} // namespace zunedi::carriers

@@ -1,0 +1,473 @@
+#include "proalliance.h"
+
+#include "carriers/execucaoexportacao.h"
+#include "platform/clock.h"
+#include "platform/conversions.h"
+#include "platform/db.h"
+#include "platform/folders.h"
+#include "platform/formats.h"
+#include "platform/mensagem.h"
+#include "platform/sqldialect.h"
+#include "transfer/cl_ftp2.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace zunedi::carriers {
+
+namespace {
+
+constexpr int ErroFicheiro = 75;
+constexpr int ErroBaseDados = -2147467259;
+constexpr int ErroInterno = 5;
+
+const QString Modulo = u"ProAlliance"_s;
+
+// Listing: the carrier's delivery notes of the day plus the day's warehouse
+// transfers (whatever their shipping method). Exported documents stay listed:
+// a document can be sent again with the number it already has.
+const QString SqlLista =
+    u"SELECT DOCGCCAB.TPDOC AS Tipo, DOCGCCAB.NNUMDOC AS Numero, DOCGCCAB.TERCEIRO AS Codigo,"
+    " TERCVDI.NOME AS Cliente, DOCGCCAB.PROCESSO AS Processo, DOCGCCAB.MBORI AS Total,"
+    " DOCGCCAB.SERIE AS Serie, DOCGCCAB.ANO AS Ano"
+    " FROM DOCGCCAB INNER JOIN TERCVDI ON DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC = TERCVDI.TPDOC"
+    " AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC AND DOCGCCAB.SERIE = TERCVDI.SERIE"
+    " WHERE DOCGCCAB.TPDOC = ? AND DOCGCCAB.EXPEDIR = ? AND DOCGCCAB.SERIE = ?"
+    " AND DOCGCCAB.NVIAS > -1 AND DOCGCCAB.DATA >= ? AND DOCGCCAB.DATA < ?"
+    " UNION"
+    " SELECT DOCGCCAB.TPDOC AS Tipo, DOCGCCAB.NNUMDOC AS Numero, DOCGCCAB.TERCEIRO AS Codigo,"
+    " ARMAZENS.NOME AS Cliente, DOCGCCAB.PROCESSO AS Processo, DOCGCCAB.MBORI AS Total,"
+    " DOCGCCAB.SERIE AS Serie, DOCGCCAB.ANO AS Ano"
+    " FROM DOCGCCAB LEFT OUTER JOIN ARMAZENS ON DOCGCCAB.TERCEIRO = ARMAZENS.CODIGO"
+    " WHERE DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?"
+    " AND DOCGCCAB.NVIAS > -1 AND DOCGCCAB.DATA >= ? AND DOCGCCAB.DATA < ?"
+    " ORDER BY Tipo, Serie, Ano, Numero"_s;
+
+// One query gives both kinds of record of a document: one row per article
+// line, or per serial number of a line that has them. The delivery address
+// (MORADAS) comes along in the same row, so a document costs one query
+// whatever its number of lines.
+QString sqlLinhas(bool transferencia)
+{
+    const QString destino = transferencia
+        ? u" ARMAZENS.NOME AS ExpDesDes, ARMAZENS.MORADA AS ExpDesDom, ARMAZENS.CODPOST AS ExpDespos,"
+          " ARMAZENS.LOCALIDA AS ExpDesPob, 'PT' AS Pais, ARMAZENS.TELEFONE AS ExpdesTe,"
+          " '' AS ExpDesNIF, 0 AS TotalDoc, '' AS MeioPagamento,"_s
+        : u" TERCVDI.NOME AS ExpDesDes, TERCVDI.MORADA AS ExpDesDom, TERCVDI.CODPOST AS ExpDespos,"
+          " TERCVDI.LOCALIDA AS ExpDesPob, CLIENTES.PAIS AS Pais, CLIENTES.TELEF AS ExpdesTe,"
+          " CLIENTES.NCONTRIB AS ExpDesNIF, DOCGCCAB.DOCORI AS TotalDoc, DOCGCCAB.MODOPGT AS MeioPagamento,"_s;
+    const QString terceiro = transferencia
+        ? u" LEFT OUTER JOIN ARMAZENS ON DOCGCCAB.TERCEIRO = ARMAZENS.CODIGO"_s
+        : u" LEFT OUTER JOIN CLIENTES ON DOCGCCAB.TERCEIRO = CLIENTES.CODIGO"
+          " LEFT OUTER JOIN TERCVDI ON DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC = TERCVDI.TPDOC"
+          " AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC AND DOCGCCAB.SERIE = TERCVDI.SERIE"_s;
+    return u"SELECT DOCGCCAB.PROCESSO AS Processo,"
+           " CONCAT(DOCGCCAB.TPDOC, '/', CAST(DOCGCCAB.NNUMDOC AS nvarchar(6))) AS ExpAlbOrd,"_s
+           + destino
+           + u" DOCGCLIN.ARTIGO AS AlArtCod, DOCGCLIN.QTDORIG AS AlRlmUni, DOCGCCAB.DATA AS ExpDatEtd,"
+             " DOCGCCAB.OBSERV AS ExpObs, DOCGCCAB.ONDEENTR AS OndeEntregaMercadoria,"
+             " DOCGCCAB.TERCEIRO AS ClienteId, NSERMOVS.NUMSER AS NumeroSerie,"
+             " MORADAS.DESCR AS MoradaDescr, MORADAS.MORADA AS MoradaMorada, MORADAS.[LOCAL] AS MoradaLocal,"
+             " MORADAS.CDPOSTAL AS MoradaCdPostal, MORADAS.[PAÍS] AS MoradaPais"
+             " FROM DOCGCCAB INNER JOIN DOCGCLIN ON DOCGCLIN.TPDOCUM = DOCGCCAB.TPDOC"
+             " AND DOCGCLIN.SERIE = DOCGCCAB.SERIE AND DOCGCLIN.NNUMDOC = DOCGCCAB.NNUMDOC"
+             " AND DOCGCLIN.ANO = DOCGCCAB.ANO"
+             " LEFT OUTER JOIN NSERMOVS ON NSERMOVS.TIPDOC = DOCGCLIN.TPDOCUM AND NSERMOVS.NUMDOC = DOCGCLIN.NNUMDOC"
+             " AND NSERMOVS.SERIE = DOCGCLIN.SERIE AND NSERMOVS.LINHA = DOCGCLIN.NUMLINHA"
+             " AND NSERMOVS.ANO = DOCGCLIN.ANO"_s
+           + terceiro
+           + u" LEFT OUTER JOIN MORADAS ON MORADAS.TPTERC = 2 AND MORADAS.TERCEIRO = DOCGCCAB.TERCEIRO"
+             " AND MORADAS.CDMORADA = DOCGCCAB.ONDEENTR"
+             " WHERE DOCGCCAB.TPDOC = ? AND DOCGCCAB.ANO = ? AND DOCGCCAB.SERIE = ? AND DOCGCCAB.NNUMDOC = ?"
+             " AND DOCGCLIN.ARTIGO > '' AND DOCGCLIN.TPLINHA = 1"_s
+           + (transferencia ? u" AND DOCGCLIN.MOVSTC = 1"_s : QString())
+           + u" ORDER BY DOCGCLIN.NUMLINHA, NSERMOVS.NUMSER"_s;
+}
+
+// PROCESSO takes the number just created, read in the same statement.
+const QString SqlProcesso =
+    u"UPDATE DOCGCCAB SET PROCESSO = (SELECT CAST(TorresTirNUM AS nvarchar(25)) FROM zun_TorresTirCodigo"
+    " WHERE TPDOC = ? AND NNUMDOC = ? AND SERIE = ? AND ANO = ?)"
+    " WHERE TPDOC = ? AND NNUMDOC = ? AND SERIE = ? AND ANO = ?"_s;
+
+// Constant fields of both records.
+const QString TraCod = u"50"_s;
+const QString MerCod = u"0"_s;
+
+// The three stock fields: a line without a serial number carries its own
+// quantity; each serial number travels as one unit with the number as lot.
+QStringList camposStock(const RecordSet &rs, int r)
+{
+    const QString serie = ValorTextoVazio(rs.value(r, u"NumeroSerie"_s));
+    if (serie.isEmpty())
+        return {ProAlliance::FormataNumero(0, 17), ProAlliance::FormataNumero(rs.value(r, u"AlRlmUni"_s), 17),
+                QString()};
+    const QString um = ProAlliance::FormataNumero(u"1"_s, 17);
+    return {um, um, serie.left(20)};
+}
+
+QString texto(const RecordSet &rs, int r, const QString &coluna, int n)
+{
+    return ValorTextoVazio(rs.value(r, coluna)).left(n);
+}
+
+// The console stand-in for the transfer window: the FTP client's errors
+// and notices go to the operator's messages.
+class TransferenciaSemJanela : public JanelaTransferencia
+{
+public:
+    void Start(const QString &ficheiroConfiguracao) override
+    {
+        m_ftp = std::make_unique<transfer::cl_ftp2>();
+        m_ftp->FicheiroIni = ficheiroConfiguracao;
+        QObject::connect(m_ftp.get(), &transfer::cl_ftp2::Erro, [](const QString &m) { Mensagem(m, 0); });
+    }
+    bool Ligacao_Abrir() override { return m_ftp && m_ftp->Ligacao_Abrir(); }
+    void contaFicheiros(const QString &) override {}
+    bool LIgacao_enviar(const QString &ficheiro) override { return m_ftp && m_ftp->LIgacao_enviar(ficheiro); }
+    bool Ligacao_Fechar() override { return m_ftp && m_ftp->Ligacao_Fechar(); }
+
+private:
+    std::unique_ptr<transfer::cl_ftp2> m_ftp;
+};
+
+} // namespace
+
+std::unique_ptr<JanelaTransferencia> criaTransferenciaSemJanela()
+{
+    return std::make_unique<TransferenciaSemJanela>();
+}
+
+// One export: the run (files + transaction) and its prepared statements,
+// which go before the run's transaction does.
+struct ProAlliance::Execucao {
+    explicit Execucao(Db &db) : run(db) {}
+    ExecucaoExportacao run;
+    PartnerFile *entradas = nullptr;
+    PartnerFile *saidas = nullptr;
+    QString contribuinte;
+    std::optional<Db::Statement> numera, linhasDocumento, linhasTransferencia, processo;
+    void libertaInstrucoes()
+    {
+        numera.reset();
+        linhasDocumento.reset();
+        linhasTransferencia.reset();
+        processo.reset();
+    }
+    ~Execucao() { libertaInstrucoes(); }
+};
+
+ProAlliance::ProAlliance(QObject *parent) : QObject(parent) {}
+ProAlliance::~ProAlliance() = default;
+
+QVector<ColumnDef> ProAlliance::colunas()
+{
+    using T = ColumnType;
+    return {
+        {u"Sel"_s, T::Boolean, 0},     {u"Tipo"_s, T::Text, 3},       {u"Número"_s, T::Integer, 0},
+        {u"Código"_s, T::Text, 15},    {u"Nome"_s, T::Text, 50},      {u"Processo"_s, T::Text, 25},
+        {u"PDF"_s, T::Text, 250},      {u"Total"_s, T::Currency, 0},  {u"Serie"_s, T::Text, 10},
+        {u"Ano"_s, T::Integer, 0},
+    };
+}
+
+void ProAlliance::reportaErro(int numero, const QString &descricao, const QString &funcao)
+{
+    m_erro = descricao;
+    MensagemErroOperacao(numero, descricao, funcao, Modulo);
+}
+
+void ProAlliance::falha(const std::exception &e, const QString &funcao)
+{
+    m_run.reset(); // nothing of a failed export is kept: no file, no number
+    if (const auto *x = dynamic_cast<const ErroExportacao *>(&e))
+        reportaErro(ErroFicheiro, x->message(), funcao);
+    else if (const auto *d = dynamic_cast<const DbError *>(&e))
+        reportaErro(ErroBaseDados, d->message(), funcao);
+    else
+        reportaErro(ErroInterno, QString::fromUtf8(e.what()), funcao);
+}
+
+bool ProAlliance::ListaDocumentos(const QDate &DataDoc, QString &Dog, QString &CPLE, QString &GrDoc,
+                                  QString &TaDoc, RecordSet &rs)
+{
+    m_erro.clear();
+    try {
+        if (!bd)
+            throw std::logic_error("sem ligação à base de dados");
+        const config::ConfiguracaoProAlliance cfg = config::LeConfiguracaoProAlliance(ficheiroConfiguracao);
+        Dog = cfg.DelegacaoOrigem;
+        CPLE = cfg.CodigoPostalLocalExpedicao;
+        GrDoc = cfg.Remessa;
+        TaDoc = cfg.TransferenciaArmazem;
+        m_modoPagamento = cfg.ModoPagamento;
+
+        const QDate fim = DataDoc.addDays(1);
+        const RecordSet q = bd->query(SqlLista, {cfg.Remessa, cfg.Expedicao, cfg.SerieRemessa, DataDoc, fim,
+                                                 cfg.TransferenciaArmazem, cfg.SerieTransferenciaArmazem,
+                                                 DataDoc, fim});
+        rs = RecordSet(colunas());
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            rs.AddNew();
+            rs.setValue(u"Sel"_s, false);
+            rs.setValue(u"Tipo"_s, sTrataNulos(q.value(r, u"Tipo"_s)));
+            rs.setValue(u"Número"_s, q.value(r, u"Numero"_s));
+            rs.setValue(u"Código"_s, sTrataNulos(q.value(r, u"Codigo"_s)));
+            rs.setValue(u"Nome"_s, sTrataNulos(q.value(r, u"Cliente"_s)));
+            rs.setValue(u"Processo"_s, sTrataNulos(q.value(r, u"Processo"_s)));
+            rs.setValue(u"PDF"_s, QString());
+            rs.setValue(u"Total"_s, QVariant::fromValue(cTrataNulos(q.value(r, u"Total"_s))));
+            rs.setValue(u"Serie"_s, sTrataNulos(q.value(r, u"Serie"_s)));
+            rs.setValue(u"Ano"_s, q.value(r, u"Ano"_s));
+        }
+        rs.MoveFirst();
+        return true;
+    } catch (const std::exception &e) {
+        falha(e, u"ListaDocumentos"_s);
+    }
+    return false;
+}
+
+bool ProAlliance::Ficheiros_Abrir(const QString &Dog, const QString &CPLE)
+{
+    m_erro.clear();
+    m_ficheiros.clear();
+    // Each export sends its own PDFs and warns about its own empty files.
+    m_anexos.clear();
+    m_entradaEscrita = false;
+    m_saidaEscrita = false;
+    m_run.reset();
+    try {
+        if (!bd)
+            throw std::logic_error("sem ligação à base de dados");
+        const config::ConfiguracaoProAlliance cfg = config::LeConfiguracaoProAlliance(ficheiroConfiguracao);
+        m_modoPagamento = cfg.ModoPagamento;
+        const QString pasta = config::LeDirectoria(ficheiroConfiguracao).trimmed();
+        if (pasta.isEmpty())
+            throw ErroExportacao(u"A directoria de ficheiros não está configurada."_s);
+        const QString momento = formatDate(Clock::now(), u"yyyymmddhhMMss"_s);
+
+        auto run = std::make_unique<Execucao>(*bd);
+        run->contribuinte = cfg.ContribuinteTransportadora;
+        run->entradas = &run->run.abreFicheiro(juntaPasta(pasta, u"edi"_s + Dog + CPLE + momento + u".txt"_s));
+        run->saidas = &run->run.abreFicheiro(juntaPasta(pasta, u"recolha"_s + CPLE + momento + u".txt"_s));
+        // Created outside the export's transaction, so that two exports
+        // meeting a database without the table both find it afterwards.
+        SqlDialect(bd->engine()).criaTabelaTorresTirCodigo(*bd);
+        m_run = std::move(run);
+        return true;
+    } catch (const std::exception &e) {
+        falha(e, u"Ficheiros_Abrir"_s);
+    }
+    return false;
+}
+
+bool ProAlliance::SincDoc(const QString &Tipodoc, const QString &NumDoc, const QString &Serie,
+                          const QString &Ano, bool TransferenciaArmazem)
+{
+    if (!m_run) {
+        if (m_erro.isEmpty())
+            m_erro = u"Os ficheiros não estão abertos."_s;
+        return false;
+    }
+    try {
+        bool okNumero = false, okAno = false;
+        const qint64 numero = NumDoc.trimmed().toLongLong(&okNumero);
+        const int ano = Ano.trimmed().toInt(&okAno);
+        if (!okNumero || !okAno)
+            throw ErroExportacao(u"Documento inválido: %1/%2/%3/%4"_s.arg(Tipodoc, Serie, NumDoc, Ano));
+
+        // NumeraDocumento: the number is taken inside the export's
+        // transaction and kept for ever once the export is kept.
+        Db &db = m_run->run.transaccao();
+        if (!m_run->numera)
+            m_run->numera.emplace(db.prepare(SqlDialect(db.engine()).sqlNumeraTorresTir()));
+        if (m_run->numera->exec({Tipodoc, numero, Serie, ano, Tipodoc, Tipodoc, numero, Serie, ano}) > 0) {
+            if (!m_run->processo)
+                m_run->processo.emplace(db.prepare(SqlProcesso));
+            m_run->processo->exec({Tipodoc, numero, Serie, ano, Tipodoc, numero, Serie, ano});
+        }
+
+        auto &linhas = TransferenciaArmazem ? m_run->linhasTransferencia : m_run->linhasDocumento;
+        if (!linhas)
+            linhas.emplace(db.prepare(sqlLinhas(TransferenciaArmazem)));
+        RecordSet rs = linhas->query({Tipodoc, ano, Serie, numero});
+        if (TransferenciaArmazem) {
+            const int nif = rs.columnIndex(u"ExpDesNIF"_s);
+            for (int r = 0; r < rs.RecordCount(); ++r)
+                rs.setValue(r, nif, m_run->contribuinte);
+        }
+        AddEntradas(rs);
+        AddSaidas(rs);
+        return true;
+    } catch (const std::exception &e) {
+        falha(e, u"SincDoc"_s);
+    }
+    return false;
+}
+
+void ProAlliance::AddEntradas(const RecordSet &rs)
+{
+    for (int r = 0; r < rs.RecordCount(); ++r) {
+        const QString obs = LimpaTexto(ValorTextoVazio(rs.value(r, u"ExpObs"_s)));
+        // The whole carrier number: a cut would make numbers above 999 collide.
+        QStringList campos{ValorTextoVazio(rs.value(r, u"Processo"_s)), texto(rs, r, u"AlArtCod"_s, 15)};
+        campos << camposStock(rs, r);
+        campos << FormataData(QString()) << TraCod.left(2) << MerCod.left(2) << obs.mid(0, 70)
+               << obs.mid(70, 70);
+        m_run->entradas->writeLine(campos.join(u';'));
+        m_entradaEscrita = true;
+    }
+}
+
+MoradaEntrega ProAlliance::LeMoradaEntrega(const RecordSet &rs) const
+{
+    const int r = rs.position();
+    return {TextoDeNulo(rs.value(r, u"MoradaDescr"_s)), TextoDeNulo(rs.value(r, u"MoradaMorada"_s)),
+            TextoDeNulo(rs.value(r, u"MoradaLocal"_s)), TextoDeNulo(rs.value(r, u"MoradaCdPostal"_s)),
+            TextoDeNulo(rs.value(r, u"MoradaPais"_s))};
+}
+
+void ProAlliance::AddSaidas(const RecordSet &rs)
+{
+    RecordSet linha = rs;
+    for (int r = 0; r < rs.RecordCount(); ++r) {
+        const QString obs = LimpaTexto(ValorTextoVazio(rs.value(r, u"ExpObs"_s)));
+        QStringList campos{texto(rs, r, u"ExpAlbOrd"_s, 10), QString(), texto(rs, r, u"ExpDesDes"_s, 40)};
+        if (!ValorTextoVazio(rs.value(r, u"OndeEntregaMercadoria"_s)).trimmed().isEmpty()) {
+            linha.setPosition(r);
+            const MoradaEntrega m = LeMoradaEntrega(linha);
+            campos << m.Morada.left(50) << LimpaCodigoPostal(m.cdPostal) << m.Local.left(45)
+                   << CodigoPais(m.pais);
+        } else {
+            campos << texto(rs, r, u"ExpDesDom"_s, 50)
+                   << LimpaCodigoPostal(ValorTextoVazio(rs.value(r, u"ExpDespos"_s)))
+                   << texto(rs, r, u"ExpDesPob"_s, 45) << CodigoPais(ValorTextoVazio(rs.value(r, u"Pais"_s)));
+        }
+        campos << texto(rs, r, u"ExpdesTe"_s, 15) << texto(rs, r, u"ExpDesNIF"_s, 12) << TraCod.left(2)
+               << texto(rs, r, u"AlArtCod"_s, 15);
+        campos << camposStock(rs, r);
+        campos << FormataData(QString()) << MerCod.left(2);
+        // Cash on delivery only for the configured payment method; an
+        // unconfigured method charges nobody.
+        const QString meio = ValorTextoVazio(rs.value(r, u"MeioPagamento"_s)).toUpper();
+        const bool cobranca = !m_modoPagamento.trimmed().isEmpty() && meio == m_modoPagamento.toUpper();
+        campos << (cobranca ? FormataNumero(rs.value(r, u"TotalDoc"_s), 17) : FormataNumero(0, 17));
+        campos << FormataData(rs.value(r, u"ExpDatEtd"_s)) << obs.mid(0, 70) << obs.mid(70, 70);
+        m_run->saidas->writeLine(campos.join(u';'));
+        m_saidaEscrita = true;
+    }
+}
+
+bool ProAlliance::AdicionaFicheiro(const QString &Ficheiro)
+{
+    const QString caminho = Ficheiro.trimmed();
+    if (caminho.isEmpty() || !QFileInfo(caminho).isFile())
+        return false;
+    m_anexos << caminho;
+    return true;
+}
+
+bool ProAlliance::Ficheiros_Fechar(bool PodeEnviar)
+{
+    if (!m_run) {
+        if (m_erro.isEmpty())
+            m_erro = u"Os ficheiros não estão abertos."_s;
+        return false;
+    }
+    try {
+        m_run->libertaInstrucoes();
+        m_ficheiros = m_run->run.conclui();
+        m_run.reset();
+    } catch (const std::exception &e) {
+        falha(e, u"Ficheiros_Fechar"_s);
+        return false;
+    }
+    QCoreApplication::processEvents();
+
+    if (!m_entradaEscrita)
+        MensagemSimples(u"O ficheiro de entradas esta vazio !"_s);
+    if (!m_saidaEscrita)
+        MensagemSimples(u"O ficheiro de saidas esta vazio !"_s);
+    if (!PodeEnviar) {
+        Mensagem(u"Não foram selecionados documentos para exportar !"_s, 2);
+        return true;
+    }
+    if (!enviar)
+        return true;
+    if (!TransfereFicheiros()) {
+        m_erro = u"Os ficheiros foram gravados e os documentos numerados, mas o envio por FTP não "
+                 "terminou: envie os ficheiros de novo."_s;
+        return false;
+    }
+    return true;
+}
+
+bool ProAlliance::TransfereFicheiros()
+{
+    const QStringList todos = m_ficheiros + m_anexos;
+    const int n = int(todos.size());
+    auto janela = criaJanelaTransferencia ? criaJanelaTransferencia() : criaTransferenciaSemJanela();
+    janela->Start(ficheiroConfiguracao);
+    janela->mostra();
+    if (!janela->Ligacao_Abrir())
+        return false;
+    bool todosEnviados = true;
+    for (int i = 0; i < n; ++i) {
+        janela->contaFicheiros(u"Ficheiro %1 de %2"_s.arg(i + 1).arg(n));
+        // A failed file is reported by the window; the others still go.
+        todosEnviados = janela->LIgacao_enviar(todos.at(i)) && todosEnviados;
+    }
+    janela->Ligacao_Fechar();
+    return todosEnviados;
+}
+
+QString ProAlliance::TextoDeNulo(const QVariant &v)
+{
+    return sTrataNulos(v);
+}
+
+QString ProAlliance::FormataData(const QVariant &v)
+{
+    if (sTrataNulos(v).trimmed().isEmpty())
+        return QString();
+    const QDateTime dt = Db::readDateTime(v);
+    if (!dt.isValid())
+        return QString();
+    return formatDate(dt, u"yyyy/mm/dd"_s).replace(u'-', u'/');
+}
+
+QString ProAlliance::FormataNumero(const QVariant &v, int n)
+{
+    return formatNumber(cTrataNulos(v), u"#####0.#0"_s).replace(u',', u'.').right(n);
+}
+
+QString ProAlliance::CodigoPais(const QString &codigo)
+{
+    if (codigo == u"PT"_s)
+        return u"10"_s;
+    if (codigo == u"ES"_s)
+        return u"11"_s;
+    return QString();
+}
+
+QString ProAlliance::LimpaCodigoPostal(const QString &texto)
+{
+    return QString(texto).remove(u'-');
+}
+
+QString ProAlliance::LimpaTexto(const QString &texto)
+{
+    QString out;
+    out.reserve(texto.size());
+    for (const QChar c : texto) {
+        if (c.unicode() >= 1 && c.unicode() <= 31)
+            continue;
+        out += c == u';' ? u',' : c;
+    }
+    return out;
+}
+
+} // namespace zunedi::carriers

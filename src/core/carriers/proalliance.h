@@ -1,0 +1,133 @@
+#pragma once
+
+#include "config/configuracao.h"
+#include "platform/recordset.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zunedi {
+class Db;
+}
+
+namespace zunedi::carriers {
+
+class ExecucaoExportacao;
+
+/// What the Torres Tir export asks of the transfer window while it sends its
+/// files: the screen gives it frmTransFile, the command-line tool a console
+/// stand-in over the same FTP client.
+class JanelaTransferencia
+{
+public:
+    virtual ~JanelaTransferencia() = default;
+    /// Prepares a fresh FTP client bound to `ficheiroConfiguracao`.
+    virtual void Start(const QString &ficheiroConfiguracao) = 0;
+    /// Shows the window (nothing to do without one).
+    virtual void mostra() {}
+    virtual bool Ligacao_Abrir() = 0;
+    /// The "Ficheiro i de n" counter.
+    virtual void contaFicheiros(const QString &texto) = 0;
+    virtual bool LIgacao_enviar(const QString &ficheiro) = 0;
+    virtual bool Ligacao_Fechar() = 0;
+};
+
+/// The transfer without a window: FTP errors go to the operator's messages.
+std::unique_ptr<JanelaTransferencia> criaTransferenciaSemJanela();
+
+/// The address of a delivery-address code (MORADAS), as the shipment record
+/// uses it.
+struct MoradaEntrega {
+    QString Descr, Morada, Local, cdPostal, pais;
+};
+
+/// Torres Tir expedition export ("ProAlliance" section): lists the day's
+/// delivery notes of the carrier's shipping method and the warehouse
+/// transfers, gives every exported document a carrier number of its own
+/// (zun_TorresTirCodigo, copied into DOCGCCAB.PROCESSO), writes the entry
+/// and shipment files and sends them, with the attached PDFs, by FTP.
+///
+/// One export is `Ficheiros_Abrir`, `SincDoc` per document (with
+/// `AdicionaFicheiro` for its PDF), `Ficheiros_Fechar`. The files and the
+/// numbers are kept together or not at all; the FTP transfer comes after
+/// they are kept, and a failed transfer keeps both so the files can be sent
+/// again.
+class ProAlliance : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ProAlliance(QObject *parent = nullptr);
+    ~ProAlliance() override;
+
+    Db *bd = nullptr;             ///< set by the screen before any other call
+    QString ficheiroConfiguracao; ///< the configuration file of the process
+    /// Makes the transfer window for each transfer; unset = without a window.
+    std::function<std::unique_ptr<JanelaTransferencia>()> criaJanelaTransferencia;
+    /// False: the files are written and kept but not sent (command line).
+    bool enviar = true;
+
+    /// The columns of the listing, in order.
+    static QVector<ColumnDef> colunas();
+
+    /// The documents of `DataDoc`, exported or not; hands back the origin
+    /// branch, dispatch postal code, delivery-note type and transfer type of
+    /// the configuration. On failure reports the error and answers false.
+    bool ListaDocumentos(const QDate &DataDoc, QString &Dog, QString &CPLE, QString &GrDoc,
+                         QString &TaDoc, RecordSet &rs);
+
+    /// Starts an export: opens the entry and shipment files; forgets the
+    /// written-record flags and the PDFs of any earlier export.
+    bool Ficheiros_Abrir(const QString &Dog, const QString &CPLE);
+    /// Numbers the document (when it has no number yet) and writes its
+    /// records. A failure abandons the whole export.
+    bool SincDoc(const QString &Tipodoc, const QString &NumDoc, const QString &Serie,
+                 const QString &Ano, bool TransferenciaArmazem);
+    /// Adds an existing file to the files to send; false (list unchanged)
+    /// for an empty path or one that names no file.
+    bool AdicionaFicheiro(const QString &Ficheiro);
+    /// Keeps the files and numbers, warns about empty files, then sends
+    /// everything, or says that nothing was selected. False when the export
+    /// failed (nothing kept) or the transfer did not send every file (files
+    /// and numbers kept).
+    bool Ficheiros_Fechar(bool PodeEnviar);
+
+    /// The files to send after the entry and shipment files (the PDFs).
+    QStringList ficheirosAnexos() const { return m_anexos; }
+    /// The entry and shipment files kept by the last export.
+    QStringList ficheiros() const { return m_ficheiros; }
+    QString errorString() const { return m_erro; }
+
+    // Field helpers of the two record layouts.
+    static QString TextoDeNulo(const QVariant &v);
+    static QString FormataData(const QVariant &v);
+    static QString FormataNumero(const QVariant &v, int n);
+    static QString CodigoPais(const QString &codigo);
+    static QString LimpaCodigoPostal(const QString &texto);
+    static QString LimpaTexto(const QString &texto);
+
+private:
+    bool TransfereFicheiros();
+    void AddEntradas(const RecordSet &rs);
+    void AddSaidas(const RecordSet &rs);
+    MoradaEntrega LeMoradaEntrega(const RecordSet &rs) const;
+    void reportaErro(int numero, const QString &descricao, const QString &funcao);
+    void falha(const std::exception &e, const QString &funcao);
+
+    struct Execucao;
+    std::unique_ptr<Execucao> m_run;
+    QString m_modoPagamento;
+    QStringList m_anexos;
+    QStringList m_ficheiros;
+    QString m_erro;
+    bool m_entradaEscrita = false;
+    bool m_saidaEscrita = false;
+};
+
+} // namespace zunedi::carriers

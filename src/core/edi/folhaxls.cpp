@@ -1,0 +1,71 @@
+#include "folhaxls.h"
+
+#include "edi/xlswriter.h"
+#include "platform/db.h"
+#include "platform/folders.h"
+#include "platform/recordset.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace zunedi::edi {
+
+namespace {
+
+QVariant dataOuDataHora(const QDateTime &dt)
+{
+    if (dt.time() == QTime(0, 0))
+        return dt.date();
+    return dt;
+}
+
+} // namespace
+
+QVariant valorCelula(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return dataOuDataHora(v.toDateTime());
+    case QMetaType::QString: {
+        // Only the exact forms the database layer stores dates in: a code
+        // such as "20260310" stays text.
+        static const QRegularExpression data(
+            u"^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2}(\\.\\d{1,7})?)?$"_s);
+        const QString &s = *static_cast<const QString *>(v.constData());
+        if (s.size() >= 10 && s.size() <= 27 && s.at(4) == u'-' && data.match(s).hasMatch()) {
+            const QDateTime dt = Db::readDateTime(v);
+            if (dt.isValid())
+                return dataOuDataHora(dt);
+        }
+        return v;
+    }
+    default:
+        return v;
+    }
+}
+
+void preencheFolha(XlsWriter &xls, const RecordSet &rs)
+{
+    xls.setColumnHeadings(rs.columnNames());
+    const int colunas = rs.columnCount();
+    QVariantList celulas;
+    celulas.reserve(colunas);
+    for (int r = 0; r < rs.RecordCount(); ++r) {
+        celulas.clear();
+        const QVector<QVariant> &linha = rs.row(r);
+        for (int c = 0; c < colunas; ++c)
+            celulas << valorCelula(linha.at(c));
+        xls.addRow(celulas);
+    }
+}
+
+QString caminhoMapaVendas(const QString &pasta, const QDate &dia)
+{
+    return juntaPasta(pasta, u"exp_"_s + dia.toString(u"yyyyMMdd"_s) + u".xls"_s);
+}
+
+} // namespace zunedi::edi

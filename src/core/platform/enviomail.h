@@ -1,0 +1,64 @@
+#pragma once
+
+#include "config/configuracao.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace zunedi {
+
+/// Sends mail through the SMTP account of section "SMTP" (libcurl).
+///
+/// The connection is protected as the account says: STARTTLS required (never
+/// a silent fall-back to plain text), TLS from the first byte, or none for an
+/// internal relay. Server certificates are always verified, against the
+/// system's store plus the account's own CA file when one is set. The login
+/// happens only when a user is set; the password is never logged nor part of
+/// a message.
+///
+/// A message is MIME: a UTF-8 plain-text body and each attachment in base64
+/// under its own file name, with Date and Message-ID headers; a display name
+/// and a subject that are not plain ASCII are encoded. Addresses, the display
+/// name and the subject are refused when they hold a line break or other
+/// control character, so nothing can be slipped into the headers. Calls block;
+/// timeouts keep them bounded.
+class EnvioMail : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EnvioMail(const config::ConfiguracaoSMTP &configuracao, QObject *parent = nullptr);
+    /// Takes the account from section "SMTP" of the configuration file.
+    explicit EnvioMail(const QString &ficheiroConfiguracao, QObject *parent = nullptr);
+
+    /// Connects, starts TLS as configured, logs in and asks the server for a
+    /// NOOP; sends no mail. Empty when all is well, otherwise the reason (also
+    /// in errorString()); no Erro() signal, the caller shows the answer.
+    QString verificaConfiguracao();
+
+    /// Sends one message from `de` (shown as `deNome` when that is not empty)
+    /// to `para` (one address, or several separated by "," or ";"), with the
+    /// subject, the body text and the files of `anexos` attached. Everything is
+    /// checked before connecting, so a bad address or a missing file sends
+    /// nothing. On failure answers false and emits Erro() once with the reason
+    /// (also errorString()), which carries the server's own reply when it gave one.
+    bool envia(const QString &de, const QString &deNome, const QString &para,
+               const QString &assunto, const QString &corpo, const QStringList &anexos);
+
+    QString errorString() const { return m_erro; }
+
+signals:
+    void Erro(const QString &descricao);
+
+private:
+    class Sessao;
+
+    /// Checks what the account itself must hold; empty when usable.
+    QString verificaConta() const;
+    bool falha(const QString &descricao, bool emiteErro);
+
+    config::ConfiguracaoSMTP m_cfg;
+    QString m_erro;
+};
+
+} // namespace zunedi

@@ -1,0 +1,372 @@
+#include "frmproalliance.h"
+
+#include "carriers/proalliance.h"
+#include "platform/clock.h"
+#include "platform/conversions.h"
+#include "platform/mensagem.h"
+#include "platform/recordset.h"
+#include "transfer/frmtransfile.h"
+#include "widgets/grelha.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace zunedi::gui {
+
+namespace {
+
+constexpr int TwipsPorPixel = 15;
+
+QPushButton *botao(QWidget *parent, const QString &nome, QStyle::StandardPixmap icone, const QString &texto,
+                   const QString &dica)
+{
+    auto *b = new QPushButton(parent->style()->standardIcon(icone), texto, parent);
+    b->setObjectName(nome);
+    b->setToolTip(dica);
+    return b;
+}
+
+// Draws the rows of documents that already have a carrier number in red;
+// sizes stay those of the grid's own delegate.
+class DestaqueProcesso : public QStyledItemDelegate
+{
+public:
+    DestaqueProcesso(const frmProAlliance *ecra, Grelha *grelha, QAbstractItemDelegate *base)
+        : QStyledItemDelegate(grelha->view()), m_ecra(ecra), m_grelha(grelha), m_base(base)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return m_base ? m_base->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QColor cor = m_ecra->corLinha(m_grelha->recordSetRow(index));
+        if (cor.isValid()) {
+            option->palette.setColor(QPalette::Text, cor);
+            option->palette.setColor(QPalette::HighlightedText, cor);
+        }
+    }
+
+private:
+    const frmProAlliance *m_ecra;
+    Grelha *m_grelha;
+    QPointer<QAbstractItemDelegate> m_base;
+};
+
+// The transfer window as the writer drives it: frmTransFile, a window of its
+// own owned by the main window, closed when the transfer ends.
+class JanelaTransFile : public carriers::JanelaTransferencia
+{
+public:
+    explicit JanelaTransFile(QWidget *dono) : m_janela(new frmTransFile(dono))
+    {
+        m_janela->setWindowFlag(Qt::Window);
+        m_janela->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    ~JanelaTransFile() override
+    {
+        if (m_janela)
+            m_janela->close();
+    }
+    void Start(const QString &ficheiroConfiguracao) override { m_janela->Start(ficheiroConfiguracao); }
+    void mostra() override
+    {
+        m_janela->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    bool Ligacao_Abrir() override { return m_janela && m_janela->Ligacao_Abrir(); }
+    void contaFicheiros(const QString &texto) override
+    {
+        if (!m_janela)
+            return;
+        m_janela->lbContaFicheiros()->setText(texto);
+        m_janela->lbContaFicheiros()->repaint();
+    }
+    bool LIgacao_enviar(const QString &ficheiro) override { return m_janela && m_janela->LIgacao_enviar(ficheiro); }
+    bool Ligacao_Fechar() override { return m_janela && m_janela->Ligacao_Fechar(); }
+
+private:
+    QPointer<frmTransFile> m_janela;
+};
+
+} // namespace
+
+frmProAlliance::frmProAlliance(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"frmProAlliance"_s);
+    setWindowTitle(u"Processamento"_s);
+
+    m_Titulo = new QLabel(u"Expedição Torres Tir"_s, this);
+    m_Titulo->setObjectName(u"Titulo"_s);
+    QFont grande = m_Titulo->font();
+    grande.setBold(true);
+    grande.setPointSizeF(grande.pointSizeF() * 1.3);
+    m_Titulo->setFont(grande);
+
+    m_Frame = new QFrame(this);
+    m_Frame->setObjectName(u"Frame"_s);
+    m_Frame->setFrameShape(QFrame::StyledPanel);
+    m_Data = new QLabel(u"Data"_s, m_Frame);
+    m_Data->setObjectName(u"Data"_s);
+    m_CampoData = new QDateEdit(m_Frame);
+    m_CampoData->setObjectName(u"CampoData"_s);
+    m_CampoData->setCalendarPopup(true);
+    m_CampoData->setDisplayFormat(u"dd-MM-yyyy"_s);
+    m_CampoData->setDate(Clock::today());
+    m_Data->setBuddy(m_CampoData);
+    m_btExtrair = botao(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Listar"_s,
+                        u"Listar os documentos do dia"_s);
+    auto *filtros = new QHBoxLayout(m_Frame);
+    filtros->addWidget(m_Data);
+    filtros->addWidget(m_CampoData);
+    filtros->addSpacing(12);
+    filtros->addWidget(m_btExtrair);
+    filtros->addStretch();
+
+    m_btMarcar = botao(this, u"btMarcar"_s, QStyle::SP_BrowserReload, u"Inverter"_s,
+                       u"Inverter a selecção de todas as linhas"_s);
+    m_btConf = botao(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
+                     u"Numerar, gravar e enviar os documentos seleccionados"_s);
+    m_btSair = botao(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s, u"Fechar"_s);
+    auto *topo = new QHBoxLayout;
+    topo->addWidget(m_Frame, 1);
+    topo->addWidget(m_btMarcar);
+    topo->addWidget(m_btConf);
+    topo->addWidget(m_btSair);
+
+    auto *areaGrelha = new QWidget(this);
+    m_Grelha = new Grelha(areaGrelha);
+    m_Grelha->setObjectName(u"Grelha"_s);
+    m_Grelha->hide();
+    auto *la = new QVBoxLayout(areaGrelha);
+    la->setContentsMargins(0, 0, 0, 0);
+    la->addWidget(m_Grelha);
+    m_Grelha->view()->setItemDelegate(new DestaqueProcesso(this, m_Grelha, m_Grelha->view()->itemDelegate()));
+
+    m_Pb = new QProgressBar(this);
+    m_Pb->setObjectName(u"Pb"_s);
+    m_Pb->hide();
+
+    auto *principal = new QVBoxLayout(this);
+    principal->addWidget(m_Titulo);
+    principal->addLayout(topo);
+    principal->addWidget(areaGrelha, 1);
+    principal->addWidget(m_Pb);
+
+    escolhePdf = [](QWidget *dono) {
+        return QFileDialog::getOpenFileName(dono, u"Open"_s, QString(), u"Ficheiros PDF (*.PDF)"_s);
+    };
+
+    connect(m_btExtrair, &QPushButton::clicked, this, &frmProAlliance::btExtrair_Click);
+    connect(m_btConf, &QPushButton::clicked, this, &frmProAlliance::btConf_Click);
+    connect(m_btSair, &QPushButton::clicked, this, &frmProAlliance::btSair_Click);
+    connect(m_btMarcar, &QPushButton::clicked, this, &frmProAlliance::btMarcar_Click);
+    connect(m_Grelha->view(), &QTreeView::clicked, this, &frmProAlliance::Grelha_Click);
+
+    actualizaBotoes();
+    resize(18000 / TwipsPorPixel, 7410 / TwipsPorPixel);
+}
+
+frmProAlliance::~frmProAlliance() = default;
+
+void frmProAlliance::Mostra()
+{
+    if (!m_writer) {
+        m_writer = new carriers::ProAlliance(this);
+        m_writer->setObjectName(u"ProAlliance"_s);
+        m_writer->bd = bd;
+        m_writer->ficheiroConfiguracao = ficheiroConfiguracao;
+        m_writer->criaJanelaTransferencia = [this] { return std::make_unique<JanelaTransFile>(window()); };
+    }
+    FormataGrelha();
+    actualizaBotoes();
+    if (parentWidget()) {
+        const QRect area = parentWidget()->rect();
+        move(area.center() - rect().center());
+    }
+    show();
+    m_CampoData->setFocus();
+}
+
+void frmProAlliance::FormataGrelha()
+{
+    m_Grelha->setGroupPrompt(u"Arraste para esta zona as colunas pelas quais pretende agrupar"_s);
+    m_Grelha->setFont(QFont(u"Verdana"_s, 8));
+}
+
+void frmProAlliance::FormataColunas()
+{
+    const RecordSet &rs = m_Grelha->recordSet();
+    const std::pair<QString, int> larguras[] = {
+        {u"Sel"_s, 500},      {u"Tipo"_s, 650},     {u"Número"_s, 900}, {u"Código"_s, 1500},
+        {u"Nome"_s, 4500},    {u"Processo"_s, 1500}, {u"PDF"_s, 6000},  {u"Total"_s, 1750},
+    };
+    for (const auto &[campo, largura] : larguras)
+        if (const int i = rs.columnIndex(campo); i >= 0)
+            m_Grelha->setColumnWidthTwips(i, largura);
+    m_Grelha->setFormat(rs.columnIndex(u"Total"_s), u"###,###.##"_s);
+    for (const QString &campo : {u"Serie"_s, u"Ano"_s})
+        if (const int i = rs.columnIndex(campo); i >= 0)
+            m_Grelha->setHidden(i, true);
+}
+
+QColor frmProAlliance::corLinha(int row) const
+{
+    const RecordSet &rs = m_Grelha->recordSet();
+    const int processo = rs.columnIndex(u"Processo"_s);
+    if (row < 0 || row >= rs.RecordCount() || processo < 0)
+        return {};
+    return sTrataNulos(rs.value(row, processo)).isEmpty() ? QColor() : QColor(Qt::red);
+}
+
+void frmProAlliance::actualizaBotoes()
+{
+    const bool livre = !m_aExportar;
+    m_btExtrair->setEnabled(livre && m_writer);
+    m_btConf->setEnabled(livre && m_temListagem);
+    m_btMarcar->setEnabled(livre && m_temListagem);
+    m_btSair->setEnabled(livre);
+    m_CampoData->setEnabled(livre);
+}
+
+void frmProAlliance::btExtrair_Click()
+{
+    if (!m_writer || m_aExportar)
+        return;
+    m_Grelha->hide();
+    RecordSet rs;
+    const bool lida = m_writer->ListaDocumentos(m_CampoData->date(), m_dog, m_cple, m_grDoc, m_taDoc, rs);
+    if (lida && rs.RecordCount() > 0) {
+        m_Grelha->setRecordSet(std::move(rs));
+        FormataColunas();
+        m_Grelha->show();
+        m_temListagem = true;
+    } else {
+        m_Grelha->setRecordSet(RecordSet());
+        m_temListagem = false;
+    }
+    actualizaBotoes();
+}
+
+void frmProAlliance::btMarcar_Click()
+{
+    if (!m_temListagem || m_aExportar)
+        return;
+    m_Grelha->commitPendingEdit();
+    RecordSet &rs = m_Grelha->recordSet();
+    const int sel = rs.columnIndex(u"Sel"_s);
+    for (int r = 0; sel >= 0 && r < rs.RecordCount(); ++r)
+        rs.setValue(r, sel, !rs.value(r, sel).toBool());
+    m_Grelha->refresh();
+}
+
+void frmProAlliance::Grelha_Click(const QModelIndex &index)
+{
+    const int row = m_Grelha->recordSetRow(index);
+    if (row >= 0 && index.column() == m_Grelha->recordSet().columnIndex(u"PDF"_s))
+        escolhePdfDaLinha(row);
+}
+
+void frmProAlliance::escolhePdfDaLinha(int row)
+{
+    if (m_aExportar || !escolhePdf)
+        return;
+    const QString ficheiro = escolhePdf(this);
+    m_Grelha->recordSet().setValue(row, u"PDF"_s, ficheiro);
+    m_Grelha->refresh();
+}
+
+void frmProAlliance::btConf_Click()
+{
+    if (!m_writer || m_aExportar || !m_temListagem)
+        return;
+    if (!m_writer->Ficheiros_Abrir(m_dog, m_cple))
+        return; // reported by the writer
+    m_aExportar = true;
+    actualizaBotoes();
+
+    m_Grelha->commitPendingEdit();
+    RecordSet &rs = m_Grelha->recordSet();
+    m_Pb->setRange(0, rs.RecordCount() + 1);
+    m_Pb->setValue(0);
+    m_Pb->show();
+
+    bool podeEnviar = false;
+    bool falhou = false;
+    for (int r = 0; r < rs.RecordCount() && !falhou; ++r) {
+        m_Pb->setValue(m_Pb->value() + 1);
+        bool numerico = false;
+        const QString numero = sTrataNulos(rs.value(r, u"Número"_s));
+        numero.toLongLong(&numerico);
+        if (!rs.value(r, u"Sel"_s).toBool() || !numerico)
+            continue;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const QString tipo = sTrataNulos(rs.value(r, u"Tipo"_s));
+        if (!m_writer->SincDoc(tipo, numero, sTrataNulos(rs.value(r, u"Serie"_s)), sTrataNulos(rs.value(r, u"Ano"_s)),
+                               tipo == m_taDoc)) {
+            falhou = true; // reported by the writer; nothing of the export is kept
+            break;
+        }
+        m_writer->AdicionaFicheiro(ValorTextoVazio(rs.value(r, u"PDF"_s)));
+        podeEnviar = true;
+    }
+    bool fechado = false;
+    if (!falhou)
+        fechado = m_writer->Ficheiros_Fechar(podeEnviar);
+
+    m_Pb->hide();
+    m_aExportar = false;
+    actualizaBotoes();
+    if (falhou)
+        return;
+    if (fechado && podeEnviar)
+        Mensagem(u"Exportação terminada !"_s, 1);
+    else if (!fechado && !m_writer->ficheiros().isEmpty())
+        Mensagem(m_writer->errorString(), 0); // files kept, sending did not finish
+}
+
+void frmProAlliance::btSair_Click()
+{
+    close();
+}
+
+void frmProAlliance::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmProAlliance::closeEvent(QCloseEvent *event)
+{
+    // The export runs on the stack of btConf; the screen must outlive it.
+    if (m_aExportar) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+} // namespace zunedi::gui

@@ -1,0 +1,222 @@
+#include "frmsal.h"
+
+#include "config/configuracao.h"
+#include "edi/folhaxls.h"
+#include "edi/zeradazaru.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/mensagem.h"
+#include "platform/recordset.h"
+#include "widgets/grelha.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace zunedi::gui {
+
+namespace {
+
+QString nome(const QString &controlo, int indice)
+{
+    return controlo + u'_' + QString::number(indice);
+}
+
+QPushButton *botao(QWidget *parent, const QString &nome, QStyle::StandardPixmap icone,
+                   const QString &texto, const QString &dica)
+{
+    auto *b = new QPushButton(parent->style()->standardIcon(icone), texto, parent);
+    b->setObjectName(nome);
+    b->setToolTip(dica);
+    return b;
+}
+
+/// The wait cursor while the database works.
+class CursorEspera
+{
+public:
+    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+    CursorEspera(const CursorEspera &) = delete;
+    CursorEspera &operator=(const CursorEspera &) = delete;
+};
+
+} // namespace
+
+frmSal::frmSal(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"frmSal"_s);
+    setWindowTitle(u"Processamento"_s);
+
+    m_Frame = new QFrame(this);
+    m_Frame->setObjectName(u"Frame"_s);
+    m_Frame->setFrameShape(QFrame::StyledPanel);
+    const QString titulos[] = {u"Data Inicial"_s, u"Data Final"_s};
+    auto *datas = new QGridLayout(m_Frame);
+    for (int i = 0; i < 2; ++i) {
+        m_Titulo[i] = new QLabel(titulos[i], m_Frame);
+        m_Titulo[i]->setObjectName(nome(u"Titulo"_s, i));
+        m_CampoData[i] = new QDateEdit(m_Frame);
+        m_CampoData[i]->setObjectName(nome(u"CampoData"_s, i));
+        m_CampoData[i]->setCalendarPopup(true);
+        m_CampoData[i]->setDisplayFormat(u"dd-MM-yyyy"_s);
+        m_Titulo[i]->setBuddy(m_CampoData[i]);
+        datas->addWidget(m_Titulo[i], 0, i);
+        datas->addWidget(m_CampoData[i], 1, i);
+    }
+    m_btExtrair = botao(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Extrair"_s,
+                        u"Extrair o mapa de vendas do período"_s);
+    datas->addWidget(m_btExtrair, 1, 2);
+    datas->setColumnStretch(3, 1);
+
+    m_btConf = botao(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
+                     u"Gravar a grelha numa folha de cálculo"_s);
+    m_btSair = botao(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s,
+                     u"Fechar"_s);
+
+    auto *topo = new QHBoxLayout;
+    topo->addWidget(m_Frame, 1);
+    topo->addWidget(m_btConf, 0, Qt::AlignBottom);
+    topo->addWidget(m_btSair, 0, Qt::AlignBottom);
+
+    // The grid is hidden while nothing is extracted; its place stays reserved.
+    auto *areaGrelha = new QWidget(this);
+    m_Grelha = new Grelha(areaGrelha);
+    m_Grelha->setObjectName(u"Grelha"_s);
+    m_Grelha->hide();
+    auto *la = new QVBoxLayout(areaGrelha);
+    la->setContentsMargins(0, 0, 0, 0);
+    la->addWidget(m_Grelha);
+
+    m_lbTotais = new QLabel(this);
+    m_lbTotais->setObjectName(u"lbTotais"_s);
+
+    auto *principal = new QVBoxLayout(this);
+    principal->addLayout(topo);
+    principal->addWidget(areaGrelha, 1);
+    principal->addWidget(m_lbTotais);
+
+    setTabOrder(m_CampoData[0], m_CampoData[1]);
+    setTabOrder(m_CampoData[1], m_btExtrair);
+    setTabOrder(m_btExtrair, m_btConf);
+    setTabOrder(m_btConf, m_btSair);
+    setFocusProxy(m_CampoData[0]);
+
+    connect(m_btExtrair, &QPushButton::clicked, this, &frmSal::btExtrair_Click);
+    connect(m_btConf, &QPushButton::clicked, this, &frmSal::btConf_Click);
+    connect(m_btSair, &QPushButton::clicked, this, &frmSal::btSair_Click);
+
+    m_btConf->setEnabled(false);
+    m_lbTotais->clear();
+    resize(1000, 540);
+}
+
+frmSal::~frmSal() = default;
+
+void frmSal::Mostra()
+{
+    if (!m_zeradazaru)
+        m_zeradazaru = std::make_unique<edi::Zeradazaru>(bd);
+    FormataGrelha();
+    const QDate hoje = Clock::today();
+    m_CampoData[0]->setDate(QDate(hoje.year(), hoje.month(), 1));
+    m_CampoData[1]->setDate(hoje);
+    show();
+    m_CampoData[0]->setFocus();
+}
+
+void frmSal::FormataGrelha()
+{
+    m_Grelha->setGroupPrompt(u"Arraste para esta zona as colunas pelas quais pretende agrupar"_s);
+    m_Grelha->setFont(QFont(u"Verdana"_s, 8));
+}
+
+void frmSal::btExtrair_Click()
+{
+    if (!m_zeradazaru)
+        return;
+    m_Grelha->hide();
+    RecordSet rs;
+    try {
+        CursorEspera espera;
+        rs = m_zeradazaru->GetRs(m_CampoData[0]->date(), m_CampoData[1]->date());
+    } catch (const DbError &e) {
+        Mensagem(e.message(), 2);
+        rs = RecordSet();
+    } catch (const std::exception &e) {
+        Mensagem(QString::fromUtf8(e.what()), 2);
+        rs = RecordSet();
+    }
+    if (rs.RecordCount() > 0) {
+        m_Grelha->setRecordSet(std::move(rs));
+        m_Grelha->show();
+        m_btConf->setEnabled(true);
+    } else {
+        m_Grelha->setRecordSet(RecordSet());
+        m_btConf->setEnabled(false);
+        m_lbTotais->clear();
+    }
+}
+
+void frmSal::btConf_Click()
+{
+    if (m_Grelha->rowCount() == 0)
+        return;
+    const QString pasta = config::LeDirectoria(ficheiroConfiguracao).trimmed();
+    if (pasta.isEmpty()) {
+        Mensagem(u"A directoria de ficheiros não está configurada."_s, 2);
+        return;
+    }
+    const QString caminho = edi::caminhoMapaVendas(pasta, Clock::today());
+    QString erro;
+    bool gravado = false;
+    {
+        CursorEspera espera;
+        gravado = m_Grelha->exportXls(caminho, &erro);
+    }
+    if (!gravado) {
+        Mensagem(u"Não foi possível exportar a grelha para "_s + caminho + u".\n"_s + erro, 2);
+        return;
+    }
+    Mensagem(u"Exportação concluida !"_s, 1);
+}
+
+void frmSal::btSair_Click()
+{
+    close();
+}
+
+void frmSal::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_centrado) {
+        m_centrado = true;
+        // After the MDI window has taken its final size.
+        QTimer::singleShot(0, this, &frmSal::Centra);
+    }
+}
+
+void frmSal::Centra()
+{
+    QWidget *janela = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+    if (janela->isWindow() || !janela->parentWidget())
+        return;
+    const QWidget *area = janela->parentWidget();
+    janela->move(std::max(0, (area->width() - janela->width()) / 2),
+                 std::max(0, (area->height() - janela->height()) / 2));
+}
+
+} // namespace zunedi::gui

@@ -1,0 +1,177 @@
+#include "frmtransfile.h"
+
+#include "app/geometria.h"
+#include "platform/clock.h"
+#include "platform/formats.h"
+#include "platform/mensagem.h"
+#include "transfer/cl_ftp2.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QResizeEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace zunedi::gui {
+
+namespace {
+
+// Design sizes (twips) of what the resize rules leave as they are.
+constexpr int kLarguraJanela = 7200;
+constexpr int kAlturaJanela = 5400;
+constexpr int kAlturaContador = 255;
+constexpr int kAlturaPb = 300;
+constexpr int kAlturaRate = 255;
+
+QRect emPixeis(int left, int top, int width, int height)
+{
+    return {Pixeis(left), Pixeis(top), Pixeis(qMax(0, width)), Pixeis(qMax(0, height))};
+}
+
+} // namespace
+
+frmTransFile::frmTransFile(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(u"frmTransFile"_s);
+    setWindowTitle(u"Form1"_s);
+
+    m_FrameTrans = new QGroupBox(u"Transferencia de Ficheiros"_s, this);
+    m_FrameTrans->setObjectName(u"FrameTrans"_s);
+
+    m_lbContaFicheiros = new QLabel(u"Ficheiro x de y"_s, m_FrameTrans);
+    m_lbContaFicheiros->setObjectName(u"lbContaFicheiros"_s);
+
+    m_Pb = new QProgressBar(m_FrameTrans);
+    m_Pb->setObjectName(u"Pb"_s);
+    m_Pb->setRange(0, 100);
+    m_Pb->setValue(0);
+
+    m_lbUploadRate = new QLabel(m_FrameTrans);
+    m_lbUploadRate->setObjectName(u"lbUploadRate"_s);
+
+    m_Lista = new QListWidget(m_FrameTrans);
+    m_Lista->setObjectName(u"Lista"_s);
+
+    resize(Pixeis(kLarguraJanela), Pixeis(kAlturaJanela));
+    dispoe();
+
+    usaCliente(new transfer::cl_ftp2(this));
+}
+
+frmTransFile::~frmTransFile() = default;
+
+void frmTransFile::usaCliente(transfer::cl_ftp2 *cliente)
+{
+    delete m_myFtp;
+    m_myFtp = cliente;
+    connect(m_myFtp, &transfer::cl_ftp2::Aviso, this, &frmTransFile::myFtp_Aviso);
+    connect(m_myFtp, &transfer::cl_ftp2::Erro, this, &frmTransFile::myFtp_Erro);
+    connect(m_myFtp, &transfer::cl_ftp2::Progresso, this, &frmTransFile::myFtp_Progresso);
+    connect(m_myFtp, &transfer::cl_ftp2::UploadRate, this, &frmTransFile::myFtp_UploadRate);
+    connect(m_myFtp, &transfer::cl_ftp2::UploadStart, this, &frmTransFile::myFtp_UploadStart);
+    connect(m_myFtp, &transfer::cl_ftp2::UploadEnd, this, &frmTransFile::myFtp_UploadEnd);
+}
+
+void frmTransFile::Start(const QString &ficheiroConfiguracao)
+{
+    usaCliente(new transfer::cl_ftp2(this));
+    m_myFtp->FicheiroIni = ficheiroConfiguracao;
+}
+
+bool frmTransFile::Ligacao_Abrir()
+{
+    return m_myFtp->Ligacao_Abrir();
+}
+
+bool frmTransFile::LIgacao_enviar(const QString &Ficheiro)
+{
+    return m_myFtp->LIgacao_enviar(Ficheiro);
+}
+
+bool frmTransFile::Ligacao_Fechar()
+{
+    return m_myFtp->Ligacao_Fechar();
+}
+
+void frmTransFile::registo(const QString &texto)
+{
+    m_Lista->addItem(u'<' + formatDate(Clock::now(), u"hh:mm:ss"_s) + u"> "_s + texto);
+    m_Lista->setCurrentRow(m_Lista->count() - 1);
+    m_Lista->scrollToItem(m_Lista->item(m_Lista->count() - 1));
+    redesenha(m_Lista);
+}
+
+// The upload call does not return to the event loop until it ends: draw the
+// control now and let pending paint events run, but take no input that could
+// start something else (or close the window) meanwhile.
+void frmTransFile::redesenha(QWidget *controlo)
+{
+    controlo->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmTransFile::myFtp_Aviso(const QString &mensagem)
+{
+    registo(u" Aviso "_s + mensagem);
+}
+
+void frmTransFile::myFtp_Erro(const QString &mensagem)
+{
+    mensageiro().mostraComTitulo(mensagem, TipoMensagem::Erro, QString());
+    registo(u"<<ERRO>> "_s + mensagem);
+}
+
+void frmTransFile::myFtp_Progresso(int pctDone)
+{
+    m_Pb->setRange(0, 100);
+    m_Pb->setValue(qBound(0, pctDone, 100));
+    redesenha(m_Pb);
+}
+
+void frmTransFile::myFtp_UploadRate(int Tamanho, int BytesPorSegundo)
+{
+    m_lbUploadRate->setText(u"Total enviado - "_s + formatNumber(double(Tamanho), u"###,###"_s, m_locale)
+                            + u" - Velocidade de envio "_s
+                            + formatNumber(double(BytesPorSegundo), u"###,###,###,###"_s, m_locale));
+    redesenha(m_lbUploadRate);
+}
+
+void frmTransFile::myFtp_UploadStart(const QString &mensagem)
+{
+    registo(mensagem);
+}
+
+void frmTransFile::myFtp_UploadEnd(const QString &mensagem)
+{
+    registo(mensagem);
+}
+
+void frmTransFile::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    dispoe();
+}
+
+void frmTransFile::dispoe()
+{
+    const int largura = Twips(width());
+    const int altura = Twips(height());
+    const int larguraFrame = largura - 240;
+    const int alturaFrame = altura - 240;
+    m_FrameTrans->setGeometry(emPixeis(120, 120, larguraFrame, alturaFrame));
+
+    const int larguraControlos = larguraFrame - 240;
+    const int topoContador = 300;
+    m_lbContaFicheiros->setGeometry(emPixeis(120, topoContador, larguraControlos, kAlturaContador));
+    const int topoPb = topoContador + kAlturaContador + 120;
+    m_Pb->setGeometry(emPixeis(120, topoPb, larguraControlos, kAlturaPb));
+    const int topoRate = topoPb + kAlturaPb + 120;
+    m_lbUploadRate->setGeometry(emPixeis(120, topoRate, larguraControlos, kAlturaRate));
+    const int topoLista = topoRate + kAlturaRate + 120;
+    m_Lista->setGeometry(emPixeis(120, topoLista, larguraControlos, alturaFrame - (topoLista + 240)));
+}
+
+} // namespace zunedi::gui

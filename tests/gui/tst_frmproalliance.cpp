@@ -1,0 +1,227 @@
+// The Torres Tir expedition screen on the demo database: opened by the main
+// window's dispatch, listing a day, selection and PDF through the grid, the
+// highlighting of numbered documents, and an export that keeps the screen
+// open. The FTP transfer itself is covered by the writer's test.
+
+#include "guitestutil.h"
+
+#include "app/chamaprocessamento.h"
+#include "app/frmmain.h"
+#include "carriers/frmproalliance.h"
+#include "carriers/proalliance.h"
+#include "config/configuracao.h"
+#include "demo/demodatabase.h"
+#include "platform/clock.h"
+#include "platform/conversions.h"
+#include "transfer/frmtransfile.h"
+#include "widgets/grelha.h"
+#include "fixtures/ftpserver.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QTimer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace zunedi;
+using namespace zunedi::gui;
+using namespace zunedi::testes;
+using namespace Qt::StringLiterals;
+
+namespace {
+const QDate kDiaDemo(2026, 3, 10);
+const QDateTime kAgora(kDiaDemo, QTime(14, 30, 5));
+constexpr int cSel = 0;
+} // namespace
+
+class tst_frmProAlliance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_ambiente = std::make_unique<AmbientePrivado>();
+        Clock::setFixed(kAgora);
+    }
+    void cleanupTestCase() { Clock::setFixed(QDateTime()); }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        demo::Options o;
+        o.documents = 300;
+        o.seed = 7;
+        o.date = kDiaDemo;
+        demo::createDemo(m_dir->path(), o);
+        m_config = m_dir->filePath(u"zunEdi.zun"_s);
+        QVERIFY(config::GravaTipoExportacao(m_config, config::TorresTir));
+        m_mensagens = std::make_unique<GravaMensagens>();
+        m_db = std::make_unique<Db>();
+        m_db->openSqlite(m_dir->filePath(u"demo.db"_s));
+        registaEcras();
+        m_main = std::make_unique<frmMain>(m_config);
+        m_main->setMybd(*m_db);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    }
+    void cleanup()
+    {
+        m_main.reset();
+        m_db.reset();
+        m_mensagens.reset();
+        m_dir.reset();
+    }
+
+    // Dispatch, listing, Sel by button and space, the PDF cell, the export
+    // (numbers, files, message) and the highlighting after listing again.
+    void listaMarcaExportaEDestaca()
+    {
+        auto *ecra = qobject_cast<frmProAlliance *>(m_main->ChamaProcessamento());
+        QVERIFY(ecra);
+        QVERIFY(ecra->isVisible());
+        QCOMPARE(ecra->findChild<QDateEdit *>(u"CampoData"_s)->date(), kDiaDemo);
+        auto *btConf = ecra->findChild<QPushButton *>(u"btConf"_s);
+        QVERIFY(!btConf->isEnabled());
+        ecra->writer()->enviar = false;
+
+        QTest::mouseClick(ecra->findChild<QPushButton *>(u"btExtrair"_s), Qt::LeftButton);
+        Grelha *g = ecra->findChild<Grelha *>(u"Grelha"_s);
+        QVERIFY(g->isVisible());
+        QVERIFY(btConf->isEnabled());
+        RecordSet &rs = g->recordSet();
+        QVERIFY2(rs.RecordCount() >= 2, "the demo day needs two Torres Tir documents");
+        QVERIFY(g->isHidden(rs.columnIndex(u"Serie"_s)));
+        QVERIFY(g->isHidden(rs.columnIndex(u"Ano"_s)));
+        QCOMPARE(g->columnWidthTwips(rs.columnIndex(u"PDF"_s)), 6000);
+
+        // btMarcar ticks every row; space on row 1 unticks it again.
+        QTest::mouseClick(ecra->findChild<QPushButton *>(u"btMarcar"_s), Qt::LeftButton);
+        QTreeView *v = g->view();
+        v->setCurrentIndex(v->model()->index(1, cSel));
+        QTest::keyClick(v, Qt::Key_Space);
+        QVERIFY(rs.value(0, u"Sel"_s).toBool());
+        QVERIFY(!rs.value(1, u"Sel"_s).toBool());
+
+        // A click in the PDF cell takes the dialog's answer.
+        const QString pdf = m_dir->filePath(u"doc.pdf"_s);
+        { QFile f(pdf); QVERIFY(f.open(QIODevice::WriteOnly)); f.write("%PDF"); }
+        ecra->escolhePdf = [&](QWidget *) { return pdf; };
+        const QModelIndex celula = g->viewIndex(0, rs.columnIndex(u"PDF"_s));
+        v->scrollTo(celula);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(celula).center());
+        QCOMPARE(rs.value(0, u"PDF"_s).toString(), pdf);
+
+        const QString tipo = rs.value(0, u"Tipo"_s).toString();
+        const int numero = rs.value(0, u"Número"_s).toInt();
+        QTest::mouseClick(btConf, Qt::LeftButton);
+        QVERIFY(ecra->isVisible()); // the screen stays open
+        QVERIFY(!ecra->findChild<QProgressBar *>(u"Pb"_s)->isVisible());
+        QCOMPARE(ecra->writer()->ficheirosAnexos(), QStringList{pdf});
+        QCOMPARE(ecra->writer()->ficheiros().size(), 2);
+        QCOMPARE((*m_mensagens)->mensagens.size(), 1);
+        QCOMPARE((*m_mensagens)->mensagens.first().texto, u"Exportação terminada !"_s);
+        const QString processo = m_db->scalar(u"SELECT PROCESSO FROM DOCGCCAB WHERE TPDOC = ? AND NNUMDOC = ?"_s,
+                                              {tipo, numero}).toString();
+        QVERIFY(!processo.isEmpty());
+
+        // Listed again: the exported document shows its number in red.
+        QTest::mouseClick(ecra->findChild<QPushButton *>(u"btExtrair"_s), Qt::LeftButton);
+        RecordSet &depois = g->recordSet();
+        for (int r = 0; r < depois.RecordCount(); ++r) {
+            const bool exportado = depois.value(r, u"Tipo"_s).toString() == tipo
+                                   && depois.value(r, u"Número"_s).toInt() == numero;
+            if (exportado)
+                QCOMPARE(depois.value(r, u"Processo"_s).toString(), processo);
+            QCOMPARE(ecra->corLinha(r).isValid(), !sTrataNulos(depois.value(r, u"Processo"_s)).isEmpty());
+            if (exportado)
+                QCOMPARE(ecra->corLinha(r), QColor(Qt::red));
+        }
+    }
+
+    // Nothing ticked: both empty-file warnings and the error, nothing numbered.
+    void semSeleccao()
+    {
+        auto *ecra = qobject_cast<frmProAlliance *>(m_main->ChamaProcessamento());
+        QVERIFY(ecra);
+        ecra->writer()->enviar = false;
+        QTest::mouseClick(ecra->findChild<QPushButton *>(u"btExtrair"_s), Qt::LeftButton);
+        QTest::mouseClick(ecra->findChild<QPushButton *>(u"btConf"_s), Qt::LeftButton);
+        QStringList textos;
+        for (const auto &m : (*m_mensagens)->mensagens)
+            textos << m.texto;
+        QCOMPARE(textos, (QStringList{u"O ficheiro de entradas esta vazio !"_s, u"O ficheiro de saidas esta vazio !"_s,
+                                      u"Não foram selecionados documentos para exportar !"_s}));
+        QCOMPARE(m_db->scalar(u"SELECT COUNT(*) FROM zun_TorresTirCodigo"_s).toInt(), 0);
+    }
+
+    // Sent through the transfer window to a real local FTP server: the
+    // entry file, the shipment file and the PDF; the window goes away after.
+    void enviaPelaJanelaDeTransferencia()
+    {
+        if (!FtpServer::available())
+            QSKIP("pyftpdlib is not installed for /usr/bin/python3");
+        FtpServer servidor;
+        QVERIFY2(servidor.start(), qPrintable(servidor.errorString()));
+        config::ConfiguracaoFTP ftp;
+        ftp.Servidor = servidor.endereco();
+        ftp.UserName = servidor.userName();
+        ftp.Password = servidor.password();
+        ftp.TipoLigacao = u"1"_s;
+        ftp.ModoTransferencia = u"1"_s;
+        QVERIFY(config::GravaConfiguracaoFTP(m_config, ftp));
+
+        auto *ecra = qobject_cast<frmProAlliance *>(m_main->ChamaProcessamento());
+        QVERIFY(ecra);
+        QTest::mouseClick(ecra->findChild<QPushButton *>(u"btExtrair"_s), Qt::LeftButton);
+        RecordSet &rs = ecra->findChild<Grelha *>(u"Grelha"_s)->recordSet();
+        QVERIFY(rs.RecordCount() > 0);
+        const QString pdf = m_dir->filePath(u"anexo.pdf"_s);
+        { QFile f(pdf); QVERIFY(f.open(QIODevice::WriteOnly)); f.write("%PDF-1.4"); }
+        rs.setValue(0, u"Sel"_s, true);
+        rs.setValue(0, u"PDF"_s, pdf);
+
+        QStringList contadores;
+        QTimer vigia;
+        connect(&vigia, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *j = qobject_cast<frmTransFile *>(w))
+                    if (auto *l = j->lbContaFicheiros(); !contadores.contains(l->text()))
+                        contadores << l->text();
+        });
+        vigia.start(0);
+        QTest::mouseClick(ecra->findChild<QPushButton *>(u"btConf"_s), Qt::LeftButton);
+        vigia.stop();
+
+        QCOMPARE((*m_mensagens)->mensagens.last().texto, u"Exportação terminada !"_s);
+        QStringList recebidos = QDir(servidor.root()).entryList(QDir::Files);
+        QStringList esperado{u"anexo.pdf"_s};
+        for (const QString &f : ecra->writer()->ficheiros())
+            esperado << QFileInfo(f).fileName();
+        recebidos.sort();
+        esperado.sort();
+        QCOMPARE(recebidos, esperado);
+        QVERIFY(contadores.contains(u"Ficheiro 3 de 3"_s));
+        const auto janelaAberta = [] {
+            const QWidgetList janelas = QApplication::topLevelWidgets();
+            return std::any_of(janelas.cbegin(), janelas.cend(),
+                               [](QWidget *w) { return qobject_cast<frmTransFile *>(w) != nullptr; });
+        };
+        QTRY_VERIFY(!janelaAberta());
+    }
+
+private:
+    std::unique_ptr<AmbientePrivado> m_ambiente;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_config;
+    std::unique_ptr<Db> m_db;
+    std::unique_ptr<frmMain> m_main;
+    std::unique_ptr<GravaMensagens> m_mensagens;
+};
+
+QTEST_MAIN(tst_frmProAlliance)
+#include "tst_frmproalliance.moc"

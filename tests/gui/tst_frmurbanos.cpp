@@ -1,0 +1,143 @@
+// The Urbanos/TAS screen on a small database: the listing with its mark
+// column (every row unticked), space, click and btMarcar, and the export of
+// the ticked rows only, the screen staying open afterwards.
+
+#include "guitestutil.h"
+
+#include "carriers/cl_tas.h"
+#include "carriers/cl_urbanos.h"
+#include "carriers/frmurbanos.h"
+#include "config/configuracao.h"
+#include "platform/clock.h"
+#include "support/basedadosteste.h"
+#include "widgets/grelha.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace zunedi;
+using namespace zunedi::gui;
+using namespace zunedi::testes;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate Dia(2026, 12, 12);
+
+template <typename T>
+T *controlo(QWidget *ecra, const QString &nome)
+{
+    return ecra->findChild<T *>(nome);
+}
+
+} // namespace
+
+class tst_frmUrbanos : public QObject
+{
+    Q_OBJECT
+    AmbientePrivado m_ambiente;
+    std::unique_ptr<Db> m_db;
+    QString m_config, m_pasta;
+    QStringList m_abertos;
+
+    std::unique_ptr<frmUrbanos> abre(bool tas)
+    {
+        auto ecra = std::make_unique<frmUrbanos>();
+        ecra->Tas = tas;
+        ecra->bd = m_db.get();
+        ecra->ficheiroConfiguracao = m_config;
+        ecra->Mostra();
+        controlo<QDateEdit>(ecra.get(), u"CampoData"_s)->setDate(Dia);
+        QTest::mouseClick(controlo<QPushButton>(ecra.get(), u"btExtrair"_s), Qt::LeftButton);
+        return ecra;
+    }
+    static QList<bool> marcas(frmUrbanos *ecra)
+    {
+        const RecordSet &rs = controlo<Grelha>(ecra, u"Grelha"_s)->recordSet();
+        QList<bool> out;
+        for (int r = 0; r < rs.RecordCount(); ++r)
+            out << rs.value(r, 0).toBool();
+        return out;
+    }
+    QVariant carimbo(int numero)
+    {
+        return m_db->scalar(u"SELECT CL20 FROM CLDOCGC WHERE NDOC = ?"_s, {numero});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0)));
+        carriers::cl_urbanos::defineAbridor([this](const QString &f) { m_abertos << f; });
+        m_pasta = m_ambiente.ficheiro(u"out"_s);
+        QDir().mkpath(m_pasta);
+        m_config = m_ambiente.ficheiro(u"zunEdi.zun"_s);
+        config::GravaDirectoria(m_config, m_pasta);
+        config::ConfiguracaoUrbanos c;
+        c.Fatura = u"FAC"_s;
+        c.SerieFatura = u"1"_s;
+        c.VendaDinheiro = u"VD"_s;
+        c.SerieVendaDinheiro = u"1"_s;
+        c.Expedicao = u"URB"_s;
+        c.CampoLivre = u"20"_s;
+        c.NomeEmpresa = u"ZUN"_s;
+        config::GravaConfiguracaoUrbanos(m_config, c);
+        m_db = std::make_unique<Db>();
+        m_db->openSqlite(m_ambiente.ficheiro(u"t.db"_s), true);
+        demo::createSchema(*m_db);
+        for (const auto &[tp, num] : {std::pair{u"FAC"_s, 1}, {u"VD"_s, 2}, {u"VD"_s, 3}}) {
+            teste::insereDocumento(*m_db, tp, u"1"_s, num, 2026, QDateTime(Dia, QTime()),
+                                   {{u"EXPEDIR"_s, u"URB"_s}, {u"TERCEIRO"_s, u"C1"_s}});
+            teste::insereTerceiro(*m_db, tp, u"1"_s, num, 2026, {{u"NOME"_s, u"Cliente"_s}});
+            teste::insereLinha(*m_db, tp, u"1"_s, num, 2026, 1, {{u"ARTIGO"_s, u"A"_s}, {u"QTDORIG"_s, 1}});
+        }
+    }
+
+    // Space, a click in the mark column and btMarcar each invert marks; the
+    // export writes and stamps the ticked rows only and leaves the screen open.
+    void marcasEExportacao()
+    {
+        GravaMensagens msgs;
+        auto ecra = abre(false);
+        Grelha *g = controlo<Grelha>(ecra.get(), u"Grelha"_s);
+        QVERIFY(g->isVisible());
+        QCOMPARE(g->recordSet().columnName(0), u"CheckBox"_s);
+        QVERIFY(g->isHidden(g->recordSet().columnIndex(u"Serie"_s)));
+        QCOMPARE(marcas(ecra.get()), (QList<bool>{false, false, false}));
+
+        QTreeView *v = g->view();
+        v->setCurrentIndex(g->viewIndex(0, 0));
+        QTest::keyClick(v, Qt::Key_Space);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(g->viewIndex(2, 0)).center());
+        QCOMPARE(marcas(ecra.get()), (QList<bool>{true, false, true}));
+        QTest::mouseClick(controlo<QPushButton>(ecra.get(), u"btMarcar"_s), Qt::LeftButton);
+        QCOMPARE(marcas(ecra.get()), (QList<bool>{false, true, false}));
+
+        QTest::mouseClick(controlo<QPushButton>(ecra.get(), u"btConf"_s), Qt::LeftButton);
+        QVERIFY(!carimbo(1).isValid() || carimbo(1).isNull());
+        QCOMPARE(carimbo(2).toString(), u"13-12-2026"_s);
+        QVERIFY(!carimbo(3).isValid() || carimbo(3).isNull());
+        QVERIFY(ecra->isVisible());
+        QCOMPARE(g->recordSet().RecordCount(), 3);
+        QCOMPARE(m_abertos, QStringList{m_pasta + u"/Control_20261213080000.csv"_s});
+        QCOMPARE(msgs->mensagens.constLast().texto, u"Exportação terminada !"_s);
+        QVERIFY(controlo<QPushButton>(ecra.get(), u"btReenviar"_s)->isEnabled());
+    }
+
+    // TAS: its writer; nothing ticked says so and does not end with "terminada".
+    void tasSemMarcas()
+    {
+        GravaMensagens msgs;
+        auto ecra = abre(true);
+        QVERIFY(qobject_cast<carriers::cl_TAS *>(ecra->escritor()));
+        QTest::mouseClick(controlo<QPushButton>(ecra.get(), u"btConf"_s), Qt::LeftButton);
+        QCOMPARE(msgs->mensagens.size(), 1);
+        QCOMPARE(msgs->mensagens.first().texto, u"Não foram selecionados documentos para exportar !"_s);
+        QVERIFY(ecra->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_frmUrbanos)
+#include "tst_frmurbanos.moc"
