@@ -57,6 +57,7 @@ const char *usage =
     "  list TYPE --date YYYY-MM-DD [--include-sent]\n"
     "  export TYPE --date YYYY-MM-DD [--include-sent] [--only TYPE/SERIE/NUM/ANO ...] [--no-send]\n"
     "              torres-tir also [--pdf TYPE/SERIE/NUM/ANO=FILE ...]\n"
+    "  export urbanos|tas --resend last   (sends the last export's files again)\n"
     "  export TYPE --tipodoc T --serie S --ano A --cliente-de C --cliente-ate C\n"
     "              [--numero-de N --numero-ate N] [--data-de D --data-ate D]\n"
     "  export zeradazaru --data-de D --data-ate D [--out FILE]\n"
