@@ -6,6 +6,7 @@
 #include "platform/mensagem.h"
 #include "platform/recordset.h"
 #include "widgets/grelha.h"
+#include "widgets/controlos.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,30 +25,12 @@ using namespace Qt::StringLiterals;
 
 namespace zunedi::gui {
 
-namespace {
-
-QPushButton *botao(QWidget *parent, const QString &nome, QStyle::StandardPixmap icone,
-                   const QString &texto, const QString &dica)
-{
-    auto *b = new QPushButton(parent->style()->standardIcon(icone), texto, parent);
-    b->setObjectName(nome);
-    b->setToolTip(dica);
-    return b;
-}
-
-} // namespace
-
 EcraListagem::EcraListagem(const QString &nome, QWidget *parent) : QWidget(parent)
 {
     setObjectName(nome);
     setWindowTitle(u"Processamento"_s);
 
-    m_Titulo = new QLabel(u"Expedição"_s, this);
-    m_Titulo->setObjectName(u"Titulo"_s);
-    QFont grande = m_Titulo->font();
-    grande.setBold(true);
-    grande.setPointSizeF(grande.pointSizeF() * 1.3);
-    m_Titulo->setFont(grande);
+    m_Titulo = criaTitulo(this, u"Expedição"_s);
 
     m_Frame = new QFrame(this);
     m_Frame->setObjectName(u"Frame"_s);
@@ -67,7 +50,7 @@ EcraListagem::EcraListagem(const QString &nome, QWidget *parent) : QWidget(paren
     m_cbApagados->setObjectName(u"cbApagados"_s);
     m_cbApagados->installEventFilter(this);
 
-    m_btExtrair = botao(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Listar"_s,
+    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Listar"_s,
                         u"Listar os documentos do dia"_s);
 
     auto *filtros = new QHBoxLayout(m_Frame);
@@ -79,9 +62,9 @@ EcraListagem::EcraListagem(const QString &nome, QWidget *parent) : QWidget(paren
     filtros->addWidget(m_btExtrair);
     filtros->addStretch();
 
-    m_btConf = botao(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
+    m_btConf = botaoComIcone(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
                      u"Gravar o ficheiro com todos os documentos listados"_s);
-    m_btSair = botao(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s,
+    m_btSair = botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s,
                      u"Fechar sem exportar"_s);
 
     auto *topo = new QHBoxLayout;
@@ -165,8 +148,7 @@ void EcraListagem::setTitulo(const QString &texto)
 
 void EcraListagem::FormataGrelha()
 {
-    m_Grelha->setGroupPrompt(u"Arraste para esta zona as colunas pelas quais pretende agrupar"_s);
-    m_Grelha->setFont(QFont(u"Verdana"_s, 8));
+    formataGrelhaListagem(m_Grelha);
 }
 
 void EcraListagem::FormataColunas()

@@ -6,6 +6,7 @@
 #include "platform/formats.h"
 #include "platform/recordset.h"
 #include "widgets/grelha.h"
+#include "widgets/controlos.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -27,15 +28,6 @@ namespace zunedi::gui {
 
 namespace {
 
-QPushButton *botao(QWidget *parent, const QString &nome, QStyle::StandardPixmap icone,
-                   const QString &texto, const QString &dica)
-{
-    auto *b = new QPushButton(parent->style()->standardIcon(icone), texto, parent);
-    b->setObjectName(nome);
-    b->setToolTip(dica);
-    return b;
-}
-
 /// Column layout of the listing: caption (empty keeps the field name),
 /// width in twips (0 keeps the default) and display format.
 struct Coluna {
@@ -52,12 +44,7 @@ frmCTT::frmCTT(QWidget *parent) : QWidget(parent)
     setObjectName(u"frmCTT"_s);
     setWindowTitle(u"Processamento"_s);
 
-    m_Titulo = new QLabel(u"Expedição CTT"_s, this);
-    m_Titulo->setObjectName(u"Titulo"_s);
-    QFont grande = m_Titulo->font();
-    grande.setBold(true);
-    grande.setPointSizeF(grande.pointSizeF() * 1.3);
-    m_Titulo->setFont(grande);
+    m_Titulo = criaTitulo(this, u"Expedição CTT"_s);
 
     m_Frame = new QFrame(this);
     m_Frame->setObjectName(u"Frame"_s);
@@ -76,7 +63,7 @@ frmCTT::frmCTT(QWidget *parent) : QWidget(parent)
     m_cbApagados = new QCheckBox(u"Incluir documentos já enviados"_s, m_Frame);
     m_cbApagados->setObjectName(u"cbApagados"_s);
 
-    m_btExtrair = botao(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Listar"_s,
+    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Listar"_s,
                         u"Listar os documentos do dia"_s);
 
     auto *filtros = new QHBoxLayout(m_Frame);
@@ -88,11 +75,11 @@ frmCTT::frmCTT(QWidget *parent) : QWidget(parent)
     filtros->addWidget(m_btExtrair);
     filtros->addStretch();
 
-    m_zunBotao = botao(this, u"zunBotao"_s, QStyle::SP_BrowserReload, u"Inverter"_s,
+    m_zunBotao = botaoComIcone(this, u"zunBotao"_s, QStyle::SP_BrowserReload, u"Inverter"_s,
                        u"Inverter a selecção de todas as linhas"_s);
-    m_btConf = botao(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
+    m_btConf = botaoComIcone(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
                      u"Gravar o ficheiro CTT com os documentos seleccionados"_s);
-    m_btSair = botao(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s,
+    m_btSair = botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s,
                      u"Fechar sem exportar"_s);
 
     auto *topo = new QHBoxLayout;
@@ -165,8 +152,7 @@ void frmCTT::Mostra()
 
 void frmCTT::FormataGrelha()
 {
-    m_Grelha->setGroupPrompt(u"Arraste para esta zona as colunas pelas quais pretende agrupar"_s);
-    m_Grelha->setFont(QFont(u"Verdana"_s, 8));
+    formataGrelhaListagem(m_Grelha);
 }
 
 void frmCTT::FormataColunas()

@@ -7,6 +7,7 @@
 #include "platform/recordset.h"
 #include "transfer/frmtransfile.h"
 #include "widgets/grelha.h"
+#include "widgets/controlos.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -31,15 +32,6 @@ namespace zunedi::gui {
 namespace {
 
 constexpr int TwipsPorPixel = 15;
-
-QPushButton *botao(QWidget *parent, const QString &nome, QStyle::StandardPixmap icone, const QString &texto,
-                   const QString &dica)
-{
-    auto *b = new QPushButton(parent->style()->standardIcon(icone), texto, parent);
-    b->setObjectName(nome);
-    b->setToolTip(dica);
-    return b;
-}
 
 // Draws the rows of documents that already have a carrier number in red;
 // sizes stay those of the grid's own delegate.
@@ -116,12 +108,7 @@ frmProAlliance::frmProAlliance(QWidget *parent) : QWidget(parent)
     setObjectName(u"frmProAlliance"_s);
     setWindowTitle(u"Processamento"_s);
 
-    m_Titulo = new QLabel(u"Expedição Torres Tir"_s, this);
-    m_Titulo->setObjectName(u"Titulo"_s);
-    QFont grande = m_Titulo->font();
-    grande.setBold(true);
-    grande.setPointSizeF(grande.pointSizeF() * 1.3);
-    m_Titulo->setFont(grande);
+    m_Titulo = criaTitulo(this, u"Expedição Torres Tir"_s);
 
     m_Frame = new QFrame(this);
     m_Frame->setObjectName(u"Frame"_s);
@@ -134,7 +121,7 @@ frmProAlliance::frmProAlliance(QWidget *parent) : QWidget(parent)
     m_CampoData->setDisplayFormat(u"dd-MM-yyyy"_s);
     m_CampoData->setDate(Clock::today());
     m_Data->setBuddy(m_CampoData);
-    m_btExtrair = botao(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Listar"_s,
+    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Listar"_s,
                         u"Listar os documentos do dia"_s);
     auto *filtros = new QHBoxLayout(m_Frame);
     filtros->addWidget(m_Data);
@@ -143,11 +130,11 @@ frmProAlliance::frmProAlliance(QWidget *parent) : QWidget(parent)
     filtros->addWidget(m_btExtrair);
     filtros->addStretch();
 
-    m_btMarcar = botao(this, u"btMarcar"_s, QStyle::SP_BrowserReload, u"Inverter"_s,
+    m_btMarcar = botaoComIcone(this, u"btMarcar"_s, QStyle::SP_BrowserReload, u"Inverter"_s,
                        u"Inverter a selecção de todas as linhas"_s);
-    m_btConf = botao(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
+    m_btConf = botaoComIcone(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
                      u"Numerar, gravar e enviar os documentos seleccionados"_s);
-    m_btSair = botao(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s, u"Fechar"_s);
+    m_btSair = botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s, u"Fechar"_s);
     auto *topo = new QHBoxLayout;
     topo->addWidget(m_Frame, 1);
     topo->addWidget(m_btMarcar);
@@ -210,8 +197,7 @@ void frmProAlliance::Mostra()
 
 void frmProAlliance::FormataGrelha()
 {
-    m_Grelha->setGroupPrompt(u"Arraste para esta zona as colunas pelas quais pretende agrupar"_s);
-    m_Grelha->setFont(QFont(u"Verdana"_s, 8));
+    formataGrelhaListagem(m_Grelha);
 }
 
 void frmProAlliance::FormataColunas()

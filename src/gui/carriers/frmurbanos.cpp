@@ -7,6 +7,7 @@
 #include "platform/mensagem.h"
 #include "platform/recordset.h"
 #include "widgets/grelha.h"
+#include "widgets/controlos.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -30,15 +31,6 @@ namespace zunedi::gui {
 namespace {
 
 const QString ColunaMarca = u"CheckBox"_s;
-
-QPushButton *botao(QWidget *parent, const QString &nome, QStyle::StandardPixmap icone, const QString &texto,
-                   const QString &dica)
-{
-    auto *b = new QPushButton(parent->style()->standardIcon(icone), texto, parent);
-    b->setObjectName(nome);
-    b->setToolTip(dica);
-    return b;
-}
 
 // The listing with a first Boolean column, every row unticked.
 RecordSet comMarcas(const RecordSet &lista)
@@ -64,12 +56,7 @@ frmUrbanos::frmUrbanos(QWidget *parent) : QWidget(parent)
     setObjectName(u"frmUrbanos"_s);
     setWindowTitle(u"Processamento"_s);
 
-    m_Titulo = new QLabel(u"Expedição Urbanos"_s, this);
-    m_Titulo->setObjectName(u"Titulo"_s);
-    QFont grande = m_Titulo->font();
-    grande.setBold(true);
-    grande.setPointSizeF(grande.pointSizeF() * 1.3);
-    m_Titulo->setFont(grande);
+    m_Titulo = criaTitulo(this, u"Expedição Urbanos"_s);
 
     m_Frame = new QFrame(this);
     m_Frame->setObjectName(u"Frame"_s);
@@ -84,7 +71,7 @@ frmUrbanos::frmUrbanos(QWidget *parent) : QWidget(parent)
     m_Data->setBuddy(m_CampoData);
     m_cbApagados = new QCheckBox(u"Incluir documentos já enviados"_s, m_Frame);
     m_cbApagados->setObjectName(u"cbApagados"_s);
-    m_btExtrair = botao(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Listar"_s,
+    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Listar"_s,
                         u"Listar os documentos do dia"_s);
     auto *filtros = new QHBoxLayout(m_Frame);
     filtros->addWidget(m_Data);
@@ -95,13 +82,13 @@ frmUrbanos::frmUrbanos(QWidget *parent) : QWidget(parent)
     filtros->addWidget(m_btExtrair);
     filtros->addStretch();
 
-    m_btMarcar = botao(this, u"btMarcar"_s, QStyle::SP_BrowserReload, u"Inverter"_s,
+    m_btMarcar = botaoComIcone(this, u"btMarcar"_s, QStyle::SP_BrowserReload, u"Inverter"_s,
                        u"Inverter a marca de todas as linhas"_s);
-    m_btConf = botao(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
+    m_btConf = botaoComIcone(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
                      u"Exportar os documentos marcados"_s);
-    m_btReenviar = botao(this, u"btReenviar"_s, QStyle::SP_ArrowUp, u"Reenviar"_s,
+    m_btReenviar = botaoComIcone(this, u"btReenviar"_s, QStyle::SP_ArrowUp, u"Reenviar"_s,
                          u"Enviar de novo os ficheiros da última exportação"_s);
-    m_btSair = botao(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s, u"Fechar"_s);
+    m_btSair = botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s, u"Fechar"_s);
 
     auto *topo = new QHBoxLayout;
     topo->addWidget(m_Frame, 1);
@@ -158,8 +145,7 @@ void frmUrbanos::Mostra()
 
 void frmUrbanos::FormataGrelha()
 {
-    m_Grelha->setGroupPrompt(u"Arraste para esta zona as colunas pelas quais pretende agrupar"_s);
-    m_Grelha->setFont(QFont(u"Verdana"_s, 8));
+    formataGrelhaListagem(m_Grelha);
 }
 
 void frmUrbanos::actualizaBotoes()

@@ -7,6 +7,7 @@
 #include "platform/mensagem.h"
 #include "widgets/listapesquisa.h"
 
+#include "widgets/controlos.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -37,15 +38,6 @@ namespace {
 QString nome(const QString &controlo, int indice)
 {
     return controlo + u'_' + QString::number(indice);
-}
-
-QPushButton *botao(QWidget *parent, const QString &nome, QStyle::StandardPixmap icone,
-                   const QString &texto, const QString &dica)
-{
-    auto *b = new QPushButton(parent->style()->standardIcon(icone), texto, parent);
-    b->setObjectName(nome);
-    b->setToolTip(dica);
-    return b;
 }
 
 bool saidaDeCampo(Qt::FocusReason r)
@@ -107,7 +99,7 @@ frmProcessamento::frmProcessamento(QWidget *parent) : QWidget(parent)
         m_DTCampo[i]->installEventFilter(this);
     }
     for (int i = 0; i < int(m_btLista.size()); ++i) {
-        m_btLista[i] = botao(m_Frame2, nome(u"btLista"_s, i), QStyle::SP_FileDialogContentsView,
+        m_btLista[i] = botaoComIcone(m_Frame2, nome(u"btLista"_s, i), QStyle::SP_FileDialogContentsView,
                              QString(), u"Lista"_s);
         // The lists are opened by mouse (or F4 on the type): Enter and Tab
         // go from field to field.
@@ -160,9 +152,9 @@ frmProcessamento::frmProcessamento(QWidget *parent) : QWidget(parent)
     g->addWidget(m_Label1[7], 3, 2);
     g->addLayout(comLista(m_campo[5], m_btLista[4]), 3, 3);
 
-    m_btConf = botao(this, u"btConf"_s, QStyle::SP_DialogApplyButton, u"Processar"_s,
+    m_btConf = botaoComIcone(this, u"btConf"_s, QStyle::SP_DialogApplyButton, u"Processar"_s,
                      u"Processar os documentos seleccionados"_s);
-    m_btSair = botao(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s,
+    m_btSair = botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s,
                      u"Fechar sem processar"_s);
     m_Pb = new QProgressBar(this);
     m_Pb->setObjectName(u"Pb"_s);

@@ -8,6 +8,7 @@
 #include "platform/mensagem.h"
 #include "platform/recordset.h"
 #include "widgets/grelha.h"
+#include "widgets/controlos.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -33,15 +34,6 @@ namespace {
 QString nome(const QString &controlo, int indice)
 {
     return controlo + u'_' + QString::number(indice);
-}
-
-QPushButton *botao(QWidget *parent, const QString &nome, QStyle::StandardPixmap icone,
-                   const QString &texto, const QString &dica)
-{
-    auto *b = new QPushButton(parent->style()->standardIcon(icone), texto, parent);
-    b->setObjectName(nome);
-    b->setToolTip(dica);
-    return b;
 }
 
 /// The wait cursor while the database works.
@@ -77,14 +69,14 @@ frmSal::frmSal(QWidget *parent) : QWidget(parent)
         datas->addWidget(m_Titulo[i], 0, i);
         datas->addWidget(m_CampoData[i], 1, i);
     }
-    m_btExtrair = botao(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Extrair"_s,
+    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Extrair"_s,
                         u"Extrair o mapa de vendas do período"_s);
     datas->addWidget(m_btExtrair, 1, 2);
     datas->setColumnStretch(3, 1);
 
-    m_btConf = botao(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
+    m_btConf = botaoComIcone(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
                      u"Gravar a grelha numa folha de cálculo"_s);
-    m_btSair = botao(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s,
+    m_btSair = botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s,
                      u"Fechar"_s);
 
     auto *topo = new QHBoxLayout;
@@ -140,8 +132,7 @@ void frmSal::Mostra()
 
 void frmSal::FormataGrelha()
 {
-    m_Grelha->setGroupPrompt(u"Arraste para esta zona as colunas pelas quais pretende agrupar"_s);
-    m_Grelha->setFont(QFont(u"Verdana"_s, 8));
+    formataGrelhaListagem(m_Grelha);
 }
 
 void frmSal::btExtrair_Click()

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStyle>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace zunedi::gui {
+
+class Grelha;
+
+/// A screen button: the style's icon, a short text and a tooltip; its object
+/// name is the control's own name ("btConf").
+QPushButton *botaoComIcone(QWidget *parent, const QString &nome, QStyle::StandardPixmap icone,
+                           const QString &texto, const QString &dica);
+
+/// The look every listing grid shares: the group-by prompt and Verdana 8.
+void formataGrelhaListagem(Grelha *grelha);
+
+/// The heading label of a selection screen ("Titulo"), bold and a little larger.
+QLabel *criaTitulo(QWidget *parent, const QString &texto);
+
+} // namespace zunedi::gui
