@@ -198,6 +198,7 @@ int runListOrExport(const QString &command, const Args &a, const QString &config
 
 int main(int argc, char **argv)
 {
+    zunedi::preparaHoraLocal();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Talvor"));
     QCoreApplication::setApplicationName(QStringLiteral("zunEDI"));

@@ -5,6 +5,7 @@
 #include "app/frmmain.h"
 #include "app/mensageirogui.h"
 #include "app/versao.h"
+#include "platform/clock.h"
 #include "platform/mensagem.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 
 int main(int argc, char *argv[])
 {
+    zunedi::preparaHoraLocal();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Talvor"));
     QApplication::setApplicationName(QStringLiteral("zunEDI"));

@@ -1,5 +1,7 @@
 #include "clock.h"
 
+#include <QFileInfo>
+
 #include <optional>
 
 namespace zunedi {
@@ -33,6 +35,14 @@ void Clock::setFixed(const QDateTime &instant)
         fixedInstant() = instant;
     else
         fixedInstant().reset();
+}
+
+void preparaHoraLocal()
+{
+#ifdef Q_OS_LINUX
+    if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+#endif
 }
 
 } // namespace zunedi

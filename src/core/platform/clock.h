@@ -17,4 +17,10 @@ public:
     static void setFixed(const QDateTime &instant);
 };
 
+/// Called once at program start: on Linux, with no TZ set, the C library
+/// looks at /etc/localtime again on every local-time conversion (one per date
+/// read from the database); naming that same file in TZ makes it read once.
+/// The zone is unchanged.
+void preparaHoraLocal();
+
 } // namespace zunedi
