@@ -180,7 +180,7 @@ int main(int argc, char **argv)
                  {config::CTM, "CTM"},
                  {config::CARF, "CARF"},
                  {config::GoExpress, "GoExpress"},
-                 {config::Torrestir, "Torrestir"}};
+                 {config::TorrestirEdi, "Torrestir"}};
     const QDateTime inicio(o.date, QTime(18, 30, 0));
     int estado = 0, execucao = 0;
     for (const auto &[tipo, nome] : tipos) {

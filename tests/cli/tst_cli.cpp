@@ -1,11 +1,16 @@
 // zunedi-cli as scripts use it: exit codes, one-line reasons, printed paths.
 
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "support/ficheirosreferencia.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 struct Run {
@@ -13,9 +18,13 @@ struct Run {
     QString out, err;
 };
 
-Run cli(const QStringList &args)
+Run cli(const QStringList &args, const QMap<QString, QString> &ambiente = {})
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = ambiente.cbegin(); it != ambiente.cend(); ++it)
+        env.insert(it.key(), it.value());
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZUNEDI_CLI_PATH), args);
     if (!p.waitForFinished(120000))
         return {};
@@ -54,29 +63,158 @@ private slots:
         QCOMPARE(digest(a + QStringLiteral("/demo.db")), digest(b + QStringLiteral("/demo.db")));
     }
 
-    void clearFailures_data()
+    // Refused before any statement is sent: exit 2, one line naming the fault.
+    void refusals_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<int>("code");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no command") << QStringList() << 64 << QStringLiteral("usage");
-        QTest::newRow("unknown command") << QStringList{QStringLiteral("voar")} << 64 << QStringLiteral("comando desconhecido");
-        QTest::newRow("unknown type") << QStringList{QStringLiteral("list"), QStringLiteral("ups"), QStringLiteral("--date"), QStringLiteral("2026-12-12")}
-                                      << 64 << QStringLiteral("tipo de exportação desconhecido");
-        QTest::newRow("bad date") << QStringList{QStringLiteral("list"), QStringLiteral("ctt"), QStringLiteral("--date"), QStringLiteral("12/12/2026")}
-                                  << 64 << QStringLiteral("data inválida");
-        QTest::newRow("demo without dir") << QStringList{QStringLiteral("demo")} << 64 << QStringLiteral("--dir");
+        const auto l = [](std::initializer_list<const char *> a) {
+            QStringList out;
+            for (const char *s : a)
+                out << QString::fromUtf8(s);
+            return out;
+        };
+        QTest::newRow("unknown command") << l({"voar"}) << u"comando desconhecido: voar"_s;
+        QTest::newRow("unknown type") << l({"list", "ups", "--date", "2026-12-12"})
+                                      << u"tipo de exportação desconhecido: ups"_s;
+        QTest::newRow("no type") << l({"export", "--date", "2026-12-12"}) << u"export precisa do tipo"_s;
+        QTest::newRow("unknown option") << l({"export", "goexpress", "--date", "2026-12-12", "--nosend", "yes"})
+                                        << u"opção desconhecida: --nosend"_s;
+        QTest::newRow("mistyped range end")
+            << l({"export", "edi", "--tipodoc", "FAC", "--ano", "2026", "--cliente-de", "0", "--cliente-ate", "Z",
+                  "--numero-de", "1", "--numero-atee", "3"})
+            << u"opção desconhecida: --numero-atee"_s;
+        QTest::newRow("option of another type") << l({"export", "ctt", "--date", "2026-12-12", "--no-send"})
+                                                << u"a opção --no-send não se aplica a export ctt"_s;
+        QTest::newRow("option of another command") << l({"list", "ctt", "--date", "2026-12-12", "--only", "FAC/1/1/2026"})
+                                                   << u"a opção --only não se aplica a list ctt"_s;
+        QTest::newRow("pdf outside torres-tir") << l({"export", "urbanos", "--date", "2026-12-12", "--pdf", "a=b"})
+                                                << u"a opção --pdf não se aplica"_s;
+        QTest::newRow("missing value") << l({"export", "ctt", "--date"}) << u"falta o valor de --date"_s;
+        QTest::newRow("value taken for an option") << l({"export", "ctt", "--date", "--include-sent"})
+                                                   << u"falta o valor de --date"_s;
+        QTest::newRow("missing option") << l({"export", "ctt"}) << u"falta --date"_s;
+        QTest::newRow("bad date") << l({"list", "ctt", "--date", "12/12/2026"}) << u"data inválida em --date"_s;
+        QTest::newRow("impossible date") << l({"list", "ctt", "--date", "2026-02-30"}) << u"data inválida"_s;
+        QTest::newRow("bad key") << l({"export", "ctt", "--date", "2026-12-12", "--only", "FAC-1-1"})
+                                 << u"--only precisa de TYPE/SERIE/NUM/ANO"_s;
+        QTest::newRow("bad number") << l({"export", "edi", "--tipodoc", "FAC", "--ano", "dois mil", "--cliente-de", "0",
+                                          "--cliente-ate", "Z"})
+                                    << u"--ano precisa de um número"_s;
+        QTest::newRow("half a range") << l({"export", "edi", "--tipodoc", "FAC", "--ano", "2026", "--cliente-de", "0",
+                                            "--cliente-ate", "Z", "--numero-de", "13"})
+                                      << u"--numero-de e --numero-ate vão juntas"_s;
+        QTest::newRow("repeated option") << l({"list", "ctt", "--date", "2026-12-12", "--date", "2026-12-11"})
+                                         << u"--date repetida"_s;
+        QTest::newRow("stray word") << l({"list", "ctt", "hoje", "--date", "2026-12-12"}) << u"argumento a mais: hoje"_s;
+        QTest::newRow("resend anything but last") << l({"export", "tas", "--resend", "first"}) << u"use --resend last"_s;
+        QTest::newRow("reversed sales-map range")
+            << l({"export", "zeradazaru", "--data-de", "2026-12-12", "--data-ate", "2026-12-01"})
+            << u"--data-de depois de --data-ate"_s;
+        QTest::newRow("demo without dir") << l({"demo"}) << u"falta --dir"_s;
     }
-    void clearFailures()
+    void refusals()
     {
         QFETCH(QStringList, args);
-        QFETCH(int, code);
         QFETCH(QString, reason);
-        const Run r = cli(args);
-        QCOMPARE(r.code, code);
-        QVERIFY2(r.err.contains(reason), qPrintable(r.err));
+        const QString dir = demoForDocuments();
+        QVERIFY(!dir.isEmpty());
+        const QString log = m_dir.filePath(u"refusal-sql.log"_s);
+        QFile::remove(log);
+        const Run r = cli(QStringList{u"--config"_s, dir + u"/zunEdi.zun"_s} + args, {{u"ZUNEDI_SQL_LOG"_s, log}});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.startsWith(u"zunedi-cli: "_s) && r.err.contains(reason), qPrintable(r.err));
+        QCOMPARE(r.err.count(u'\n'), 1);
         QVERIFY(r.out.isEmpty());
+        QVERIFY2(QFileInfo(log).size() == 0, "a refused command sent statements");
     }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("contains");
+        QTest::addColumn<QString>("lacks");
+        QTest::newRow("--help") << QStringList{u"--help"_s} << u"usage: zunedi-cli"_s << QString();
+        QTest::newRow("help export") << QStringList{u"help"_s, u"export"_s} << u"export zeradazaru"_s << u"demo --dir"_s;
+        QTest::newRow("export --help") << QStringList{u"export"_s, u"--help"_s} << u"--resend last"_s << u"demo --dir"_s;
+        QTest::newRow("help demo") << QStringList{u"help"_s, u"demo"_s} << u"demo --dir"_s << u"TYPE is"_s;
+    }
+    void usage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, contains);
+        QFETCH(QString, lacks);
+        const Run r = cli(args);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(contains), qPrintable(r.out));
+        if (!lacks.isEmpty())
+            QVERIFY2(!r.out.contains(lacks), qPrintable(r.out));
+        QVERIFY(r.out.endsWith(u'\n'));
+        const Run nada = cli({});
+        QCOMPARE(nada.code, 2);
+        QVERIFY(nada.err.endsWith(u'\n'));
+    }
+
+    // Every export type described once: what `types` prints is the table.
+    void types()
+    {
+        const Run r = cli({u"types"_s});
+        QCOMPARE(r.code, 0);
+        const QStringList linhas = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(linhas.size(), 14);
+        QCOMPARE(linhas.at(3), u"3\turbanos\tUrbanos\tUrbanos\tSFTP"_s);
+        QCOMPARE(linhas.at(4), u"4\ttorres-tir\tTorres Tir\tProAlliance\tFTP"_s);
+        QCOMPARE(linhas.at(7), u"7\tctt\tCTT\tCTT\tnenhuma"_s);
+        QCOMPARE(linhas.at(12), u"12\ttorrestir\tTorrestir\tTorresTir\tnenhuma"_s);
+    }
+
+    // Each of the fourteen types exported from a fresh demo gives exactly the
+    // reference files (tests/data/cli/TYPE/..., output folders kept).
+    void exportEveryType_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        const QStringList sel = {u"--tipodoc"_s,    u"FAC"_s, u"--serie"_s,      u"1"_s,  u"--ano"_s,
+                                 u"2026"_s,         u"--cliente-de"_s, u"0"_s,   u"--cliente-ate"_s,
+                                 u"ZZZZ"_s,         u"--numero-de"_s,  u"13"_s,  u"--numero-ate"_s, u"16"_s};
+        const QStringList dia = {u"--date"_s, u"2026-12-12"_s};
+        for (const char *t : {"edi", "dodadovez", "dodadovez-loja", "dachser"})
+            QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + sel;
+        QTest::newRow("zeradazaru") << QStringList{u"zeradazaru"_s, u"--data-de"_s, u"2026-12-01"_s, u"--data-ate"_s,
+                                                   u"2026-12-12"_s};
+        for (const char *t : {"urbanos", "tas", "torres-tir"})
+            QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + dia + QStringList{u"--no-send"_s};
+        for (const char *t : {"carf", "ctt", "tape", "goexpress", "ctm", "torrestir"})
+            QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + dia;
+    }
+    void exportEveryType()
+    {
+        QFETCH(QStringList, args);
+        const QString tipo = args.first();
+        const QString dir = m_dir.filePath(u"tipo-"_s + tipo);
+        QCOMPARE(cli({u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s, u"7"_s, u"--date"_s,
+                      u"2026-12-12"_s})
+                     .code,
+                 0);
+        const Run r = cli(QStringList{u"--config"_s, dir + u"/zunEdi.zun"_s, u"export"_s} + args,
+                          {{u"ZUNEDI_NOW"_s, u"2026-12-12T18:30:00"_s}});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString saida = dir + u"/out/"_s;
+        QStringList escritos;
+        for (const QString &f : r.out.split(u'\n', Qt::SkipEmptyParts)) {
+            QVERIFY2(f.startsWith(saida), qPrintable(f));
+            escritos << f.mid(saida.size());
+            ZUNEDI_COMPARE_REFERENCE(zunedi::teste::leBytes(f), u"cli/"_s + tipo + u'/' + escritos.last());
+        }
+        QStringList referencias;
+        QDirIterator it(QStringLiteral(ZUNEDI_TEST_DATA_DIR) + u"/cli/"_s + tipo, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            referencias << it.next().section(u"/cli/"_s + tipo + u'/', 1);
+        escritos.sort();
+        referencias.sort();
+        QCOMPARE(escritos, referencias);
+    }
+
     // The processing screen's types take its selection as options. The demo
     // has invoices FAC/1/13 to 16 of 2026.
     void exportDocuments_data()
@@ -101,11 +239,11 @@ private slots:
                                                      << QStringList{QStringLiteral("RUVOREVIPECAS.TXT")} << QString();
         QTest::newRow("quotation refused") << sel("edi", "ORC") << 1 << QStringList()
                                            << QStringLiteral("tipo de documento não aceite: ORC");
-        QTest::newRow("nothing selected") << sel("edi", "FAC") + QStringList{QStringLiteral("--cliente-de"), QStringLiteral("X"),
-                                                                             QStringLiteral("--cliente-ate"), QStringLiteral("Y")}
+        QStringList semClientes = sel("edi", "FAC");
+        semClientes.replace(semClientes.indexOf(QStringLiteral("ZZZZ")), QStringLiteral("Y"));
+        semClientes.replace(semClientes.indexOf(QStringLiteral("0")), QStringLiteral("X"));
+        QTest::newRow("nothing selected") << semClientes
                                           << 1 << QStringList() << QStringLiteral("Não existem documentos para processar");
-        QTest::newRow("half a range") << sel("edi", "FAC") + QStringList{QStringLiteral("--numero-de"), QStringLiteral("13")}
-                                      << 1 << QStringList() << QStringLiteral("--numero-ate");
     }
     void exportDocuments()
     {

@@ -12,6 +12,7 @@
 #include "carriers/frmrscontreras.h"
 #include "carriers/frmtape.h"
 #include "config/configuracao.h"
+#include "exports/tiposexportacao.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/formats.h"
@@ -48,7 +49,7 @@ int linhasDoDia(int tipo)
     case config::Tape:
     case config::CTM:
         return 3;
-    case config::Torrestir:
+    case config::TorrestirEdi:
         return 7;
     default:
         return 2;
@@ -136,7 +137,7 @@ void linhasPorTipo()
 {
     QTest::addColumn<int>("tipo");
     for (const int t : {config::Tape, config::CTM, config::CARF, config::GoExpress,
-                        config::Torrestir})
+                        config::TorrestirEdi})
         QTest::addRow("%d", t) << t;
 }
 
@@ -350,7 +351,7 @@ void tst_EcraListagem::tipoSemEscritorNaoAbre()
     QCOMPARE(mensagens().size(), 1);
     QVERIFY2(mensagens().first().texto.contains(QString::number(tipo)) ||
                  mensagens().first().texto.contains(
-                     config::ListaTiposExportacao().at(tipo).trimmed()),
+                     exports::NomeTipoExportacao(tipo)),
              qPrintable(mensagens().first().texto));
     QVERIFY(anfitriao.findChildren<EcraListagem *>().isEmpty());
 }

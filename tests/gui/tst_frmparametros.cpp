@@ -395,7 +395,7 @@ void tst_frmParametros::mudarTipoMostraPaineis()
     QCOMPARE(eanVisivel(ecra.get()), ean);
     QCOMPARE(verificaDisposicao(ecra.get()), QString());
     // The newly shown panel already holds the stored values.
-    if (para == Torrestir)
+    if (para == TorrestirEdi)
         QCOMPARE(controlo<QLineEdit>(ecra.get(), u"tb_tt_campo_11"_s)->text(), u"C77"_s);
     if (para == CARF)
         QCOMPARE(controlo<QLineEdit>(ecra.get(), u"Campo_56"_s)->text(), u"/srv/a1"_s);
@@ -842,13 +842,13 @@ void tst_frmParametros::menuParametrosAbreEcra()
     QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
 
     // Switching to Torrestir resizes the MDI window with the screen.
-    controlo<QComboBox>(ecra, u"cbTIpo"_s)->setCurrentIndex(Torrestir);
+    controlo<QComboBox>(ecra, u"cbTIpo"_s)->setCurrentIndex(TorrestirEdi);
     QTRY_COMPARE(ecra->height(), Pixeis(6500));
 
     // Confirming saves and closes the MDI window.
     QTest::mouseClick(controlo<QPushButton>(ecra, u"btConf"_s), Qt::LeftButton);
     QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
-    QCOMPARE(LeTipoExportacao(m_config), qint16(Torrestir));
+    QCOMPARE(LeTipoExportacao(m_config), qint16(TorrestirEdi));
     anulaRegistoEcra(u"frmParametros"_s);
 }
 

@@ -59,7 +59,7 @@ private slots:
         o.date = kDiaDemo;
         demo::createDemo(m_dir->path(), o);
         m_config = m_dir->filePath(u"zunEdi.zun"_s);
-        QVERIFY(config::GravaTipoExportacao(m_config, config::TorresTir));
+        QVERIFY(config::GravaTipoExportacao(m_config, config::TorresTirProAlliance));
         m_mensagens = std::make_unique<GravaMensagens>();
         m_db = std::make_unique<Db>();
         m_db->openSqlite(m_dir->filePath(u"demo.db"_s));

@@ -1,6 +1,7 @@
 #include "cl_ctt.h"
 
-#include "carriers/execucaoexportacao.h"
+#include "carriers/escritordia.h"
+#include "exports/execucaoexportacao.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
@@ -12,12 +13,10 @@
 
 namespace zunedi::carriers {
 
-namespace {
+using exports::ErroExportacao;
+using exports::ExecucaoExportacao;
 
-// Error numbers shown in the trapped-error message, by kind of failure.
-constexpr int ErroFicheiro = 75;          // path or file access
-constexpr int ErroBaseDados = -2147467259; // the database refused a statement
-constexpr int ErroInterno = 5;
+namespace {
 
 const QString Modulo = QStringLiteral("cl_Ctt");
 
@@ -112,10 +111,9 @@ QVector<ColumnDef> cl_Ctt::colunas()
     };
 }
 
-void cl_Ctt::reportaErro(int numero, const QString &descricao, const QString &funcao)
+QString cl_Ctt::nomeClasse() const
 {
-    m_erro = descricao;
-    MensagemErroOperacao(numero, descricao, funcao, Modulo);
+    return Modulo;
 }
 
 bool cl_Ctt::GetRs(const QDate &data, bool incluirEnviados, RecordSet &rs)
@@ -278,10 +276,8 @@ bool cl_Ctt::GetRs(const QDate &data, bool incluirEnviados, RecordSet &rs)
         }
         rs.MoveFirst();
         return true;
-    } catch (const DbError &e) {
-        reportaErro(ErroBaseDados, e.message(), QStringLiteral("GetRs"));
     } catch (const std::exception &e) {
-        reportaErro(ErroInterno, QString::fromUtf8(e.what()), QStringLiteral("GetRs"));
+        reportaExcepcao(e, QStringLiteral("GetRs"));
     }
     return false;
 }
@@ -364,14 +360,74 @@ bool cl_Ctt::GerarTxt(RecordSet &rs)
         m_ficheiros = run.conclui();
         rs.MoveFirst();
         return true;
-    } catch (const ErroExportacao &e) {
-        reportaErro(ErroFicheiro, e.message(), funcao);
-    } catch (const DbError &e) {
-        reportaErro(ErroBaseDados, e.message(), funcao);
     } catch (const std::exception &e) {
-        reportaErro(ErroInterno, QString::fromUtf8(e.what()), funcao);
+        reportaExcepcao(e, funcao);
     }
     return false;
+}
+
+namespace {
+
+// CTT writes the ticked rows of its listing: the run ticks exactly the
+// chosen rows for the time of the export and gives the operator's ticks back.
+class DiaCtt : public EscritorDia
+{
+public:
+    QObject &objecto() override { return m_w; }
+    exports::Escritor &escritor() override { return m_w; }
+    void liga(Db &db, const QString &ficheiroConfiguracao) override
+    {
+        m_w.bd = &db;
+        m_w.ficheiroConfiguracao = ficheiroConfiguracao;
+    }
+    bool lista(const QDate &dia, bool incluirEnviados, RecordSet &rs) override
+    {
+        return m_w.GetRs(dia, incluirEnviados, rs);
+    }
+    QStringList colunasResumo() const override
+    {
+        return {QStringLiteral("Referência do Cliente"), QStringLiteral("Nome do Destinatário")};
+    }
+    QStringList colunasEscondidas() const override
+    {
+        return {QStringLiteral("Ano"), QStringLiteral("TpDoc"), QStringLiteral("Serie"), QStringLiteral("NNUMDOC")};
+    }
+
+    bool exporta(RecordSet &rs, const QList<int> &linhas, const OpcoesDia &,
+                 const std::function<void(int, int)> &progresso) override
+    {
+        const int sel = rs.columnIndex(QStringLiteral("Sel"));
+        QList<QVariant> marcas;
+        for (int r = 0; r < rs.RecordCount(); ++r) {
+            marcas << rs.value(r, sel);
+            rs.setValue(r, sel, false);
+        }
+        for (const int r : linhas)
+            rs.setValue(r, sel, true);
+        const auto ligacao = QObject::connect(&m_w, &cl_Ctt::Progresso, progresso);
+        const bool ok = m_w.GerarTxt(rs);
+        QObject::disconnect(ligacao);
+        for (int r = 0; r < rs.RecordCount(); ++r)
+            rs.setValue(r, sel, marcas.at(r));
+        return ok;
+    }
+
+protected:
+    std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const override
+    {
+        return chaveDe(rs, row, QStringLiteral("Ano"), QStringLiteral("TpDoc"), QStringLiteral("Serie"),
+                       QStringLiteral("NNUMDOC"));
+    }
+
+private:
+    cl_Ctt m_w;
+};
+
+} // namespace
+
+std::unique_ptr<EscritorDia> criaEscritorDiaCTT()
+{
+    return std::make_unique<DiaCtt>();
 }
 
 } // namespace zunedi::carriers

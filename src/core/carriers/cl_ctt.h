@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/configuracao.h"
+#include "exports/escritor.h"
 #include "platform/recordset.h"
 
 #include <QDate>
@@ -17,7 +18,7 @@ namespace zunedi::carriers {
 /// The CTT shipment file: lists a day's documents for the CTT screen and
 /// writes the selected rows as "+"-terminated records into
 /// "Ctt_yyyymmdd_hhMMss.txt", marking each written document as exported.
-class cl_Ctt : public QObject
+class cl_Ctt : public QObject, public exports::Escritor
 {
     Q_OBJECT
 public:
@@ -39,20 +40,11 @@ public:
     /// mark, and answers false.
     bool GerarTxt(RecordSet &rs);
 
-    /// Paths written by the last successful GerarTxt.
-    QStringList ficheiros() const { return m_ficheiros; }
-    /// The last failure, as shown to the operator.
-    QString errorString() const { return m_erro; }
+    QString nomeClasse() const override;
 
 signals:
     /// Once per listing row while writing: 1-based row counter and row count.
     void Progresso(int atual, int total);
-
-private:
-    void reportaErro(int numero, const QString &descricao, const QString &funcao);
-
-    QStringList m_ficheiros;
-    QString m_erro;
 };
 
 } // namespace zunedi::carriers

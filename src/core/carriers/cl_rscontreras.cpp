@@ -11,6 +11,9 @@
 
 namespace zunedi::carriers {
 
+using exports::ErroExportacao;
+using exports::ExecucaoExportacao;
+
 namespace {
 
 const QString Modulo = QStringLiteral("cl_rsContreras");

@@ -31,9 +31,9 @@ public:
 
 protected:
     RecordSet lista(const QDate &data, bool incluirEnviados) override;
-    void abreFicheiros(ExecucaoExportacao &run) override;
-    void exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao &run) override;
-    void antesDeConcluir(ExecucaoExportacao &run) override;
+    void abreFicheiros(exports::ExecucaoExportacao &run) override;
+    void exportaLinha(const RecordSet &rs, int row, exports::ExecucaoExportacao &run) override;
+    void antesDeConcluir(exports::ExecucaoExportacao &run) override;
     QString mensagemFinal(const QStringList &ficheiros) const override;
 
 private:

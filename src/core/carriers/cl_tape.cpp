@@ -12,6 +12,9 @@
 
 namespace zunedi::carriers {
 
+using exports::ErroExportacao;
+using exports::ExecucaoExportacao;
+
 namespace {
 
 // The carrier's shipping modes: fixed by the carrier, not configurable.

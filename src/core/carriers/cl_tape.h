@@ -32,8 +32,8 @@ protected:
     virtual QString prefixoFicheiro() const;
 
     RecordSet lista(const QDate &data, bool incluirEnviados) override;
-    void abreFicheiros(ExecucaoExportacao &run) override;
-    void exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao &run) override;
+    void abreFicheiros(exports::ExecucaoExportacao &run) override;
+    void exportaLinha(const RecordSet &rs, int row, exports::ExecucaoExportacao &run) override;
     QString mensagemFinal(const QStringList &ficheiros) const override;
 
 private:

@@ -1,10 +1,15 @@
 #include "cl_tas.h"
 
+#include "carriers/escritordia.h"
+#include "platform/conversions.h"
+
 #include "config/configuracao.h"
 #include "platform/enviomail.h"
 #include "platform/mensagem.h"
 
 #include <QDir>
+
+using namespace Qt::StringLiterals;
 
 namespace zunedi::carriers {
 
@@ -44,6 +49,72 @@ QString cl_TAS::avisoEntregaFalhada(const QStringList &ficheiros) const
     return QStringLiteral("O ficheiro %1 ficou guardado e os documentos ficaram marcados como exportados. "
                           "Use «Reenviar» para o enviar de novo.")
         .arg(ficheiros.isEmpty() ? QString() : QDir::toNativeSeparators(ficheiros.constFirst()));
+}
+
+namespace {
+
+// Urbanos and TAS take their documents one at a time; a run with nothing
+// chosen still writes the files' first and last lines.
+class DiaUrbanos : public EscritorDia
+{
+public:
+    explicit DiaUrbanos(bool tas)
+        : m_w(tas ? std::make_unique<cl_TAS>() : std::make_unique<cl_urbanos>())
+    {
+    }
+    QObject &objecto() override { return *m_w; }
+    exports::Escritor &escritor() override { return *m_w; }
+    void liga(Db &db, const QString &ficheiroConfiguracao) override
+    {
+        m_w->bd = &db;
+        m_w->ficheiroConfiguracao = ficheiroConfiguracao;
+    }
+    bool lista(const QDate &dia, bool incluirEnviados, RecordSet &rs) override
+    {
+        return m_w->ListaDocumentos(dia, incluirEnviados, rs);
+    }
+    QStringList colunasResumo() const override { return {u"Código"_s, u"Cliente"_s}; }
+    QStringList colunasEscondidas() const override { return {u"Serie"_s, u"Ano"_s}; }
+
+    bool exporta(RecordSet &rs, const QList<int> &linhas, const OpcoesDia &opcoes,
+                 const std::function<void(int, int)> &progresso) override
+    {
+        m_w->semEnvio = opcoes.semEnvio;
+        if (!m_w->Ficheiros_Abrir())
+            return false;
+        int atual = 0;
+        for (const int r : linhas) {
+            progresso(++atual, int(linhas.size()));
+            // A failed document has been reported and its run dropped.
+            if (!m_w->SincDoc(sTrataNulos(rs.value(r, u"Tipo"_s)), sTrataNulos(rs.value(r, u"Número"_s)),
+                              sTrataNulos(rs.value(r, u"Serie"_s)), sTrataNulos(rs.value(r, u"Ano"_s))))
+                return false;
+        }
+        return m_w->Ficheiros_Fechar(!linhas.isEmpty());
+    }
+    bool entregue() const override { return m_w->entregue(); }
+    bool reenvia() override { return m_w->reenvia(); }
+    bool podeReenviar() const override { return true; }
+
+protected:
+    std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const override
+    {
+        return chaveDe(rs, row, u"Ano"_s, u"Tipo"_s, u"Serie"_s, u"Número"_s);
+    }
+
+private:
+    std::unique_ptr<cl_urbanos> m_w;
+};
+
+} // namespace
+
+std::unique_ptr<EscritorDia> criaEscritorDiaUrbanos()
+{
+    return std::make_unique<DiaUrbanos>(false);
+}
+std::unique_ptr<EscritorDia> criaEscritorDiaTAS()
+{
+    return std::make_unique<DiaUrbanos>(true);
 }
 
 } // namespace zunedi::carriers

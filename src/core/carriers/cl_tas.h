@@ -12,9 +12,9 @@ class cl_TAS : public cl_urbanos
     Q_OBJECT
 public:
     explicit cl_TAS(QObject *parent = nullptr);
+    QString nomeClasse() const override;
 
 protected:
-    QString nomeClasse() const override;
     bool ficheirosFixos() const override { return false; }
     bool entrega(const QStringList &ficheiros) override;
     QStringList ultimaExportacao(const QString &pasta) const override;

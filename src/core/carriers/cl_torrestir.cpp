@@ -9,6 +9,9 @@
 
 namespace zunedi::carriers {
 
+using exports::ErroExportacao;
+using exports::ExecucaoExportacao;
+
 namespace {
 
 // Listing columns read by the export (by position, as the layout names them).

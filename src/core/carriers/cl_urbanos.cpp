@@ -1,6 +1,6 @@
 #include "cl_urbanos.h"
 
-#include "carriers/execucaoexportacao.h"
+#include "exports/execucaoexportacao.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
@@ -19,11 +19,11 @@
 
 namespace zunedi::carriers {
 
+using exports::ErroExportacao;
+using exports::ExecucaoExportacao;
+
 namespace {
 
-constexpr int ErroFicheiro = 75;
-constexpr int ErroBaseDados = -2147467259;
-constexpr int ErroInterno = 5;
 
 std::function<void(const QString &)> &abridor()
 {
@@ -169,21 +169,10 @@ QString cl_urbanos::nomeClasse() const
     return QStringLiteral("cl_urbanos");
 }
 
-void cl_urbanos::reportaErro(int numero, const QString &descricao, const QString &funcao)
-{
-    m_erro = descricao;
-    MensagemErroOperacao(numero, descricao, funcao, nomeClasse());
-}
-
 void cl_urbanos::falha(const std::exception &e, const QString &funcao)
 {
     m_exec.reset(); // a failed export keeps no file and no stamp
-    if (const auto *x = dynamic_cast<const ErroExportacao *>(&e))
-        reportaErro(ErroFicheiro, x->message(), funcao);
-    else if (const auto *d = dynamic_cast<const DbError *>(&e))
-        reportaErro(ErroBaseDados, d->message(), funcao);
-    else
-        reportaErro(ErroInterno, QString::fromUtf8(e.what()), funcao);
+    reportaExcepcao(e, funcao);
 }
 
 bool cl_urbanos::leConfiguracao()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/configuracao.h"
+#include "exports/escritor.h"
 #include "platform/recordset.h"
 
 #include <QDate>
@@ -16,12 +17,14 @@
 
 namespace zunedi {
 class Db;
+namespace exports {
+class ExecucaoExportacao;
+}
 class PartnerFile;
 }
 
 namespace zunedi::carriers {
 
-class ExecucaoExportacao;
 
 /// The Urbanos delivery-note export: a delivery-notes file ("…_DN_…_SP"), a
 /// material-master file ("…_MM_…_SP") and the operator's control file
@@ -33,7 +36,7 @@ class ExecucaoExportacao;
 /// at `Ficheiros_Fechar`; a failure before that keeps neither. Delivery comes
 /// after the commit: when it fails the files and stamps stay and `reenvia()`
 /// sends the same files again.
-class cl_urbanos : public QObject
+class cl_urbanos : public QObject, public exports::Escritor
 {
     Q_OBJECT
 public:
@@ -73,18 +76,14 @@ public:
     static QString FormataCampo(const QVariant &valor, const QString &formato, qint16 tamanho,
                                 qint16 decimais);
 
-    /// Paths written by the last export that closed (delivery order).
-    QStringList ficheiros() const { return m_ficheiros; }
+    QString nomeClasse() const override;
     /// Whether the last delivery reached its destination.
     bool entregue() const { return m_entregue; }
-    QString errorString() const { return m_erro; }
     /// Item records / header records of the current or last export.
     qint64 contadorLinhas() const { return m_linhas; }
     qint64 contadorDocumentos() const { return m_documentos; }
 
 protected:
-    /// Name of the class, for error messages.
-    virtual QString nomeClasse() const;
     /// Whether the two fixed-width files are written (TAS writes only the control file).
     virtual bool ficheirosFixos() const { return true; }
     /// Delivers the files; answers whether they arrived. Reports its own messages.
@@ -100,7 +99,6 @@ private:
     struct Execucao;
 
     bool leConfiguracao();
-    void reportaErro(int numero, const QString &descricao, const QString &funcao);
     void falha(const std::exception &e, const QString &funcao);
     bool entregaEAbre(const QStringList &ficheiros);
 
@@ -109,9 +107,7 @@ private:
     bool m_cfgLida = false;
     qint64 m_linhas = 0;
     qint64 m_documentos = 0;
-    QStringList m_ficheiros;
     bool m_entregue = false;
-    QString m_erro;
 };
 
 } // namespace zunedi::carriers

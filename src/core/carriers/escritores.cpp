@@ -1,29 +1,108 @@
 #include "escritores.h"
 
-#include "config/configuracao.h"
-
-// writer headers
-#include "carriers/cl_rscontreras.h"
-#include "carriers/cl_torrestir.h"
 #include "carriers/cl_ctm.h"
+#include "carriers/cl_rscontreras.h"
 #include "carriers/cl_tape.h"
+#include "carriers/cl_torrestir.h"
+#include "carriers/escritordia.h"
+#include "config/configuracao.h"
+#include "exports/tiposexportacao.h"
 
 namespace zunedi::carriers {
 
+namespace {
+
+// The listing-screen writers (Tape, CTM, CARF, GoExpress, Torrestir) write
+// every row they are given, from the recordset's current row on: the run
+// hands them a copy holding only the chosen rows.
+class DiaTransportadora : public EscritorDia
+{
+public:
+    DiaTransportadora(std::unique_ptr<EscritorTransportadora> w, int tipo) : m_w(std::move(w))
+    {
+        m_w->TipoDeExportacao = qint16(tipo);
+    }
+
+    QObject &objecto() override { return *m_w; }
+    exports::Escritor &escritor() override { return *m_w; }
+    void liga(Db &db, const QString &ficheiroConfiguracao) override
+    {
+        m_w->bd = &db;
+        m_w->ficheiroConfiguracao = ficheiroConfiguracao;
+    }
+    bool lista(const QDate &dia, bool incluirEnviados, RecordSet &rs) override
+    {
+        return m_w->ListaDocumentos(dia, incluirEnviados, rs);
+    }
+    QStringList colunasResumo() const override { return {}; }
+    QStringList colunasEscondidas() const override { return m_w->colunasEscondidas(); }
+
+    bool exporta(RecordSet &rs, const QList<int> &linhas, const OpcoesDia &,
+                 const std::function<void(int, int)> &progresso) override
+    {
+        RecordSet escolhidas = rs;
+        if (linhas.size() != rs.RecordCount())
+            for (int r = escolhidas.RecordCount() - 1; r >= 0; --r)
+                if (!linhas.contains(r))
+                    escolhidas.removeRow(r);
+        const auto ligacao = QObject::connect(m_w.get(), &EscritorTransportadora::Progresso,
+                                              [&](int, int atual, int total) { progresso(atual, total); });
+        bool ok = m_w->Ficheiros_Abrir();
+        if (ok) {
+            escolhidas.MoveFirst();
+            ok = m_w->ExportaFicheiro(escolhidas) && m_w->Ficheiros_Fechar();
+        }
+        QObject::disconnect(ligacao);
+        rs.MoveFirst();
+        return ok;
+    }
+
+    std::unique_ptr<EscritorTransportadora> liberta() { return std::move(m_w); }
+
+protected:
+    std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const override
+    {
+        const exports::ChaveDocumento k = m_w->chave(rs, row);
+        if (k.tipo.isEmpty())
+            return std::nullopt;
+        return k;
+    }
+
+private:
+    std::unique_ptr<EscritorTransportadora> m_w;
+};
+
+} // namespace
+
+std::unique_ptr<EscritorDia> criaEscritorDiaTape()
+{
+    return std::make_unique<DiaTransportadora>(std::make_unique<cl_TAPE>(), config::Tape);
+}
+std::unique_ptr<EscritorDia> criaEscritorDiaCTM()
+{
+    return std::make_unique<DiaTransportadora>(std::make_unique<cl_CTM>(), config::CTM);
+}
+std::unique_ptr<EscritorDia> criaEscritorDiaCARF()
+{
+    return std::make_unique<DiaTransportadora>(std::make_unique<cl_rsContreras>(), config::CARF);
+}
+std::unique_ptr<EscritorDia> criaEscritorDiaGoExpress()
+{
+    return std::make_unique<DiaTransportadora>(std::make_unique<cl_rsContreras>(), config::GoExpress);
+}
+std::unique_ptr<EscritorDia> criaEscritorDiaTorrestir()
+{
+    return std::make_unique<DiaTransportadora>(std::make_unique<cl_TorresTir>(), config::TorrestirEdi);
+}
+
 std::unique_ptr<EscritorTransportadora> criaEscritorTransportadora(int tipo)
 {
-    std::unique_ptr<EscritorTransportadora> w;
-    switch (tipo) {
-    // writer cases
-    case config::CARF: case config::GoExpress: w = std::make_unique<cl_rsContreras>(); break;
-    case config::Torrestir: w = std::make_unique<cl_TorresTir>(); break;
-    case config::Tape: w = std::make_unique<cl_TAPE>(); break;
-    case config::CTM: w = std::make_unique<cl_CTM>(); break;
-    default:
+    const exports::TipoExportacao *t = exports::TipoPorNumero(tipo);
+    if (!t || !t->criaEscritorDia)
         return nullptr;
-    }
-    w->TipoDeExportacao = qint16(tipo);
-    return w;
+    std::unique_ptr<EscritorDia> d = t->criaEscritorDia();
+    auto *dia = dynamic_cast<DiaTransportadora *>(d.get());
+    return dia ? dia->liberta() : nullptr;
 }
 
 } // namespace zunedi::carriers

@@ -6,30 +6,16 @@
 
 namespace zunedi::carriers {
 
-namespace {
-constexpr int ErroFicheiro = 75;
-constexpr int ErroBaseDados = -2147467259;
-constexpr int ErroInterno = 5;
-} // namespace
+using exports::ErroExportacao;
+using exports::ExecucaoExportacao;
 
 EscritorTransportadora::EscritorTransportadora(QObject *parent) : QObject(parent) {}
 EscritorTransportadora::~EscritorTransportadora() = default;
 
-void EscritorTransportadora::reportaErro(int numero, const QString &descricao, const QString &funcao)
-{
-    m_erro = descricao;
-    MensagemErroOperacao(numero, descricao, funcao, nomeClasse());
-}
-
 void EscritorTransportadora::falha(const std::exception &e, const QString &funcao)
 {
     m_run.reset(); // nothing of a failed run is kept: no file, no mark
-    if (const auto *x = dynamic_cast<const ErroExportacao *>(&e))
-        reportaErro(ErroFicheiro, x->message(), funcao);
-    else if (const auto *d = dynamic_cast<const DbError *>(&e))
-        reportaErro(ErroBaseDados, d->message(), funcao);
-    else
-        reportaErro(ErroInterno, QString::fromUtf8(e.what()), funcao);
+    reportaExcepcao(e, funcao);
 }
 
 bool EscritorTransportadora::ListaDocumentos(const QDate &data, bool incluirEnviados, RecordSet &rs)

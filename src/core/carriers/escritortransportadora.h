@@ -1,6 +1,7 @@
 #pragma once
 
-#include "carriers/execucaoexportacao.h"
+#include "exports/escritor.h"
+#include "exports/execucaoexportacao.h"
 #include "platform/conversions.h"
 #include "platform/recordset.h"
 
@@ -17,25 +18,14 @@ class Db;
 
 namespace zunedi::carriers {
 
-/// The key of a sales document, as CLDOCGC and the command line name it.
-struct ChaveDocumento {
-    int ano = 0;
-    QString tipo;
-    QString serie;
-    qint64 numero = 0;
-    /// "TYPE/SERIE/NUM/ANO", the form `zunedi-cli export --only` takes.
-    QString texto() const
-    {
-        return tipo + u'/' + serie + u'/' + QString::number(numero) + u'/' + QString::number(ano);
-    }
-};
+using exports::ChaveDocumento;
 
 /// What the Tape, CTM, CARF, GoExpress and Torrestir writers share: a day's
 /// listing, then on confirmation `Ficheiros_Abrir`, `ExportaFicheiro`,
 /// `Ficheiros_Fechar`. The three export steps form one run: the files are
 /// put in place and the documents marked only when `Ficheiros_Fechar`
 /// succeeds; a failure at any step reports what failed and keeps nothing.
-class EscritorTransportadora : public QObject
+class EscritorTransportadora : public QObject, public exports::Escritor
 {
     Q_OBJECT
 public:
@@ -58,14 +48,9 @@ public:
 
     /// Listing columns the screen hides (the document key at the end).
     virtual QStringList colunasEscondidas() const = 0;
-    /// Name of the writer class, for error messages ("cl_TAPE").
-    virtual QString nomeClasse() const = 0;
     /// The document key of listing row `row` (read from its key columns).
     virtual ChaveDocumento chave(const RecordSet &rs, int row) const = 0;
 
-    /// Paths written by the last run that closed successfully.
-    QStringList ficheiros() const { return m_ficheiros; }
-    QString errorString() const { return m_erro; }
 
 signals:
     /// Once per written row: minimum (always 0), 1-based counter, row count.
@@ -74,19 +59,17 @@ signals:
 protected:
     /// Builds and runs the listing query (may throw DbError).
     virtual RecordSet lista(const QDate &data, bool incluirEnviados) = 0;
-    /// Opens the run's files (may throw ErroExportacao).
-    virtual void abreFicheiros(ExecucaoExportacao &run) = 0;
+    /// Opens the run's files (may throw exports::ErroExportacao).
+    virtual void abreFicheiros(exports::ExecucaoExportacao &run) = 0;
     /// Writes row `row` and marks its document (may throw).
-    virtual void exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao &run) = 0;
+    virtual void exportaLinha(const RecordSet &rs, int row, exports::ExecucaoExportacao &run) = 0;
     /// Last chance before the files are put in place (drop an empty file…).
-    virtual void antesDeConcluir(ExecucaoExportacao &run) { Q_UNUSED(run); }
+    virtual void antesDeConcluir(exports::ExecucaoExportacao &run) { Q_UNUSED(run); }
     /// The notice shown once the files are in place.
     virtual QString mensagemFinal(const QStringList &ficheiros) const = 0;
 
     /// The export moment, taken once by Ficheiros_Abrir (file names, marks).
     QDateTime momento() const { return m_momento; }
-    /// Reports a failure: the error message form with this class's name.
-    void reportaErro(int numero, const QString &descricao, const QString &funcao);
 
     /// The document key of listing row `row`, read from its four key columns
     /// (by name or by position). NULLs read as empty text and zero.
@@ -106,10 +89,8 @@ protected:
 private:
     void falha(const std::exception &e, const QString &funcao);
 
-    std::unique_ptr<ExecucaoExportacao> m_run;
+    std::unique_ptr<exports::ExecucaoExportacao> m_run;
     QDateTime m_momento;
-    QStringList m_ficheiros;
-    QString m_erro;
 };
 
 } // namespace zunedi::carriers

@@ -1,6 +1,7 @@
 #include "proalliance.h"
 
-#include "carriers/execucaoexportacao.h"
+#include "carriers/escritordia.h"
+#include "exports/execucaoexportacao.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
@@ -17,11 +18,11 @@ using namespace Qt::StringLiterals;
 
 namespace zunedi::carriers {
 
+using exports::ErroExportacao;
+using exports::ExecucaoExportacao;
+
 namespace {
 
-constexpr int ErroFicheiro = 75;
-constexpr int ErroBaseDados = -2147467259;
-constexpr int ErroInterno = 5;
 
 const QString Modulo = u"ProAlliance"_s;
 
@@ -173,21 +174,15 @@ QVector<ColumnDef> ProAlliance::colunas()
     };
 }
 
-void ProAlliance::reportaErro(int numero, const QString &descricao, const QString &funcao)
+QString ProAlliance::nomeClasse() const
 {
-    m_erro = descricao;
-    MensagemErroOperacao(numero, descricao, funcao, Modulo);
+    return Modulo;
 }
 
 void ProAlliance::falha(const std::exception &e, const QString &funcao)
 {
     m_run.reset(); // nothing of a failed export is kept: no file, no number
-    if (const auto *x = dynamic_cast<const ErroExportacao *>(&e))
-        reportaErro(ErroFicheiro, x->message(), funcao);
-    else if (const auto *d = dynamic_cast<const DbError *>(&e))
-        reportaErro(ErroBaseDados, d->message(), funcao);
-    else
-        reportaErro(ErroInterno, QString::fromUtf8(e.what()), funcao);
+    reportaExcepcao(e, funcao);
 }
 
 bool ProAlliance::ListaDocumentos(const QDate &DataDoc, QString &Dog, QString &CPLE, QString &GrDoc,
@@ -468,6 +463,74 @@ QString ProAlliance::LimpaTexto(const QString &texto)
         out += c == u';' ? u',' : c;
     }
     return out;
+}
+
+namespace {
+
+// Torres Tir numbers and writes the chosen documents, each with the PDF the
+// operator attached (the listing's "PDF" column or the command line's).
+// Files kept but not all sent count as exported and not delivered.
+class DiaProAlliance : public EscritorDia
+{
+public:
+    QObject &objecto() override { return m_w; }
+    exports::Escritor &escritor() override { return m_w; }
+    void liga(Db &db, const QString &ficheiroConfiguracao) override
+    {
+        m_w.bd = &db;
+        m_w.ficheiroConfiguracao = ficheiroConfiguracao;
+    }
+    bool lista(const QDate &dia, bool, RecordSet &rs) override
+    {
+        return m_w.ListaDocumentos(dia, m_dog, m_cple, m_grDoc, m_taDoc, rs);
+    }
+    QStringList colunasResumo() const override { return {u"Nome"_s, u"Processo"_s}; }
+    QStringList colunasEscondidas() const override { return {u"Serie"_s, u"Ano"_s}; }
+
+    bool exporta(RecordSet &rs, const QList<int> &linhas, const OpcoesDia &opcoes,
+                 const std::function<void(int, int)> &progresso) override
+    {
+        m_entregue = false;
+        m_w.enviar = !opcoes.semEnvio;
+        if (!m_w.Ficheiros_Abrir(m_dog, m_cple))
+            return false;
+        int atual = 0;
+        for (const int r : linhas) {
+            progresso(++atual, int(linhas.size()));
+            const QString tipo = sTrataNulos(rs.value(r, u"Tipo"_s));
+            if (!m_w.SincDoc(tipo, sTrataNulos(rs.value(r, u"Número"_s)), sTrataNulos(rs.value(r, u"Serie"_s)),
+                             sTrataNulos(rs.value(r, u"Ano"_s)), tipo == m_taDoc))
+                return false; // reported by the writer; nothing of the export is kept
+            const auto k = chave(rs, r);
+            const QString pdf = k ? opcoes.anexos.value(k->texto()) : QString();
+            m_w.AdicionaFicheiro(pdf.isEmpty() ? ValorTextoVazio(rs.value(r, u"PDF"_s)) : pdf);
+        }
+        m_entregue = m_w.Ficheiros_Fechar(!linhas.isEmpty());
+        return m_entregue || !m_w.ficheiros().isEmpty();
+    }
+    bool entregue() const override { return m_entregue; }
+
+    /// The writer, for the screen's transfer window.
+    ProAlliance &escritorProAlliance() { return m_w; }
+    QString tipoTransferencia() const { return m_taDoc; }
+
+protected:
+    std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const override
+    {
+        return chaveDe(rs, row, u"Ano"_s, u"Tipo"_s, u"Serie"_s, u"Número"_s);
+    }
+
+private:
+    ProAlliance m_w;
+    QString m_dog, m_cple, m_grDoc, m_taDoc;
+    bool m_entregue = false;
+};
+
+} // namespace
+
+std::unique_ptr<EscritorDia> criaEscritorDiaTorresTir()
+{
+    return std::make_unique<DiaProAlliance>();
 }
 
 } // namespace zunedi::carriers

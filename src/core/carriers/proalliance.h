@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/configuracao.h"
+#include "exports/escritor.h"
 #include "platform/recordset.h"
 
 #include <QDate>
@@ -15,11 +16,13 @@
 
 namespace zunedi {
 class Db;
+namespace exports {
+class ExecucaoExportacao;
+}
 }
 
 namespace zunedi::carriers {
 
-class ExecucaoExportacao;
 
 /// What the Torres Tir export asks of the transfer window while it sends its
 /// files: the screen gives it frmTransFile, the command-line tool a console
@@ -59,7 +62,7 @@ struct MoradaEntrega {
 /// numbers are kept together or not at all; the FTP transfer comes after
 /// they are kept, and a failed transfer keeps both so the files can be sent
 /// again.
-class ProAlliance : public QObject
+class ProAlliance : public QObject, public exports::Escritor
 {
     Q_OBJECT
 public:
@@ -100,9 +103,7 @@ public:
 
     /// The files to send after the entry and shipment files (the PDFs).
     QStringList ficheirosAnexos() const { return m_anexos; }
-    /// The entry and shipment files kept by the last export.
-    QStringList ficheiros() const { return m_ficheiros; }
-    QString errorString() const { return m_erro; }
+    QString nomeClasse() const override;
 
     // Field helpers of the two record layouts.
     static QString TextoDeNulo(const QVariant &v);
@@ -117,15 +118,12 @@ private:
     void AddEntradas(const RecordSet &rs);
     void AddSaidas(const RecordSet &rs);
     MoradaEntrega LeMoradaEntrega(const RecordSet &rs) const;
-    void reportaErro(int numero, const QString &descricao, const QString &funcao);
     void falha(const std::exception &e, const QString &funcao);
 
     struct Execucao;
     std::unique_ptr<Execucao> m_run;
     QString m_modoPagamento;
     QStringList m_anexos;
-    QStringList m_ficheiros;
-    QString m_erro;
     bool m_entradaEscrita = false;
     bool m_saidaEscrita = false;
 };

@@ -62,48 +62,6 @@ struct Writer {
 
 } // namespace
 
-const QStringList &ListaTiposExportacao()
-{
-    static const QStringList list = {
-        QStringLiteral("Zirazezizid er Uvizeduv"),
-        QStringLiteral("Dodadovez"),
-        QStringLiteral("Dodadovez - Loja"),
-        QStringLiteral("Urbanos"),
-        QStringLiteral("Torres Tir"),
-        QStringLiteral("TAS"),
-        QStringLiteral("CARF"),
-        QStringLiteral("CTT "),
-        QStringLiteral("Tape"),
-        QStringLiteral("GoExpress"),
-        QStringLiteral("CTM"),
-        QStringLiteral("Zeradazaru"),
-        QStringLiteral("Torrestir"),
-        QStringLiteral("Dachser"),
-    };
-    return list;
-}
-
-const QStringList &NomesTiposExportacao()
-{
-    static const QStringList list = {
-        QStringLiteral("edi"),        QStringLiteral("dodadovez"),  QStringLiteral("dodadovez-loja"),
-        QStringLiteral("urbanos"),    QStringLiteral("torres-tir"), QStringLiteral("tas"),
-        QStringLiteral("carf"),       QStringLiteral("ctt"),        QStringLiteral("tape"),
-        QStringLiteral("goexpress"),  QStringLiteral("ctm"),        QStringLiteral("zeradazaru"),
-        QStringLiteral("torrestir"),  QStringLiteral("dachser"),
-    };
-    return list;
-}
-
-int TipoExportacaoDeNome(const QString &nameOrNumber)
-{
-    bool ok = false;
-    const int n = nameOrNumber.toInt(&ok);
-    if (ok)
-        return n >= 0 && n < NomesTiposExportacao().size() ? n : -1;
-    return int(NomesTiposExportacao().indexOf(nameOrNumber.trimmed().toLower()));
-}
-
 qint16 ValorInteiroTexto(const QString &text)
 {
     return ValorInteiro(QVariant(text));

@@ -21,13 +21,14 @@ inline const QString SQL = QStringLiteral("SQL");
 inline const QString SFTP = QStringLiteral("SFTP");
 } // namespace sec
 
-/// The export types, in the order of the list (the value is the index).
+/// The values of "Tipo de Exportacao"; everything else about a type is in
+/// the table of export types (exports/tiposexportacao.h).
 enum TipoExportacao : qint16 {
     ZirazezizidErUvizeduv = 0,
     Dodadovez = 1,
     DodadovezLoja = 2,
     Urbanos = 3,
-    TorresTir = 4,
+    TorresTirProAlliance = 4, ///< the Torres Tir expedition (ProAlliance layout, FTP)
     TAS = 5,
     CARF = 6,
     CTT = 7,
@@ -35,16 +36,9 @@ enum TipoExportacao : qint16 {
     GoExpress = 9,
     CTM = 10,
     Zeradazaru = 11,
-    Torrestir = 12,
+    TorrestirEdi = 12,        ///< the Torrestir shipment files (EDI…txt, DEST.txt)
     Dachser = 13,
 };
-
-/// The texts of the export-type list ("CTT " keeps its trailing blank).
-const QStringList &ListaTiposExportacao();
-/// Command-line names of the export types ("edi", "ctt", …), same order.
-const QStringList &NomesTiposExportacao();
-/// Export type of a command-line name or number; -1 when unknown.
-int TipoExportacaoDeNome(const QString &nameOrNumber);
 
 // Single values --------------------------------------------------------------
 

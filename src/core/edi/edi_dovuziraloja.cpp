@@ -10,4 +10,10 @@ Edi_DovuziraLoja::Edi_DovuziraLoja()
 {
 }
 
+// The writer of its export types in the table of export types.
+std::unique_ptr<EscritorDocumento> criaEdi_DovuziraLoja()
+{
+    return std::make_unique<Edi_DovuziraLoja>();
+}
+
 } // namespace zunedi::edi

@@ -380,4 +380,10 @@ bool Edi_DovuziraRuvorevi::Gera_Ficheiro()
     }
 }
 
+// The writer of its export types in the table of export types.
+std::unique_ptr<EscritorDocumento> criaEdi_DovuziraRuvorevi()
+{
+    return std::make_unique<Edi_DovuziraRuvorevi>();
+}
+
 } // namespace zunedi::edi

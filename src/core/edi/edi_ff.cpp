@@ -437,4 +437,10 @@ bool EDI_FF::Conclui()
     return true;
 }
 
+// The writer of its export types in the table of export types.
+std::unique_ptr<EscritorDocumento> criaEDI_FF()
+{
+    return std::make_unique<EDI_FF>();
+}
+
 } // namespace zunedi::edi

@@ -1,13 +1,12 @@
 #include "escritordocumento.h"
 
-// writer headers
-#include "edi_ff.h"
-#include "edi_dovuziraloja.h"
-#include "edi_dovuziraruvorevi.h"
+#include "exports/tiposexportacao.h"
 
 namespace zunedi::edi {
 
 EscritorDocumento::~EscritorDocumento() = default;
+
+std::unique_ptr<EscritorDocumento> criaEdi_DovuziraLoja();
 
 QString EscritorDocumento::documento() const
 {
@@ -17,16 +16,12 @@ QString EscritorDocumento::documento() const
 
 std::unique_ptr<EscritorDocumento> criaEscritorDocumento(int tipoExportacao)
 {
-    switch (tipoExportacao) {
-    // writer cases
-    case 0:
-        return std::make_unique<EDI_FF>();
-    case 1:
-        return std::make_unique<Edi_DovuziraRuvorevi>();
-    default:
-        return std::make_unique<Edi_DovuziraLoja>();
-    }
-    return nullptr;
+    // The types that reach the processing screen without a writer of their
+    // own write the shop's parts file.
+    const exports::TipoExportacao *t = exports::TipoPorNumero(tipoExportacao);
+    if (t && t->criaEscritorDocumento)
+        return t->criaEscritorDocumento();
+    return criaEdi_DovuziraLoja();
 }
 
 } // namespace zunedi::edi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exports/escritor.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,10 +23,10 @@ namespace zunedi::edi {
 /// answers false with the document and the reason in `errorString()`, keeps
 /// nothing of itself, and the run goes on with the next one. Writers do not
 /// open message boxes for such failures: the run's summary names them.
-class EscritorDocumento
+class EscritorDocumento : public exports::Escritor
 {
 public:
-    virtual ~EscritorDocumento();
+    ~EscritorDocumento() override;
 
     Db *LigacaoDados = nullptr;   ///< the connection, set once per run
     QString ficheiroConfiguracao; ///< the configuration file ("EAN", …)
@@ -43,24 +45,13 @@ public:
     /// errorString()) when that fails.
     virtual bool Conclui() { return true; }
 
-    /// Files put in place so far in this run.
-    QStringList ficheiros() const { return m_ficheiros; }
-    /// The last failure, worded for the operator.
-    QString errorString() const { return m_erro; }
-    /// Name of the writer class ("EDI_FF").
-    virtual QString nomeClasse() const = 0;
-
 protected:
     /// "FAC/1/123/2026", the document named by the properties.
     QString documento() const;
-
-    QStringList m_ficheiros;
-    QString m_erro;
 };
 
-/// The writer of a processing-screen export type: 0 `EDI_FF`, 1
-/// `Edi_DovuziraRuvorevi`, anything else `Edi_DovuziraLoja`. nullptr only
-/// while a writer is missing from this build.
+/// The writer of a processing-screen export type, from the table of export
+/// types: 0 `EDI_FF`, 1 `Edi_DovuziraRuvorevi`, anything else `Edi_DovuziraLoja`.
 std::unique_ptr<EscritorDocumento> criaEscritorDocumento(int tipoExportacao);
 
 } // namespace zunedi::edi

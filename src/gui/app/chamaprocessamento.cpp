@@ -1,6 +1,6 @@
 #include "chamaprocessamento.h"
 
-#include "config/configuracao.h"
+#include "exports/tiposexportacao.h"
 
 #include <QHash>
 
@@ -18,43 +18,19 @@ QHash<QString, FabricaEcra> &registo()
 
 PedidoEcra EcraDoTipo(int tipo)
 {
-    using namespace zunedi::config;
     PedidoEcra p;
     p.tipo = tipo;
-    // Types without a screen of their own fall through to the processing screen.
-    switch (tipo) {
-    case Urbanos:
-        p.ecra = QStringLiteral("frmUrbanos");
-        p.Tas = false;
-        break;
-    case TAS:
-        p.ecra = QStringLiteral("frmUrbanos");
-        p.Tas = true;
-        break;
-    case TorresTir:
-        p.ecra = QStringLiteral("frmProAlliance");
-        break;
-    case CARF:
-    case GoExpress:
-    case Torrestir:
-        p.ecra = QStringLiteral("frmRsContreras");
+    // Types without a screen of their own, and unknown values, fall through
+    // to the processing screen.
+    const exports::TipoExportacao *t = exports::TipoPorNumero(tipo);
+    p.ecra = t ? t->ecra : QStringLiteral("frmProcessamento");
+    // The extra value some screens take before they are shown.
+    if (p.ecra == QStringLiteral("frmUrbanos"))
+        p.Tas = t->entrega == exports::Entrega::Mail;
+    else if (p.ecra == QStringLiteral("frmRsContreras"))
         p.TipoDeJanela = tipo;
-        break;
-    case CTT:
-        p.ecra = QStringLiteral("frmCTT");
-        break;
-    case Tape:
-    case CTM:
-        p.ecra = QStringLiteral("frmTape");
+    else if (p.ecra == QStringLiteral("frmTape"))
         p.TipoExportacao = tipo;
-        break;
-    case Zeradazaru:
-        p.ecra = QStringLiteral("frmSal");
-        break;
-    default:
-        p.ecra = QStringLiteral("frmProcessamento");
-        break;
-    }
     return p;
 }
 

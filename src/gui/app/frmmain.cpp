@@ -2,6 +2,7 @@
 
 #include "chamaprocessamento.h"
 #include "config/configuracao.h"
+#include "exports/tiposexportacao.h"
 #include "config/configuracaobasedados.h"
 #include "config/configuracaoftp.h"
 #include "config/configuracaosftp.h"
@@ -196,9 +197,8 @@ QWidget *frmMain::ChamaProcessamento()
         return nullptr;
     const PedidoEcra pedido = EcraDoTipo(config::LeTipoExportacao(m_ficheiro));
     if (!ecraRegistado(pedido.ecra)) {
-        const QStringList &tipos = config::ListaTiposExportacao();
-        const QString tipo = pedido.tipo >= 0 && pedido.tipo < tipos.size()
-                                 ? u'"' + tipos.at(pedido.tipo).trimmed() + u'"'
+        const QString tipo = exports::TipoPorNumero(pedido.tipo)
+                                 ? u'"' + exports::NomeTipoExportacao(pedido.tipo) + u'"'
                                  : QString::number(pedido.tipo);
         Mensagem(QStringLiteral("O ecrã do tipo de exportação %1 não está disponível nesta versão.")
                      .arg(tipo),

@@ -2,6 +2,7 @@
 
 #include "carriers/escritores.h"
 #include "config/configuracao.h"
+#include "exports/tiposexportacao.h"
 #include "platform/clock.h"
 #include "platform/mensagem.h"
 #include "platform/recordset.h"
@@ -126,10 +127,8 @@ bool EcraListagem::criaEscritor(int tipo)
 
 void EcraListagem::reportaIndisponivel(int tipo)
 {
-    const QStringList &tipos = config::ListaTiposExportacao();
-    const QString nome = tipo >= 0 && tipo < tipos.size()
-                             ? u'"' + tipos.at(tipo).trimmed() + u'"'
-                             : QString::number(tipo);
+    const QString nome = exports::TipoPorNumero(tipo) ? u'"' + exports::NomeTipoExportacao(tipo) + u'"'
+                                                      : QString::number(tipo);
     Mensagem(u"A exportação do tipo %1 não está disponível nesta versão."_s.arg(nome), 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "carriers/escritortransportadora.h"
 #include "config/configuracao.h"
+#include "exports/tiposexportacao.h"
 #include "widgets/grelha.h"
 
 #include <QProgressBar>
@@ -21,9 +22,8 @@ bool frmRsContreras::Mostra()
         connect(escritor(), &carriers::EscritorTransportadora::Progresso, this,
                 &frmRsContreras::oContreras_Progresso);
     }
-    const QStringList &tipos = config::ListaTiposExportacao();
-    if (TipoDeJanela >= 0 && TipoDeJanela < tipos.size())
-        setTitulo(u"Expedição "_s + tipos.at(TipoDeJanela).trimmed());
+    if (exports::TipoPorNumero(TipoDeJanela))
+        setTitulo(u"Expedição "_s + exports::NomeTipoExportacao(TipoDeJanela));
     apresenta();
     return true;
 }

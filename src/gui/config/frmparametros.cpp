@@ -4,6 +4,7 @@
 #include "app/geometria.h"
 #include "config/configuracao.h"
 #include "dialogos.h"
+#include "exports/tiposexportacao.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -295,7 +296,7 @@ void frmParametros::criaControlos()
 {
     m_Frame2 = new QGroupBox(u"Formato de Exportação"_s, this);
     m_Frame2->setObjectName(u"Frame2"_s);
-    m_cbTIpo = lista(u"cbTIpo"_s, m_Frame2, ListaTiposExportacao());
+    m_cbTIpo = lista(u"cbTIpo"_s, m_Frame2, exports::ListaTiposExportacao());
     auto *l2 = compacto(new QHBoxLayout(m_Frame2));
     l2->addWidget(m_cbTIpo);
 
@@ -622,7 +623,7 @@ void frmParametros::PreencheEcran()
     case TAS:
         m_Frame->show();
         break;
-    case TorresTir:
+    case TorresTirProAlliance:
         m_FrameProAlliance->show();
         break;
     case Zeradazaru:
@@ -633,7 +634,7 @@ void frmParametros::PreencheEcran()
         m_altura = Pixeis(kAlturaZeradazaru);
         m_largura = Pixeis(kLarguraZeradazaru);
         break;
-    case Torrestir:
+    case TorrestirEdi:
         mostraEAN(false);
         break;
     default:
@@ -758,7 +759,7 @@ void frmParametros::SeleccionaPaineis(int tipo)
         mostraEAN(false);
         m_frameSMTP->hide();
         break;
-    case TorresTir:
+    case TorresTirProAlliance:
         m_FrameProAlliance->show();
         m_Frame->hide();
         mostraEAN(false);
@@ -790,7 +791,7 @@ void frmParametros::SeleccionaPaineis(int tipo)
     case Zeradazaru:
         mostraEAN(false);
         break;
-    case Torrestir:
+    case TorrestirEdi:
         mostraEAN(false);
         m_altura = Pixeis(kAlturaTorrestir);
         m_fr_Torrestir->show();

@@ -456,7 +456,7 @@ private slots:
         };
         QByteArray saida;
         QCOMPARE(corre({u"--only"_s, u"GR/1/11/2026"_s, u"--pdf"_s, u"GR/1/11/2026="_s + pdf + u"x"_s,
-                        u"--no-send"_s}, &saida), 1);
+                        u"--no-send"_s}, &saida), 2);
         QCOMPARE(ficheiros(k.pasta), QStringList());
 
         QCOMPARE(corre({u"--only"_s, u"GR/1/11/2026"_s, u"TA/1/5/2026"_s, u"--pdf"_s, u"GR/1/11/2026="_s + pdf,

@@ -158,18 +158,6 @@ private slots:
         QCOMPARE(IniFile::read(f, QStringLiteral("SMTP"), QStringLiteral("Password")), QStringLiteral("enc1:AAAA"));
     }
 
-    void exportTypes()
-    {
-        QCOMPARE(ListaTiposExportacao().size(), 14);
-        QCOMPARE(ListaTiposExportacao().at(7), QStringLiteral("CTT "));
-        QCOMPARE(ListaTiposExportacao().at(13), QStringLiteral("Dachser"));
-        QCOMPARE(TipoExportacaoDeNome(QStringLiteral("torres-tir")), 4);
-        QCOMPARE(TipoExportacaoDeNome(QStringLiteral("Torrestir")), 12);
-        QCOMPARE(TipoExportacaoDeNome(QStringLiteral("9")), 9);
-        QCOMPARE(TipoExportacaoDeNome(QStringLiteral("14")), -1);
-        QCOMPARE(TipoExportacaoDeNome(QStringLiteral("ups")), -1);
-    }
-
     void connectionText()
     {
         ConfiguracaoSQL c;

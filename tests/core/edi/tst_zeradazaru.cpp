@@ -587,23 +587,25 @@ void tst_Zeradazaru::cliRecusa_data()
 {
     QTest::addColumn<QStringList>("opcoes");
     QTest::addColumn<QString>("motivo");
+    QTest::addColumn<int>("codigo");
     QTest::newRow("sem vendas no período")
         << QStringList{u"--data-de"_s, u"2026-05-01"_s, u"--data-ate"_s, u"2026-05-31"_s}
-        << u"Não existem vendas"_s;
+        << u"Não existem vendas"_s << 1;
     QTest::newRow("datas trocadas")
         << QStringList{u"--data-de"_s, u"2026-03-31"_s, u"--data-ate"_s, u"2026-03-01"_s}
-        << u"--data-de depois de --data-ate"_s;
+        << u"--data-de depois de --data-ate"_s << 2;
     QTest::newRow("falta a data final") << QStringList{u"--data-de"_s, u"2026-03-01"_s}
-                                        << u"falta --data-ate"_s;
+                                        << u"falta --data-ate"_s << 2;
     QTest::newRow("data inválida")
         << QStringList{u"--data-de"_s, u"01-03-2026"_s, u"--data-ate"_s, u"2026-03-31"_s}
-        << u"data inválida em --data-de"_s;
+        << u"data inválida em --data-de"_s << 2;
 }
 
 void tst_Zeradazaru::cliRecusa()
 {
     QFETCH(QStringList, opcoes);
     QFETCH(QString, motivo);
+    QFETCH(int, codigo);
     artigo(u"ART1"_s);
     documento(1, kMeioDeMarco);
     linha(1, 1, u"ART1"_s);
@@ -613,7 +615,8 @@ void tst_Zeradazaru::cliRecusa()
 
     const Execucao r = cli(QStringList{u"--config"_s, config, u"export"_s, u"zeradazaru"_s} + opcoes,
                            u"2026-04-02T10:00:00"_s);
-    QCOMPARE(r.codigo, 1);
+    // A malformed command line is refused (2) before the database is asked.
+    QCOMPARE(r.codigo, codigo);
     QVERIFY2(r.erro.contains(motivo), qPrintable(r.erro));
     QVERIFY(r.saida.isEmpty());
     QVERIFY(QDir(pasta).isEmpty());

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace zunedi::carriers {
+namespace zunedi::exports {
 
 /// One carrier export run: its partner files and its database marks succeed
 /// or fail together.
@@ -81,4 +81,4 @@ private:
     QString m_message;
 };
 
-} // namespace zunedi::carriers
+} // namespace zunedi::exports

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-namespace zunedi::carriers {
+namespace zunedi::exports {
 
 // The prepared statements of one user field: an UPDATE, and the INSERT used
 // when the document has no CLDOCGC row yet. Two statements at most per mark.
@@ -134,4 +134,4 @@ QStringList ExecucaoExportacao::conclui()
     return paths;
 }
 
-} // namespace zunedi::carriers
+} // namespace zunedi::exports

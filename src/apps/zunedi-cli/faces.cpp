@@ -1,0 +1,234 @@
+#include "faces.h"
+
+#include "carriers/escritordia.h"
+#include "config/configuracao.h"
+#include "edi/folhaxls.h"
+#include "edi/processamento.h"
+#include "edi/xlswriter.h"
+#include "edi/zeradazaru.h"
+#include "exports/tiposexportacao.h"
+#include "platform/clock.h"
+#include "platform/conversions.h"
+#include "platform/db.h"
+
+using namespace Qt::StringLiterals;
+
+namespace zunedi::cli {
+
+namespace {
+
+[[noreturn]] void falha(const QString &texto)
+{
+    throw std::runtime_error(texto.toStdString());
+}
+
+// --- carriers: a day's listing -------------------------------------------
+
+std::unique_ptr<carriers::ExportacaoDia> exportacaoDia(Db &db, const QString &cfg, const Argumentos &a)
+{
+    auto d = carriers::ExportacaoDia::doTipo(a.tipo->numero);
+    if (!d)
+        falha(u"tipo de exportação sem escritor"_s);
+    d->liga(db, cfg);
+    return d;
+}
+
+RecordSet listaDia(carriers::ExportacaoDia &d, const Argumentos &a)
+{
+    RecordSet rs;
+    if (!d.lista(a.data(u"date"_s), a.sinais.contains(u"include-sent"_s), rs))
+        falha(d.errorString());
+    return rs;
+}
+
+QStringList listaTransportadora(Db &db, const QString &cfg, const Argumentos &a)
+{
+    auto d = exportacaoDia(db, cfg, a);
+    const RecordSet rs = listaDia(*d, a);
+    QStringList colunas = d->escritor().colunasResumo();
+    if (colunas.isEmpty())
+        colunas = rs.columnNames().mid(0, 3);
+    QStringList out;
+    for (const int r : d->linhasEscolhidas(rs, -1)) {
+        QStringList campos{d->escritor().chave(rs, r)->texto()};
+        for (const QString &c : std::as_const(colunas))
+            campos << sTrataNulos(rs.value(r, c)).trimmed();
+        out << campos.join(u'\t');
+    }
+    return out;
+}
+
+QStringList exportaTransportadora(Db &db, const QString &cfg, const Argumentos &a)
+{
+    auto d = exportacaoDia(db, cfg, a);
+    if (a.tem(u"resend"_s)) {
+        if (!d->escritor().reenvia())
+            falha(d->errorString());
+        return d->ficheiros();
+    }
+    RecordSet rs = listaDia(*d, a);
+    exports::FiltroDocumentos filtro(a.listas.value(u"only"_s));
+    const QList<int> linhas = d->linhasEscolhidas(rs, -1, &filtro);
+    if (!filtro.erro().isEmpty())
+        falha(filtro.erro());
+
+    carriers::OpcoesDia opcoes;
+    opcoes.semEnvio = a.sinais.contains(u"no-send"_s);
+    for (const QString &par : a.listas.value(u"pdf"_s)) {
+        const qsizetype igual = par.indexOf(u'=');
+        opcoes.anexos.insert(par.left(igual), par.mid(igual + 1));
+    }
+    for (auto it = opcoes.anexos.cbegin(); it != opcoes.anexos.cend(); ++it) {
+        bool exportado = false;
+        for (const int r : linhas)
+            exportado = exportado || d->escritor().chave(rs, r)->texto() == it.key();
+        if (!exportado)
+            falha(u"--pdf de um documento que não é exportado: %1"_s.arg(it.key()));
+    }
+    if (linhas.isEmpty())
+        falha(u"nenhum documento a exportar neste dia"_s);
+
+    if (!d->exporta(rs, linhas, opcoes)) {
+        if (!d->ficheiros().isEmpty())
+            throw ExportacaoIncompleta(d->errorString(), d->ficheiros());
+        falha(d->errorString());
+    }
+    if (!opcoes.semEnvio && !d->entregue()) {
+        if (d->escritor().podeReenviar())
+            throw ExportacaoIncompleta(
+                u"os ficheiros foram escritos e os documentos marcados, mas o envio falhou (%1); "
+                u"envie-os de novo com --resend last"_s.arg(d->errorString()),
+                d->ficheiros());
+        throw ExportacaoIncompleta(d->errorString(), d->ficheiros());
+    }
+    return d->ficheiros();
+}
+
+// --- documents: the processing screen's selection --------------------------
+
+edi::SeleccaoDocumentos seleccao(Db &db, const Argumentos &a)
+{
+    edi::SeleccaoDocumentos s;
+    s.tipo = a.obrigatoria(u"tipodoc"_s).trimmed();
+    // The series defaults to "1", as the screen's does.
+    s.serie = a.valor(u"serie"_s).trimmed();
+    if (s.serie.isEmpty())
+        s.serie = u"1"_s;
+    s.ano = int(a.inteiro(u"ano"_s));
+    s.clienteDe = a.obrigatoria(u"cliente-de"_s).trimmed();
+    s.clienteAte = a.obrigatoria(u"cliente-ate"_s).trimmed();
+    s.porNumero = a.tem(u"numero-de"_s);
+    if (s.porNumero) {
+        s.numeroDe = a.inteiro(u"numero-de"_s);
+        s.numeroAte = a.inteiro(u"numero-ate"_s);
+    }
+    s.porData = a.tem(u"data-de"_s);
+    if (s.porData) {
+        s.dataDe = a.data(u"data-de"_s);
+        s.dataAte = a.data(u"data-ate"_s);
+    }
+    if (!edi::TipoDocumentoValido(db, s.tipo))
+        falha(u"tipo de documento não aceite: %1"_s.arg(s.tipo));
+    return s;
+}
+
+QStringList listaDocumentos(Db &db, const Argumentos &a)
+{
+    const RecordSet rs = edi::SeleccionaDocumentos(db, seleccao(db, a));
+    QStringList out;
+    for (int r = 0; r < rs.RecordCount(); ++r)
+        out << edi::chaveDocumento(rs, r) + u'\t'
+                   + Db::readDateTime(rs.value(r, 4)).date().toString(u"yyyy-MM-dd"_s);
+    return out;
+}
+
+QStringList exportaDocumentos(Db &db, const QString &cfg, const Argumentos &a)
+{
+    const edi::SeleccaoDocumentos s = seleccao(db, a);
+    edi::ProcessamentoDocumentos run(db, cfg);
+    const edi::ResultadoProcessamento r = run.Processa(a.tipo->numero, s);
+    if (r.semDocumentos)
+        falha(u"Não existem documentos para processar"_s);
+    if (r.ok())
+        return r.ficheiros;
+    QStringList motivos;
+    if (!r.erro.isEmpty())
+        motivos << r.erro;
+    if (!r.falhas.isEmpty()) {
+        QStringList docs;
+        for (const edi::FalhaDocumento &f : r.falhas)
+            docs << f.texto();
+        motivos << u"%1 de %2 documentos não processados: %3"_s.arg(r.falhas.size())
+                       .arg(r.documentos)
+                       .arg(docs.join(u"; "_s));
+    }
+    // What was written stays in place; the command still fails.
+    throw ExportacaoIncompleta(motivos.join(u"; "_s), r.ficheiros);
+}
+
+// --- the sales map -----------------------------------------------------------
+
+QStringList listaMapaVendas(Db &db, const Argumentos &a)
+{
+    const RecordSet rs = edi::Zeradazaru::GetRs(db, a.data(u"data-de"_s), a.data(u"data-ate"_s));
+    const int cTipo = rs.columnIndex(u"TPDOCUM"_s), cSerie = rs.columnIndex(u"SERIE"_s),
+              cNumero = rs.columnIndex(u"NNUMDOC"_s), cAno = rs.columnIndex(u"ANO"_s),
+              cDia = rs.columnIndex(u"CALDAY"_s), cMaterial = rs.columnIndex(u"0MATERIAL"_s),
+              cValor = rs.columnIndex(u"G_AVVPXB"_s);
+    QStringList out;
+    for (int r = 0; r < rs.RecordCount(); ++r)
+        out << sTrataNulos(rs.value(r, cTipo)) + u'/' + sTrataNulos(rs.value(r, cSerie)) + u'/'
+                   + sTrataNulos(rs.value(r, cNumero)) + u'/' + sTrataNulos(rs.value(r, cAno)) + u'\t'
+                   + sTrataNulos(rs.value(r, cDia)) + u'\t' + sTrataNulos(rs.value(r, cMaterial)) + u'\t'
+                   + cTrataNulos(rs.value(r, cValor)).toPlainString();
+    return out;
+}
+
+QStringList exportaMapaVendas(Db &db, const QString &cfg, const Argumentos &a)
+{
+    QString caminho = a.valor(u"out"_s).trimmed();
+    if (caminho.isEmpty()) {
+        const QString pasta = config::LeDirectoria(cfg).trimmed();
+        if (pasta.isEmpty())
+            falha(u"A directoria de ficheiros não está configurada."_s);
+        caminho = edi::caminhoMapaVendas(pasta, Clock::today());
+    }
+    const RecordSet rs = edi::Zeradazaru::GetRs(db, a.data(u"data-de"_s), a.data(u"data-ate"_s));
+    if (rs.isEmpty())
+        falha(u"Não existem vendas entre %1 e %2"_s.arg(a.valor(u"data-de"_s), a.valor(u"data-ate"_s)));
+    edi::XlsWriter xls;
+    edi::preencheFolha(xls, rs);
+    if (!xls.save(caminho))
+        falha(xls.errorString());
+    return {caminho};
+}
+
+} // namespace
+
+QStringList lista(Db &db, const QString &ficheiroConfiguracao, const Argumentos &a)
+{
+    switch (a.tipo->familia) {
+    case exports::Familia::Transportadora:
+        return listaTransportadora(db, ficheiroConfiguracao, a);
+    case exports::Familia::Documentos:
+        return listaDocumentos(db, a);
+    case exports::Familia::MapaVendas:
+        return listaMapaVendas(db, a);
+    }
+    return {};
+}
+
+QStringList exporta(Db &db, const QString &ficheiroConfiguracao, const Argumentos &a)
+{
+    switch (a.tipo->familia) {
+    case exports::Familia::Transportadora:
+        return exportaTransportadora(db, ficheiroConfiguracao, a);
+    case exports::Familia::Documentos:
+        return exportaDocumentos(db, ficheiroConfiguracao, a);
+    case exports::Familia::MapaVendas:
+        return exportaMapaVendas(db, ficheiroConfiguracao, a);
+    }
+    return {};
+}
+
+} // namespace zunedi::cli

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "opcoes.h"
+
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace zunedi {
+class Db;
+}
+
+namespace zunedi::cli {
+
+/// An export that put some files in place but could not do everything (a
+/// document refused, a delivery failed): the files stay and are printed, the
+/// command fails with what().
+class ExportacaoIncompleta : public std::runtime_error
+{
+public:
+    ExportacaoIncompleta(const QString &motivo, QStringList ficheiros)
+        : std::runtime_error(motivo.toStdString()), m_ficheiros(std::move(ficheiros))
+    {
+    }
+    QStringList ficheiros() const { return m_ficheiros; }
+
+private:
+    QStringList m_ficheiros;
+};
+
+/// One line per listed document: its "TYPE/SERIE/NUM/ANO" and a few columns.
+QStringList lista(Db &db, const QString &ficheiroConfiguracao, const Argumentos &a);
+/// Runs the export through the type's run; answers the files written.
+/// Throws std::runtime_error (or DbError) with the operator's message.
+QStringList exporta(Db &db, const QString &ficheiroConfiguracao, const Argumentos &a);
+
+} // namespace zunedi::cli

@@ -1,0 +1,269 @@
+#include "opcoes.h"
+
+#include "exports/escritor.h"
+#include "exports/tiposexportacao.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace zunedi::cli {
+
+namespace {
+
+using F = Opcao::Forma;
+using V = Opcao::Valor;
+
+const QList<Opcao> &todas()
+{
+    static const QList<Opcao> o = {
+        {u"dir"_s, F::Valor, V::Texto, u"DIR"_s},
+        {u"documents"_s, F::Valor, V::Inteiro, u"N"_s},
+        {u"seed"_s, F::Valor, V::Inteiro, u"S"_s},
+        {u"date"_s, F::Valor, V::Data, u"YYYY-MM-DD"_s},
+        {u"include-sent"_s, F::Sinal, V::Texto, {}},
+        {u"only"_s, F::Lista, V::Chave, u"TYPE/SERIE/NUM/ANO ..."_s},
+        {u"no-send"_s, F::Sinal, V::Texto, {}},
+        {u"pdf"_s, F::Lista, V::Anexo, u"TYPE/SERIE/NUM/ANO=FILE ..."_s},
+        {u"resend"_s, F::Valor, V::Ultima, u"last"_s},
+        {u"tipodoc"_s, F::Valor, V::Texto, u"T"_s},
+        {u"serie"_s, F::Valor, V::Texto, u"S"_s},
+        {u"ano"_s, F::Valor, V::Inteiro, u"A"_s},
+        {u"cliente-de"_s, F::Valor, V::Texto, u"C"_s},
+        {u"cliente-ate"_s, F::Valor, V::Texto, u"C"_s},
+        {u"numero-de"_s, F::Valor, V::Inteiro, u"N"_s},
+        {u"numero-ate"_s, F::Valor, V::Inteiro, u"N"_s},
+        {u"data-de"_s, F::Valor, V::Data, u"D"_s},
+        {u"data-ate"_s, F::Valor, V::Data, u"D"_s},
+        {u"out"_s, F::Valor, V::Texto, u"FILE"_s},
+    };
+    return o;
+}
+
+const Opcao *opcao(const QString &nome)
+{
+    for (const Opcao &o : todas())
+        if (o.nome == nome)
+            return &o;
+    return nullptr;
+}
+
+const QStringList seleccaoDocumentos = {u"tipodoc"_s,   u"serie"_s,      u"ano"_s,     u"cliente-de"_s,
+                                        u"cliente-ate"_s, u"numero-de"_s, u"numero-ate"_s, u"data-de"_s,
+                                        u"data-ate"_s};
+
+// The options a command takes, for a type when it names one.
+QStringList opcoesDe(const QString &comando, const exports::TipoExportacao *t)
+{
+    using exports::Familia;
+    if (comando == u"demo"_s)
+        return {u"dir"_s, u"documents"_s, u"seed"_s, u"date"_s};
+    if (!t)
+        return {};
+    switch (t->familia) {
+    case Familia::Documentos:
+        return seleccaoDocumentos;
+    case Familia::MapaVendas:
+        return comando == u"export"_s ? QStringList{u"data-de"_s, u"data-ate"_s, u"out"_s}
+                                      : QStringList{u"data-de"_s, u"data-ate"_s};
+    case Familia::Transportadora:
+        break;
+    }
+    QStringList o = {u"date"_s, u"include-sent"_s};
+    if (comando != u"export"_s)
+        return o;
+    o << u"only"_s;
+    if (t->entrega != exports::Entrega::Nenhuma)
+        o << u"no-send"_s;
+    // Files to send with a document go by FTP; the last export can be sent
+    // again where the files are kept for it.
+    if (t->entrega == exports::Entrega::FTP)
+        o << u"pdf"_s;
+    if (t->entrega == exports::Entrega::SFTP || t->entrega == exports::Entrega::Mail)
+        o << u"resend"_s;
+    return o;
+}
+
+void verificaValor(const Opcao &o, const QString &v)
+{
+    switch (o.valor) {
+    case V::Texto:
+        return;
+    case V::Data:
+        if (!QDate::fromString(v, u"yyyy-MM-dd"_s).isValid())
+            throw ErroUtilizacao{u"data inválida em --%1: %2 (use AAAA-MM-DD)"_s.arg(o.nome, v)};
+        return;
+    case V::Inteiro: {
+        bool ok = false;
+        v.toLongLong(&ok);
+        if (!ok)
+            throw ErroUtilizacao{u"--%1 precisa de um número: %2"_s.arg(o.nome, v)};
+        return;
+    }
+    case V::Chave:
+        if (!exports::ChaveDocumento::deTexto(v))
+            throw ErroUtilizacao{u"--%1 precisa de TYPE/SERIE/NUM/ANO: %2"_s.arg(o.nome, v)};
+        return;
+    case V::Anexo: {
+        const qsizetype igual = v.indexOf(u'=');
+        if (igual <= 0 || !exports::ChaveDocumento::deTexto(v.left(igual)))
+            throw ErroUtilizacao{u"--%1 precisa de TYPE/SERIE/NUM/ANO=FICHEIRO: %2"_s.arg(o.nome, v)};
+        if (!QFileInfo(v.mid(igual + 1)).isFile())
+            throw ErroUtilizacao{u"ficheiro PDF não encontrado: %1"_s.arg(v.mid(igual + 1))};
+        return;
+    }
+    case V::Ultima:
+        if (v != u"last"_s)
+            throw ErroUtilizacao{u"use --%1 last"_s.arg(o.nome)};
+        return;
+    }
+}
+
+// Both ends of a range or neither.
+void intervalo(const Argumentos &a, const QString &de, const QString &ate)
+{
+    if (a.tem(de) != a.tem(ate))
+        throw ErroUtilizacao{u"--%1 e --%2 vão juntas"_s.arg(de, ate)};
+}
+
+void verificaConjunto(const Argumentos &a)
+{
+    using exports::Familia;
+    if (a.comando == u"demo"_s) {
+        a.obrigatoria(u"dir"_s);
+        if (a.tem(u"documents"_s) && a.inteiro(u"documents"_s) < 0)
+            throw ErroUtilizacao{u"--documents precisa de um número"_s};
+        return;
+    }
+    switch (a.tipo->familia) {
+    case Familia::Transportadora:
+        if (!a.tem(u"resend"_s))
+            a.obrigatoria(u"date"_s);
+        else if (a.tem(u"date"_s) || a.tem(u"only"_s) || a.tem(u"include-sent"_s))
+            throw ErroUtilizacao{u"--resend last não leva outras opções"_s};
+        return;
+    case Familia::Documentos:
+        for (const QString &o : {u"tipodoc"_s, u"ano"_s, u"cliente-de"_s, u"cliente-ate"_s})
+            a.obrigatoria(o);
+        intervalo(a, u"numero-de"_s, u"numero-ate"_s);
+        intervalo(a, u"data-de"_s, u"data-ate"_s);
+        return;
+    case Familia::MapaVendas:
+        if (a.data(u"data-de"_s) > a.data(u"data-ate"_s))
+            throw ErroUtilizacao{u"--data-de depois de --data-ate"_s};
+        return;
+    }
+}
+
+} // namespace
+
+QDate Argumentos::data(const QString &nome) const
+{
+    return QDate::fromString(obrigatoria(nome), u"yyyy-MM-dd"_s);
+}
+
+qint64 Argumentos::inteiro(const QString &nome) const
+{
+    return obrigatoria(nome).toLongLong();
+}
+
+QString Argumentos::obrigatoria(const QString &nome) const
+{
+    const QString v = valores.value(nome);
+    if (v.trimmed().isEmpty()) {
+        const Opcao *o = opcao(nome);
+        throw ErroUtilizacao{o && !o->ajuda.isEmpty() ? u"falta --%1 %2"_s.arg(nome, o->ajuda)
+                                                      : u"falta --%1"_s.arg(nome)};
+    }
+    return v;
+}
+
+bool comandoConhecido(const QString &comando)
+{
+    return comando == u"demo"_s || comando == u"list"_s || comando == u"export"_s || comando == u"types"_s
+           || comando == u"help"_s;
+}
+
+Argumentos leArgumentos(const QString &comando, const QStringList &args)
+{
+    Argumentos a;
+    a.comando = comando;
+    qsizetype i = 0;
+    if (comando == u"list"_s || comando == u"export"_s) {
+        if (args.isEmpty() || args.first().startsWith(u"--"_s))
+            throw ErroUtilizacao{u"%1 precisa do tipo de exportação"_s.arg(comando)};
+        a.tipo = exports::TipoPorNome(args.first());
+        if (!a.tipo)
+            throw ErroUtilizacao{u"tipo de exportação desconhecido: %1"_s.arg(args.first())};
+        i = 1;
+    }
+    const QStringList aceites = opcoesDe(comando, a.tipo);
+    const QString onde = a.tipo ? comando + u' ' + a.tipo->nome() : comando;
+    for (; i < args.size(); ++i) {
+        const QString &s = args.at(i);
+        if (!s.startsWith(u"--"_s))
+            throw ErroUtilizacao{u"argumento a mais: %1"_s.arg(s)};
+        const QString nome = s.mid(2);
+        const Opcao *o = opcao(nome);
+        if (!o)
+            throw ErroUtilizacao{u"opção desconhecida: %1"_s.arg(s)};
+        if (!aceites.contains(nome))
+            throw ErroUtilizacao{u"a opção %1 não se aplica a %2"_s.arg(s, onde)};
+        if (o->forma == F::Sinal) {
+            a.sinais.insert(nome);
+            continue;
+        }
+        if (i + 1 >= args.size() || args.at(i + 1).startsWith(u"--"_s))
+            throw ErroUtilizacao{u"falta o valor de %1"_s.arg(s)};
+        if (o->forma == F::Lista) {
+            // One or more values until the next option; the option may repeat.
+            while (i + 1 < args.size() && !args.at(i + 1).startsWith(u"--"_s)) {
+                verificaValor(*o, args.at(++i));
+                a.listas[nome] << args.at(i);
+            }
+            continue;
+        }
+        if (a.valores.contains(nome))
+            throw ErroUtilizacao{u"%1 repetida"_s.arg(s)};
+        verificaValor(*o, args.at(++i));
+        a.valores.insert(nome, args.at(i));
+    }
+    verificaConjunto(a);
+    return a;
+}
+
+QString utilizacao(const QString &comando)
+{
+    QString texto;
+    const bool todos = comando.isEmpty();
+    if (todos)
+        texto += u"usage: zunedi-cli [--config FILE] COMMAND ...\n"_s;
+    if (todos || comando == u"demo"_s)
+        texto += u"  demo --dir DIR [--documents N] [--seed S] [--date YYYY-MM-DD]\n"_s;
+    if (todos || comando == u"types"_s)
+        texto += u"  types   (one line per export type: number, name, list text, section, delivery)\n"_s;
+    if (todos || comando == u"list"_s)
+        texto += u"  list TYPE --date YYYY-MM-DD [--include-sent]           (carriers)\n"
+                 u"  list TYPE --tipodoc T [--serie S] --ano A --cliente-de C --cliente-ate C\n"
+                 u"            [--numero-de N --numero-ate N] [--data-de D --data-ate D]   (documents)\n"
+                 u"  list zeradazaru --data-de D --data-ate D\n"_s;
+    if (todos || comando == u"export"_s)
+        texto += u"  export TYPE --date YYYY-MM-DD [--include-sent] [--only TYPE/SERIE/NUM/ANO ...]\n"
+                 u"              [--no-send]                               (carriers that deliver)\n"
+                 u"  export torres-tir ... [--pdf TYPE/SERIE/NUM/ANO=FILE ...]\n"
+                 u"  export urbanos|tas --resend last   (sends the last export's files again)\n"
+                 u"  export TYPE --tipodoc T [--serie S] --ano A --cliente-de C --cliente-ate C\n"
+                 u"              [--numero-de N --numero-ate N] [--data-de D --data-ate D]\n"
+                 u"  export zeradazaru --data-de D --data-ate D [--out FILE]\n"_s;
+    if (todos || comando == u"help"_s)
+        texto += u"  help [COMMAND]\n"_s;
+    if (todos || comando == u"list"_s || comando == u"export"_s) {
+        QStringList nomes;
+        for (const exports::TipoExportacao &t : exports::TiposExportacao())
+            nomes << t.nome();
+        texto += u"TYPE is the export type number or its name: %1.\n"_s.arg(nomes.join(u", "_s));
+    }
+    return texto;
+}
+
+} // namespace zunedi::cli

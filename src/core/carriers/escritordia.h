@@ -1,0 +1,138 @@
+#pragma once
+
+#include "exports/escritor.h"
+#include "platform/conversions.h"
+#include "platform/recordset.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zunedi {
+class Db;
+}
+
+namespace zunedi::carriers {
+
+/// What one carrier export is asked to do besides writing the rows.
+struct OpcoesDia {
+    bool semEnvio = false;          ///< write and mark only: no delivery
+    QMap<QString, QString> anexos;  ///< files to send with a document, by its "TYPE/SERIE/NUM/ANO"
+};
+
+/// A carrier writer as a day's export drives it: the same contract over
+/// every carrier, whatever the writer's own face (`GerarTxt`, `SincDoc`, …)
+/// looks like. The screens and the command line both export through it, so
+/// the same rows give the same files and marks whichever started the export.
+class EscritorDia
+{
+public:
+    virtual ~EscritorDia();
+
+    /// The writer class the screens know (`cl_Ctt`, `cl_TAPE`, …).
+    virtual QObject &objecto() = 0;
+    /// Its errors and files.
+    virtual exports::Escritor &escritor() = 0;
+    virtual void liga(Db &db, const QString &ficheiroConfiguracao) = 0;
+
+    /// The documents of `dia` (already exported ones too when asked).
+    virtual bool lista(const QDate &dia, bool incluirEnviados, RecordSet &rs) = 0;
+    /// Columns the command line prints after the key (the rest of a line of `list`).
+    virtual QStringList colunasResumo() const = 0;
+    /// Listing columns that only carry the document key (hidden on screen).
+    virtual QStringList colunasEscondidas() const { return {}; }
+    /// The document of a listed row; nullopt for a row that names none (the
+    /// blank row of an empty day, a number that is not a number).
+    std::optional<exports::ChaveDocumento> chave(const RecordSet &rs, int row) const;
+
+    /// Writes rows `linhas` of `rs` (not empty, in order) as one run: files
+    /// and marks are kept together or not at all, then the files are
+    /// delivered. `progresso(atual, total)` follows the rows.
+    virtual bool exporta(RecordSet &rs, const QList<int> &linhas, const OpcoesDia &opcoes,
+                         const std::function<void(int, int)> &progresso) = 0;
+    /// Whether the last export's files reached their destination.
+    virtual bool entregue() const { return true; }
+    /// Sends the last export's files again; false when the writer cannot.
+    virtual bool reenvia() { return false; }
+    virtual bool podeReenviar() const { return false; }
+
+protected:
+    /// The key columns of the listing: year, type, series, number.
+    virtual std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const = 0;
+    /// Reads a key from four columns by name or position; nullopt when the
+    /// type is empty or the number is not a whole number.
+    template <typename Coluna>
+    static std::optional<exports::ChaveDocumento> chaveDe(const RecordSet &rs, int row, const Coluna &ano,
+                                                          const Coluna &tipo, const Coluna &serie,
+                                                          const Coluna &numero);
+};
+
+/// The day's export: lists through the writer, picks the rows to write and
+/// runs the export with progress at most every 50 ms (a repaint per document
+/// costs more than the export itself).
+class ExportacaoDia : public QObject
+{
+    Q_OBJECT
+public:
+    ExportacaoDia(std::unique_ptr<EscritorDia> escritor, QObject *parent = nullptr);
+    ~ExportacaoDia() override;
+    /// The export of a carrier type of the table; nullptr for any other type.
+    static std::unique_ptr<ExportacaoDia> doTipo(int tipo, QObject *parent = nullptr);
+
+    EscritorDia &escritor() { return *m_escritor; }
+    const EscritorDia &escritor() const { return *m_escritor; }
+    void liga(Db &db, const QString &ficheiroConfiguracao) { m_escritor->liga(db, ficheiroConfiguracao); }
+
+    bool lista(const QDate &dia, bool incluirEnviados, RecordSet &rs)
+    {
+        return m_escritor->lista(dia, incluirEnviados, rs);
+    }
+    /// The rows to write: those ticked in column `colunaMarca` (every row when
+    /// -1) that name a document and that `filtro` lets through.
+    QList<int> linhasEscolhidas(const RecordSet &rs, int colunaMarca,
+                                exports::FiltroDocumentos *filtro = nullptr) const;
+    /// Writes `linhas` as one run (see EscritorDia::exporta).
+    bool exporta(RecordSet &rs, const QList<int> &linhas, const OpcoesDia &opcoes = {});
+
+    QString errorString() const { return m_escritor->escritor().errorString(); }
+    QStringList ficheiros() const { return m_escritor->escritor().ficheiros(); }
+    bool entregue() const { return m_escritor->entregue(); }
+
+signals:
+    /// Rows written so far and their number; the last call has atual == total.
+    void Progresso(int atual, int total);
+
+private:
+    std::unique_ptr<EscritorDia> m_escritor;
+};
+
+template <typename Coluna>
+std::optional<exports::ChaveDocumento> EscritorDia::chaveDe(const RecordSet &rs, int row, const Coluna &ano,
+                                                            const Coluna &tipo, const Coluna &serie,
+                                                            const Coluna &numero)
+{
+    exports::ChaveDocumento k;
+    const QString texto = sTrataNulos(rs.value(row, numero)).trimmed();
+    bool ok = false;
+    k.numero = texto.toLongLong(&ok);
+    if (!ok) {
+        // A number read as a decimal ("14.0") still names its document.
+        const double d = texto.toDouble(&ok);
+        ok = ok && d == double(qint64(d));
+        k.numero = ok ? qint64(d) : 0;
+    }
+    k.tipo = sTrataNulos(rs.value(row, tipo));
+    if (!ok || k.tipo.isEmpty())
+        return std::nullopt;
+    k.serie = sTrataNulos(rs.value(row, serie));
+    k.ano = ValorInteiro(rs.value(row, ano));
+    return k;
+}
+
+} // namespace zunedi::carriers

@@ -1,8 +1,0 @@
-#pragma once
-
-namespace zunedi::carriers {
-
-/// Registers the command-line face of every carrier writer.
-void registaExportadoresTransportadoras();
-
-} // namespace zunedi::carriers

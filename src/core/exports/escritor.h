@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <optional>
+
+namespace zunedi::exports {
+
+/// The key of a sales document, as CLDOCGC, the listings and the command
+/// line name it.
+struct ChaveDocumento {
+    int ano = 0;
+    QString tipo;
+    QString serie;
+    qint64 numero = 0;
+    /// "TYPE/SERIE/NUM/ANO", the form `zunedi-cli export --only` takes.
+    QString texto() const;
+    /// Reads "TYPE/SERIE/NUM/ANO"; nullopt when the text is not of that form.
+    static std::optional<ChaveDocumento> deTexto(const QString &texto);
+    bool operator==(const ChaveDocumento &) const = default;
+};
+
+/// "Only these documents": the keys an export is limited to. An empty filter
+/// lets every document through. Keys that no listed document matched are
+/// reported, so a mistyped key never passes unnoticed.
+class FiltroDocumentos
+{
+public:
+    FiltroDocumentos() = default;
+    explicit FiltroDocumentos(const QStringList &chaves);
+
+    bool vazio() const { return m_todas.isEmpty(); }
+    /// Whether the document passes; remembers that its key was seen.
+    bool aceita(const ChaveDocumento &chave);
+    /// Keys asked for that no document matched, in the order given.
+    QStringList naoEncontradas() const;
+    /// "documento não listado neste dia: …" when some key matched nothing; empty otherwise.
+    QString erro() const;
+
+private:
+    QStringList m_todas;
+    QSet<QString> m_vistas;
+};
+
+/// What every writer shares: the error it last reported, the files its last
+/// run put in place, and the way it reports a failure to the operator (the
+/// trapped-error message with its number, the operation and the class).
+class Escritor
+{
+public:
+    /// Error numbers of the trapped-error message.
+    static constexpr int ErroFicheiro = 75;          ///< path or file access
+    static constexpr int ErroBaseDados = -2147467259; ///< the database refused a statement
+    static constexpr int ErroInterno = 5;
+
+    virtual ~Escritor();
+
+    /// The last failure, worded for the operator.
+    QString errorString() const { return m_erro; }
+    /// Paths put in place by the last run.
+    QStringList ficheiros() const { return m_ficheiros; }
+    /// Name of the writer class ("cl_TAPE"), for error messages.
+    virtual QString nomeClasse() const = 0;
+
+protected:
+    /// Keeps the reason and tells the operator.
+    void reportaErro(int numero, const QString &descricao, const QString &funcao);
+    /// Reports an exception caught in `funcao` under its error number: a
+    /// failed export, a database error or anything else.
+    void reportaExcepcao(const std::exception &e, const QString &funcao);
+
+    QString m_erro;
+    QStringList m_ficheiros;
+};
+
+} // namespace zunedi::exports

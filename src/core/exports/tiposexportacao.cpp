@@ -1,0 +1,116 @@
+#include "tiposexportacao.h"
+
+#include "config/configuracao.h"
+
+using namespace Qt::StringLiterals;
+
+// Each writer defines its own factory beside its class; the table only names it.
+namespace zunedi::carriers {
+std::unique_ptr<EscritorDia> criaEscritorDiaUrbanos();
+std::unique_ptr<EscritorDia> criaEscritorDiaTorresTir();
+std::unique_ptr<EscritorDia> criaEscritorDiaTAS();
+std::unique_ptr<EscritorDia> criaEscritorDiaCARF();
+std::unique_ptr<EscritorDia> criaEscritorDiaCTT();
+std::unique_ptr<EscritorDia> criaEscritorDiaTape();
+std::unique_ptr<EscritorDia> criaEscritorDiaGoExpress();
+std::unique_ptr<EscritorDia> criaEscritorDiaCTM();
+std::unique_ptr<EscritorDia> criaEscritorDiaTorrestir();
+} // namespace zunedi::carriers
+namespace zunedi::edi {
+std::unique_ptr<EscritorDocumento> criaEDI_FF();
+std::unique_ptr<EscritorDocumento> criaEdi_DovuziraRuvorevi();
+std::unique_ptr<EscritorDocumento> criaEdi_DovuziraLoja();
+} // namespace zunedi::edi
+
+namespace zunedi::exports {
+
+const QList<TipoExportacao> &TiposExportacao()
+{
+    using namespace config;
+    using F = Familia;
+    using E = Entrega;
+    // Dachser has no layout of its own: it writes the Dovuzira shop file.
+    static const QList<TipoExportacao> tipos = {
+        {ZirazezizidErUvizeduv, u"Zirazezizid er Uvizeduv"_s, {u"edi"_s}, sec::Configuracao, E::Nenhuma,
+         F::Documentos, u"frmProcessamento"_s, nullptr, &edi::criaEDI_FF},
+        {Dodadovez, u"Dodadovez"_s, {u"dodadovez"_s}, sec::Configuracao, E::Nenhuma, F::Documentos,
+         u"frmProcessamento"_s, nullptr, &edi::criaEdi_DovuziraRuvorevi},
+        {DodadovezLoja, u"Dodadovez - Loja"_s, {u"dodadovez-loja"_s}, sec::Configuracao, E::Nenhuma,
+         F::Documentos, u"frmProcessamento"_s, nullptr, &edi::criaEdi_DovuziraLoja},
+        {Urbanos, u"Urbanos"_s, {u"urbanos"_s}, sec::Urbanos, E::SFTP, F::Transportadora, u"frmUrbanos"_s,
+         &carriers::criaEscritorDiaUrbanos, nullptr},
+        {TorresTirProAlliance, u"Torres Tir"_s, {u"torres-tir"_s}, sec::ProAlliance, E::FTP, F::Transportadora,
+         u"frmProAlliance"_s, &carriers::criaEscritorDiaTorresTir, nullptr},
+        {TAS, u"TAS"_s, {u"tas"_s}, sec::Urbanos, E::Mail, F::Transportadora, u"frmUrbanos"_s,
+         &carriers::criaEscritorDiaTAS, nullptr},
+        {CARF, u"CARF"_s, {u"carf"_s}, sec::RsContreras, E::Nenhuma, F::Transportadora, u"frmRsContreras"_s,
+         &carriers::criaEscritorDiaCARF, nullptr},
+        {CTT, u"CTT "_s, {u"ctt"_s}, sec::CTT, E::Nenhuma, F::Transportadora, u"frmCTT"_s,
+         &carriers::criaEscritorDiaCTT, nullptr},
+        {Tape, u"Tape"_s, {u"tape"_s}, sec::RsContreras, E::Nenhuma, F::Transportadora, u"frmTape"_s,
+         &carriers::criaEscritorDiaTape, nullptr},
+        {GoExpress, u"GoExpress"_s, {u"goexpress"_s}, sec::RsContreras, E::Nenhuma, F::Transportadora,
+         u"frmRsContreras"_s, &carriers::criaEscritorDiaGoExpress, nullptr},
+        {CTM, u"CTM"_s, {u"ctm"_s}, sec::RsContreras, E::Nenhuma, F::Transportadora, u"frmTape"_s,
+         &carriers::criaEscritorDiaCTM, nullptr},
+        {Zeradazaru, u"Zeradazaru"_s, {u"zeradazaru"_s}, sec::Configuracao, E::Nenhuma, F::MapaVendas,
+         u"frmSal"_s, nullptr, nullptr},
+        {TorrestirEdi, u"Torrestir"_s, {u"torrestir"_s}, sec::TorresTir, E::Nenhuma, F::Transportadora,
+         u"frmRsContreras"_s, &carriers::criaEscritorDiaTorrestir, nullptr},
+        {Dachser, u"Dachser"_s, {u"dachser"_s}, sec::Configuracao, E::Nenhuma, F::Documentos,
+         u"frmProcessamento"_s, nullptr, &edi::criaEdi_DovuziraLoja},
+    };
+    return tipos;
+}
+
+const TipoExportacao *TipoPorNumero(int numero)
+{
+    for (const TipoExportacao &t : TiposExportacao())
+        if (t.numero == numero)
+            return &t;
+    return nullptr;
+}
+
+const TipoExportacao *TipoPorNome(const QString &nomeOuNumero)
+{
+    bool ok = false;
+    const int n = nomeOuNumero.trimmed().toInt(&ok);
+    if (ok)
+        return TipoPorNumero(n);
+    const QString nome = nomeOuNumero.trimmed().toLower();
+    for (const TipoExportacao &t : TiposExportacao())
+        if (t.nomes.contains(nome))
+            return &t;
+    return nullptr;
+}
+
+QStringList ListaTiposExportacao()
+{
+    QStringList out;
+    for (const TipoExportacao &t : TiposExportacao())
+        out << t.texto;
+    return out;
+}
+
+QString NomeTipoExportacao(int numero)
+{
+    const TipoExportacao *t = TipoPorNumero(numero);
+    return t ? t->texto.trimmed() : QString::number(numero);
+}
+
+QString TextoEntrega(Entrega e)
+{
+    switch (e) {
+    case Entrega::FTP:
+        return u"FTP"_s;
+    case Entrega::SFTP:
+        return u"SFTP"_s;
+    case Entrega::Mail:
+        return u"mail"_s;
+    case Entrega::Nenhuma:
+        break;
+    }
+    return u"nenhuma"_s;
+}
+
+} // namespace zunedi::exports
