@@ -2,8 +2,6 @@
 
 #include "exports/tiposexportacao.h"
 
-#include <QElapsedTimer>
-
 namespace zunedi::carriers {
 
 EscritorDia::~EscritorDia() = default;
@@ -47,17 +45,7 @@ QList<int> ExportacaoDia::linhasEscolhidas(const RecordSet &rs, int colunaMarca,
 
 bool ExportacaoDia::exporta(RecordSet &rs, const QList<int> &linhas, const OpcoesDia &opcoes)
 {
-    QElapsedTimer relogio;
-    relogio.start();
-    qint64 ultimo = -1;
-    const auto progresso = [&](int atual, int total) {
-        const qint64 agora = relogio.elapsed();
-        if (atual < total && ultimo >= 0 && agora - ultimo < 50)
-            return;
-        ultimo = agora;
-        emit Progresso(atual, total);
-    };
-    return m_escritor->exporta(rs, linhas, opcoes, progresso);
+    return m_escritor->exporta(rs, linhas, opcoes, [this](int atual, int total) { emit Progresso(atual, total); });
 }
 
 } // namespace zunedi::carriers

@@ -74,8 +74,7 @@ protected:
 };
 
 /// The day's export: lists through the writer, picks the rows to write and
-/// runs the export with progress at most every 50 ms (a repaint per document
-/// costs more than the export itself).
+/// runs the export. The screens and the command line both go through it.
 class ExportacaoDia : public QObject
 {
     Q_OBJECT

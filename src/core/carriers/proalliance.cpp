@@ -491,7 +491,8 @@ public:
                  const std::function<void(int, int)> &progresso) override
     {
         m_entregue = false;
-        m_w.enviar = !opcoes.semEnvio;
+        if (opcoes.semEnvio)
+            m_w.enviar = false;
         if (!m_w.Ficheiros_Abrir(m_dog, m_cple))
             return false;
         int atual = 0;

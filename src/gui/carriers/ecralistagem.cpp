@@ -1,6 +1,7 @@
 #include "ecralistagem.h"
 
-#include "carriers/escritores.h"
+#include "carriers/escritordia.h"
+#include "carriers/escritortransportadora.h"
 #include "config/configuracao.h"
 #include "exports/tiposexportacao.h"
 #include "platform/clock.h"
@@ -111,17 +112,24 @@ EcraListagem::EcraListagem(const QString &nome, QWidget *parent) : QWidget(paren
 
 EcraListagem::~EcraListagem() = default;
 
+carriers::EscritorTransportadora *EcraListagem::escritor() const
+{
+    return m_exportacao ? qobject_cast<carriers::EscritorTransportadora *>(&m_exportacao->escritor().objecto())
+                        : nullptr;
+}
+
 bool EcraListagem::criaEscritor(int tipo)
 {
-    if (m_escritor)
+    if (m_exportacao)
         return true;
-    m_escritor = carriers::criaEscritorTransportadora(tipo);
-    if (!m_escritor) {
+    // Only the writers that share this screen's listing shape belong here.
+    auto exportacao = carriers::ExportacaoDia::doTipo(tipo);
+    if (!exportacao || !qobject_cast<carriers::EscritorTransportadora *>(&exportacao->escritor().objecto())) {
         reportaIndisponivel(tipo);
         return false;
     }
-    m_escritor->bd = bd;
-    m_escritor->ficheiroConfiguracao = ficheiroConfiguracao;
+    m_exportacao = std::move(exportacao);
+    m_exportacao->liga(*bd, ficheiroConfiguracao);
     return true;
 }
 
@@ -154,7 +162,7 @@ void EcraListagem::FormataColunas()
 {
     // The document key travels with every row for the marking, out of sight.
     const RecordSet &rs = m_Grelha->recordSet();
-    for (const QString &chave : m_escritor->colunasEscondidas()) {
+    for (const QString &chave : m_exportacao->escritor().colunasEscondidas()) {
         const int i = rs.columnIndex(chave);
         if (i >= 0)
             m_Grelha->setHidden(i, true);
@@ -164,7 +172,7 @@ void EcraListagem::FormataColunas()
 void EcraListagem::actualizaBotoes()
 {
     const bool livre = !m_aExportar;
-    m_btExtrair->setEnabled(livre && m_escritor);
+    m_btExtrair->setEnabled(livre && m_exportacao);
     m_btConf->setEnabled(livre && m_temListagem);
     m_btSair->setEnabled(livre);
     m_CampoData->setEnabled(livre);
@@ -173,13 +181,13 @@ void EcraListagem::actualizaBotoes()
 
 void EcraListagem::btExtrair_Click()
 {
-    if (!m_escritor || m_aExportar)
+    if (!m_exportacao || m_aExportar)
         return;
     m_Grelha->hide();
 
     RecordSet rs;
     const bool lida =
-        m_escritor->ListaDocumentos(m_CampoData->date(), m_cbApagados->isChecked(), rs);
+        m_exportacao->lista(m_CampoData->date(), m_cbApagados->isChecked(), rs);
     // A failed listing has been reported by the writer; it leaves nothing to export.
     if (lida && rs.RecordCount() > 0) {
         rs.MoveFirst();
@@ -196,25 +204,19 @@ void EcraListagem::btExtrair_Click()
 
 void EcraListagem::btConf_Click()
 {
-    if (!m_escritor || m_aExportar || !m_temListagem)
+    if (!m_exportacao || m_aExportar || !m_temListagem)
         return;
     m_aExportar = true;
     actualizaBotoes();
 
     preparaProgresso();
-    bool gravado = m_escritor->Ficheiros_Abrir();
-    if (gravado) {
-        // An edit still open in the grid must reach the listing before it is written.
-        m_Grelha->commitPendingEdit();
-        m_Grelha->setUpdatesEnabled(false);
-        RecordSet &rs = m_Grelha->recordSet();
-        // The writer starts at the current row: a retry after a failure
-        // must start from the top again.
-        rs.MoveFirst();
-        gravado = m_escritor->ExportaFicheiro(rs) && m_escritor->Ficheiros_Fechar();
-        rs.MoveFirst();
-        m_Grelha->setUpdatesEnabled(true);
-    }
+    // An edit still open in the grid must reach the listing before it is written.
+    m_Grelha->commitPendingEdit();
+    m_Grelha->setUpdatesEnabled(false);
+    RecordSet &rs = m_Grelha->recordSet();
+    // Every listed row is written.
+    const bool gravado = m_exportacao->exporta(rs, m_exportacao->linhasEscolhidas(rs, -1));
+    m_Grelha->setUpdatesEnabled(true);
 
     m_aExportar = false;
     if (gravado) {

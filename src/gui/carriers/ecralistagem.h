@@ -16,6 +16,7 @@ namespace zunedi {
 class Db;
 namespace carriers {
 class EscritorTransportadora;
+class ExportacaoDia;
 }
 } // namespace zunedi
 
@@ -42,8 +43,8 @@ public:
     /// The grid's look: group-by prompt and font.
     void FormataGrelha();
 
-    /// The writer, once Mostra() has created it; owned by the screen.
-    carriers::EscritorTransportadora *escritor() const { return m_escritor.get(); }
+    /// The writer, once Mostra() has created it; owned by the screen's export.
+    carriers::EscritorTransportadora *escritor() const;
 
 protected:
     EcraListagem(const QString &nome, QWidget *parent);
@@ -84,7 +85,7 @@ private:
     /// exporting.
     void actualizaBotoes();
 
-    std::unique_ptr<carriers::EscritorTransportadora> m_escritor;
+    std::unique_ptr<carriers::ExportacaoDia> m_exportacao;
     bool m_temListagem = false;
     bool m_aExportar = false;
 

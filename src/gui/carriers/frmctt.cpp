@@ -1,6 +1,8 @@
 #include "frmctt.h"
 
 #include "carriers/cl_ctt.h"
+#include "carriers/escritordia.h"
+#include "config/configuracao.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/formats.h"
@@ -135,14 +137,18 @@ frmCTT::frmCTT(QWidget *parent) : QWidget(parent)
 
 frmCTT::~frmCTT() = default;
 
+carriers::cl_Ctt *frmCTT::octt() const
+{
+    return m_exportacao ? qobject_cast<carriers::cl_Ctt *>(&m_exportacao->escritor().objecto()) : nullptr;
+}
+
 void frmCTT::Mostra()
 {
-    if (!m_octt) {
-        m_octt = new carriers::cl_Ctt(this);
-        m_octt->setObjectName(u"octt"_s);
-        m_octt->bd = bd;
-        m_octt->ficheiroConfiguracao = ficheiroConfiguracao;
-        connect(m_octt, &carriers::cl_Ctt::Progresso, this, &frmCTT::octt_Progresso);
+    if (!m_exportacao) {
+        m_exportacao = carriers::ExportacaoDia::doTipo(config::CTT, this).release();
+        m_exportacao->escritor().objecto().setObjectName(u"octt"_s);
+        m_exportacao->liga(*bd, ficheiroConfiguracao);
+        connect(octt(), &carriers::cl_Ctt::Progresso, this, &frmCTT::octt_Progresso);
     }
     FormataGrelha();
     actualizaBotoes();
@@ -198,7 +204,7 @@ QString frmCTT::textoTotais(const RecordSet &rs)
 void frmCTT::actualizaBotoes()
 {
     const bool livre = !m_aExportar;
-    m_btExtrair->setEnabled(livre && m_octt);
+    m_btExtrair->setEnabled(livre && m_exportacao);
     m_btConf->setEnabled(livre && m_temListagem);
     m_zunBotao->setEnabled(livre && m_temListagem);
     m_btSair->setEnabled(livre);
@@ -208,12 +214,12 @@ void frmCTT::actualizaBotoes()
 
 void frmCTT::btExtrair_Click()
 {
-    if (!m_octt || m_aExportar)
+    if (!m_exportacao || m_aExportar)
         return;
     m_Grelha->hide();
 
     RecordSet rs;
-    const bool lida = m_octt->GetRs(m_CampoData->date(), m_cbApagados->isChecked(), rs);
+    const bool lida = m_exportacao->lista(m_CampoData->date(), m_cbApagados->isChecked(), rs);
     // A failed listing has been reported by the writer; it leaves nothing to export.
     if (lida && rs.RecordCount() > 0) {
         rs.MoveFirst();
@@ -232,7 +238,7 @@ void frmCTT::btExtrair_Click()
 
 void frmCTT::btConf_Click()
 {
-    if (!m_octt || m_aExportar || !m_temListagem)
+    if (!m_exportacao || m_aExportar || !m_temListagem)
         return;
     m_aExportar = true;
     actualizaBotoes();
@@ -246,7 +252,8 @@ void frmCTT::btConf_Click()
     m_Grelha->setUpdatesEnabled(false);
     RecordSet &rs = m_Grelha->recordSet();
     m_Pb->setMaximum(rs.RecordCount());
-    const bool gravado = m_octt->GerarTxt(rs);
+    // The ticked rows are written.
+    const bool gravado = m_exportacao->exporta(rs, m_exportacao->linhasEscolhidas(rs, rs.columnIndex(u"Sel"_s)));
     m_Grelha->setUpdatesEnabled(true);
 
     m_Pb->hide();

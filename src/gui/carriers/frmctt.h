@@ -15,6 +15,7 @@ class Db;
 class RecordSet;
 namespace carriers {
 class cl_Ctt;
+class ExportacaoDia;
 }
 } // namespace zunedi
 
@@ -44,7 +45,7 @@ public:
     void FormataGrelha();
 
     /// The writer, once Mostra() has created it; owned by the screen.
-    carriers::cl_Ctt *octt() const { return m_octt; }
+    carriers::cl_Ctt *octt() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -65,7 +66,7 @@ private:
     /// listed, nothing at all while exporting.
     void actualizaBotoes();
 
-    carriers::cl_Ctt *m_octt = nullptr;
+    carriers::ExportacaoDia *m_exportacao = nullptr; ///< the CTT export, a child of the screen
     bool m_temListagem = false;
     bool m_aExportar = false;
 

@@ -1,6 +1,8 @@
 #include "frmproalliance.h"
 
+#include "carriers/escritordia.h"
 #include "carriers/proalliance.h"
+#include "config/configuracao.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/mensagem.h"
@@ -8,6 +10,8 @@
 #include "transfer/frmtransfile.h"
 #include "widgets/grelha.h"
 #include "widgets/controlos.h"
+
+#include <algorithm>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -176,14 +180,23 @@ frmProAlliance::frmProAlliance(QWidget *parent) : QWidget(parent)
 
 frmProAlliance::~frmProAlliance() = default;
 
+carriers::ProAlliance *frmProAlliance::writer() const
+{
+    return m_exportacao ? qobject_cast<carriers::ProAlliance *>(&m_exportacao->escritor().objecto()) : nullptr;
+}
+
 void frmProAlliance::Mostra()
 {
-    if (!m_writer) {
-        m_writer = new carriers::ProAlliance(this);
-        m_writer->setObjectName(u"ProAlliance"_s);
-        m_writer->bd = bd;
-        m_writer->ficheiroConfiguracao = ficheiroConfiguracao;
-        m_writer->criaJanelaTransferencia = [this] { return std::make_unique<JanelaTransFile>(window()); };
+    if (!m_exportacao) {
+        m_exportacao = carriers::ExportacaoDia::doTipo(config::TorresTirProAlliance, this).release();
+        m_exportacao->escritor().objecto().setObjectName(u"ProAlliance"_s);
+        m_exportacao->liga(*bd, ficheiroConfiguracao);
+        writer()->criaJanelaTransferencia = [this] { return std::make_unique<JanelaTransFile>(window()); };
+        connect(m_exportacao, &carriers::ExportacaoDia::Progresso, this, [this](int atual, int total) {
+            m_Pb->setRange(0, total);
+            m_Pb->setValue(atual);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
     }
     FormataGrelha();
     actualizaBotoes();
@@ -228,7 +241,7 @@ QColor frmProAlliance::corLinha(int row) const
 void frmProAlliance::actualizaBotoes()
 {
     const bool livre = !m_aExportar;
-    m_btExtrair->setEnabled(livre && m_writer);
+    m_btExtrair->setEnabled(livre && m_exportacao);
     m_btConf->setEnabled(livre && m_temListagem);
     m_btMarcar->setEnabled(livre && m_temListagem);
     m_btSair->setEnabled(livre);
@@ -237,11 +250,11 @@ void frmProAlliance::actualizaBotoes()
 
 void frmProAlliance::btExtrair_Click()
 {
-    if (!m_writer || m_aExportar)
+    if (!m_exportacao || m_aExportar)
         return;
     m_Grelha->hide();
     RecordSet rs;
-    const bool lida = m_writer->ListaDocumentos(m_CampoData->date(), m_dog, m_cple, m_grDoc, m_taDoc, rs);
+    const bool lida = m_exportacao->lista(m_CampoData->date(), false, rs);
     if (lida && rs.RecordCount() > 0) {
         m_Grelha->setRecordSet(std::move(rs));
         FormataColunas();
@@ -284,51 +297,30 @@ void frmProAlliance::escolhePdfDaLinha(int row)
 
 void frmProAlliance::btConf_Click()
 {
-    if (!m_writer || m_aExportar || !m_temListagem)
+    if (!m_exportacao || m_aExportar || !m_temListagem)
         return;
-    if (!m_writer->Ficheiros_Abrir(m_dog, m_cple))
-        return; // reported by the writer
+    m_Grelha->commitPendingEdit();
     m_aExportar = true;
     actualizaBotoes();
 
-    m_Grelha->commitPendingEdit();
     RecordSet &rs = m_Grelha->recordSet();
-    m_Pb->setRange(0, rs.RecordCount() + 1);
+    const QList<int> linhas = m_exportacao->linhasEscolhidas(rs, rs.columnIndex(u"Sel"_s));
+    m_Pb->setRange(0, std::max<int>(1, int(linhas.size())));
     m_Pb->setValue(0);
     m_Pb->show();
-
-    bool podeEnviar = false;
-    bool falhou = false;
-    for (int r = 0; r < rs.RecordCount() && !falhou; ++r) {
-        m_Pb->setValue(m_Pb->value() + 1);
-        bool numerico = false;
-        const QString numero = sTrataNulos(rs.value(r, u"Número"_s));
-        numero.toLongLong(&numerico);
-        if (!rs.value(r, u"Sel"_s).toBool() || !numerico)
-            continue;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        const QString tipo = sTrataNulos(rs.value(r, u"Tipo"_s));
-        if (!m_writer->SincDoc(tipo, numero, sTrataNulos(rs.value(r, u"Serie"_s)), sTrataNulos(rs.value(r, u"Ano"_s)),
-                               tipo == m_taDoc)) {
-            falhou = true; // reported by the writer; nothing of the export is kept
-            break;
-        }
-        m_writer->AdicionaFicheiro(ValorTextoVazio(rs.value(r, u"PDF"_s)));
-        podeEnviar = true;
-    }
-    bool fechado = false;
-    if (!falhou)
-        fechado = m_writer->Ficheiros_Fechar(podeEnviar);
+    // A failure has been reported by the writer; nothing of the export is kept.
+    const bool exportado = m_exportacao->exporta(rs, linhas);
 
     m_Pb->hide();
     m_aExportar = false;
     actualizaBotoes();
-    if (falhou)
+    // A failure, or nothing chosen, has been told by the writer.
+    if (!exportado || linhas.isEmpty())
         return;
-    if (fechado && podeEnviar)
+    if (m_exportacao->entregue())
         Mensagem(u"Exportação terminada !"_s, 1);
-    else if (!fechado && !m_writer->ficheiros().isEmpty())
-        Mensagem(m_writer->errorString(), 0); // files kept, sending did not finish
+    else
+        Mensagem(m_exportacao->errorString(), 0); // files kept, sending did not finish
 }
 
 void frmProAlliance::btSair_Click()

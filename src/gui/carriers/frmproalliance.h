@@ -17,6 +17,7 @@ namespace zunedi {
 class Db;
 namespace carriers {
 class ProAlliance;
+class ExportacaoDia;
 }
 } // namespace zunedi
 
@@ -48,7 +49,7 @@ public:
     void Mostra();
     void FormataGrelha();
 
-    carriers::ProAlliance *writer() const { return m_writer; }
+    carriers::ProAlliance *writer() const;
     /// The colour a listing row is drawn in: red once the document has a
     /// carrier number ("Processo"), invalid (the normal colour) otherwise.
     QColor corLinha(int row) const;
@@ -70,12 +71,11 @@ private:
     /// Opens the PDF dialog for listing row `row` and stores the answer.
     void escolhePdfDaLinha(int row);
 
-    carriers::ProAlliance *m_writer = nullptr;
+    carriers::ExportacaoDia *m_exportacao = nullptr; ///< the export, a child of the screen
     bool m_temListagem = false;
     bool m_aExportar = false;
     // What the last listing handed back: origin branch, dispatch postal
     // code, delivery-note type and warehouse-transfer type.
-    QString m_dog, m_cple, m_grDoc, m_taDoc;
 
     QLabel *m_Titulo = nullptr;
     QFrame *m_Frame = nullptr;

@@ -2,12 +2,16 @@
 
 #include "carriers/cl_tas.h"
 #include "carriers/cl_urbanos.h"
+#include "carriers/escritordia.h"
+#include "config/configuracao.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/mensagem.h"
 #include "platform/recordset.h"
 #include "widgets/grelha.h"
 #include "widgets/controlos.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -128,13 +132,23 @@ frmUrbanos::frmUrbanos(QWidget *parent) : QWidget(parent)
 
 frmUrbanos::~frmUrbanos() = default;
 
+carriers::cl_urbanos *frmUrbanos::escritor() const
+{
+    return m_exportacao ? qobject_cast<carriers::cl_urbanos *>(&m_exportacao->escritor().objecto()) : nullptr;
+}
+
 void frmUrbanos::Mostra()
 {
-    if (!m_escritor) {
-        m_escritor = Tas ? new carriers::cl_TAS(this) : new carriers::cl_urbanos(this);
-        m_escritor->setObjectName(Tas ? u"oTas"_s : u"oUrbanos"_s);
-        m_escritor->bd = bd;
-        m_escritor->ficheiroConfiguracao = ficheiroConfiguracao;
+    if (!m_exportacao) {
+        m_exportacao = carriers::ExportacaoDia::doTipo(Tas ? config::TAS : config::Urbanos, this).release();
+        m_exportacao->escritor().objecto().setObjectName(Tas ? u"oTas"_s : u"oUrbanos"_s);
+        m_exportacao->liga(*bd, ficheiroConfiguracao);
+        connect(m_exportacao, &carriers::ExportacaoDia::Progresso, this, [this](int atual, int total) {
+            m_Pb->setRange(0, total);
+            m_Pb->setValue(atual);
+            // Keeps the window painted; clicks and keys wait until the export ends.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
         m_Titulo->setText(Tas ? u"Expedição TAS"_s : u"Expedição Urbanos"_s);
     }
     FormataGrelha();
@@ -151,10 +165,10 @@ void frmUrbanos::FormataGrelha()
 void frmUrbanos::actualizaBotoes()
 {
     const bool livre = !m_ocupado;
-    m_btExtrair->setEnabled(livre && m_escritor);
+    m_btExtrair->setEnabled(livre && m_exportacao);
     m_btConf->setEnabled(livre && m_temListagem);
     m_btMarcar->setEnabled(livre && m_temListagem);
-    m_btReenviar->setEnabled(livre && m_escritor);
+    m_btReenviar->setEnabled(livre && m_exportacao);
     m_btSair->setEnabled(livre);
     m_CampoData->setEnabled(livre);
     m_cbApagados->setEnabled(livre);
@@ -162,11 +176,11 @@ void frmUrbanos::actualizaBotoes()
 
 void frmUrbanos::btExtrair_Click()
 {
-    if (!m_escritor || m_ocupado)
+    if (!m_exportacao || m_ocupado)
         return;
     m_Grelha->hide();
     RecordSet lista;
-    const bool lida = m_escritor->ListaDocumentos(m_CampoData->date(), m_cbApagados->isChecked(), lista);
+    const bool lida = m_exportacao->lista(m_CampoData->date(), m_cbApagados->isChecked(), lista);
     m_temListagem = lida && lista.RecordCount() > 0;
     if (m_temListagem) {
         m_Grelha->setRecordSet(comMarcas(lista));
@@ -203,48 +217,33 @@ void frmUrbanos::btMarcar_Click()
 
 void frmUrbanos::btConf_Click()
 {
-    if (!m_escritor || m_ocupado || !m_temListagem)
+    if (!m_exportacao || m_ocupado || !m_temListagem)
         return;
     m_Grelha->commitPendingEdit();
-    if (!m_escritor->Ficheiros_Abrir())
-        return;
     m_ocupado = true;
     actualizaBotoes();
 
-    const RecordSet &rs = m_Grelha->recordSet();
-    m_Pb->setRange(0, rs.RecordCount() + 1);
+    RecordSet &rs = m_Grelha->recordSet();
+    // The ticked rows; with none ticked the files still get their first and last lines.
+    const QList<int> linhas = m_exportacao->linhasEscolhidas(rs, 0);
+    m_Pb->setRange(0, std::max<int>(1, int(linhas.size())));
     m_Pb->setValue(0);
     m_Pb->show();
-    bool exportou = false;
-    bool falhou = false;
-    for (int r = 0; r < rs.RecordCount() && !falhou; ++r) {
-        m_Pb->setValue(m_Pb->value() + 1);
-        bool numerico = false;
-        sTrataNulos(rs.value(r, u"Número"_s)).toLongLong(&numerico);
-        if (!rs.value(r, 0).toBool() || !numerico)
-            continue;
-        // Keeps the window painted; clicks and keys wait until the export ends.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        falhou = !m_escritor->SincDoc(sTrataNulos(rs.value(r, u"Tipo"_s)), sTrataNulos(rs.value(r, u"Número"_s)),
-                                      sTrataNulos(rs.value(r, u"Serie"_s)), sTrataNulos(rs.value(r, u"Ano"_s)));
-        exportou = true;
-    }
-    // A failed document has been reported and its run dropped: nothing to close.
-    const bool fechado = !falhou && m_escritor->Ficheiros_Fechar(exportou);
+    const bool exportado = m_exportacao->exporta(rs, linhas);
     m_Pb->hide();
     m_ocupado = false;
     actualizaBotoes();
-    if (fechado && exportou)
+    if (exportado && !linhas.isEmpty())
         Mensagem(u"Exportação terminada !"_s, 1);
 }
 
 void frmUrbanos::btReenviar_Click()
 {
-    if (!m_escritor || m_ocupado)
+    if (!m_exportacao || m_ocupado)
         return;
     m_ocupado = true;
     actualizaBotoes();
-    const bool enviado = m_escritor->reenvia();
+    const bool enviado = m_exportacao->escritor().reenvia();
     m_ocupado = false;
     actualizaBotoes();
     if (enviado && !Tas) // the mail says so itself

@@ -14,6 +14,7 @@ namespace zunedi {
 class Db;
 namespace carriers {
 class cl_urbanos;
+class ExportacaoDia;
 }
 } // namespace zunedi
 
@@ -44,7 +45,7 @@ public:
     void FormataGrelha();
 
     /// The writer, once Mostra() has created it; owned by the screen.
-    carriers::cl_urbanos *escritor() const { return m_escritor; }
+    carriers::cl_urbanos *escritor() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -61,7 +62,7 @@ private slots:
 private:
     void actualizaBotoes();
 
-    carriers::cl_urbanos *m_escritor = nullptr;
+    carriers::ExportacaoDia *m_exportacao = nullptr; ///< the export, a child of the screen
     bool m_temListagem = false;
     bool m_ocupado = false;
 
