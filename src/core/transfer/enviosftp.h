@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace zunedi {
+namespace zunedi::transfer {
 
 /// Sends files to the SFTP account of section "SFTP" (libssh).
 ///
@@ -61,4 +61,4 @@ private:
     QString m_erro;
 };
 
-} // namespace zunedi
+} // namespace zunedi::transfer

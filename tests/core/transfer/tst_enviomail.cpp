@@ -1,6 +1,6 @@
 #include "core/config/configuracao.h"
 #include "core/platform/clock.h"
-#include "core/platform/enviomail.h"
+#include "core/transfer/enviomail.h"
 #include "fixtures/smtpserver.h"
 
 #include <QFile>
@@ -14,6 +14,7 @@
 #include <memory>
 
 using namespace zunedi;
+using namespace zunedi::transfer;
 using namespace Qt::StringLiterals;
 using config::ConfiguracaoSMTP;
 using Mode = SmtpServer::Mode;

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <memory>
 
-namespace zunedi {
+namespace zunedi::transfer {
 
 using namespace Qt::StringLiterals;
 
@@ -531,4 +531,4 @@ bool EnvioMail::envia(const QString &de, const QString &deNome, const QString &p
     return true;
 }
 
-} // namespace zunedi
+} // namespace zunedi::transfer

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace zunedi {
+namespace zunedi::transfer {
 
 /// Sends mail through the SMTP account of section "SMTP" (libcurl).
 ///
@@ -61,4 +61,4 @@ private:
     QString m_erro;
 };
 
-} // namespace zunedi
+} // namespace zunedi::transfer

@@ -1,4 +1,4 @@
-#include "core/platform/enviosftp.h"
+#include "core/transfer/enviosftp.h"
 #include "fixtures/sshdserver.h"
 
 #include <QDir>
@@ -13,6 +13,7 @@
 #include <memory>
 
 using namespace zunedi;
+using namespace zunedi::transfer;
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-namespace zunedi {
+namespace zunedi::transfer {
 
 using namespace Qt::StringLiterals;
 
@@ -392,4 +392,4 @@ bool EnvioSFTP::envia(const QStringList &ficheiros)
     return true;
 }
 
-} // namespace zunedi
+} // namespace zunedi::transfer
