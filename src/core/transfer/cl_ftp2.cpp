@@ -396,7 +396,17 @@ cl_ftp2::~cl_ftp2() = default;
 
 void cl_ftp2::LerConfiguracao()
 {
-    const config::ConfiguracaoFTP c = config::LeConfiguracaoFTP(FicheiroIni);
+    aplica(config::LeConfiguracaoFTP(FicheiroIni));
+}
+
+void cl_ftp2::defineConfiguracao(const config::ConfiguracaoFTP &configuracao)
+{
+    aplica(configuracao);
+    m_configuracaoDada = true;
+}
+
+void cl_ftp2::aplica(const config::ConfiguracaoFTP &c)
+{
     Servidor = c.Servidor;
     Utilizador = c.UserName;
     Password = c.Password;
@@ -410,7 +420,8 @@ void cl_ftp2::LerConfiguracao()
 
 bool cl_ftp2::Ligacao_Abrir()
 {
-    LerConfiguracao();
+    if (!m_configuracaoDada)
+        LerConfiguracao();
     m_sessao.reset();
     // A stored password that cannot be read would only give a refused login.
     if (!m_erroPassword.isEmpty()) {
@@ -568,6 +579,8 @@ void cl_ftp2::progressoEnvio(qint64 enviados, qint64 total, qint64 bytesPorSegun
 
 QString cl_ftp2::verificaConfiguracao()
 {
+    if (Password.isEmpty() && !m_erroPassword.isEmpty())
+        return m_erroPassword;
     QString erro;
     std::unique_ptr<Sessao> sessao = Sessao::cria(*this, &erro);
     if (!sessao)

@@ -394,21 +394,13 @@ private:
 };
 
 EnvioMail::EnvioMail(const config::ConfiguracaoSMTP &configuracao, QObject *parent)
-    : QObject(parent), m_cfg(configuracao)
+    : Remetente(parent), m_cfg(configuracao)
 {
 }
 
 EnvioMail::EnvioMail(const QString &ficheiroConfiguracao, QObject *parent)
     : EnvioMail(config::LeConfiguracaoSMTP(ficheiroConfiguracao), parent)
 {
-}
-
-bool EnvioMail::falha(const QString &descricao, bool emiteErro)
-{
-    m_erro = descricao;
-    if (emiteErro)
-        emit Erro(descricao);
-    return false;
 }
 
 QString EnvioMail::verificaConta() const
@@ -432,15 +424,15 @@ QString EnvioMail::verificaConta() const
 
 QString EnvioMail::verificaConfiguracao()
 {
-    m_erro.clear();
+    limpaErro();
     if (const QString problem = verificaConta(); !problem.isEmpty()) {
         falha(problem, false);
-        return m_erro;
+        return errorString();
     }
     Sessao sessao(m_cfg);
     if (!sessao.valida()) {
         falha(u"Não foi possível iniciar a ligação SMTP."_s, false);
-        return m_erro;
+        return errorString();
     }
     sessao.configura();
     sessao.apenasVerifica();
@@ -450,13 +442,18 @@ QString EnvioMail::verificaConfiguracao()
                   u": "_s + sessao.detalhe(code),
               false);
     }
-    return m_erro;
+    return errorString();
+}
+
+bool EnvioMail::envia(const QStringList &ficheiros)
+{
+    return envia(m_cfg.DeEmail, m_cfg.DeNome, m_cfg.Para, m_cfg.Assunto, m_corpo, ficheiros);
 }
 
 bool EnvioMail::envia(const QString &de, const QString &deNome, const QString &para,
                       const QString &assunto, const QString &corpo, const QStringList &anexos)
 {
-    m_erro.clear();
+    limpaErro();
     if (const QString problem = verificaConta(); !problem.isEmpty())
         return falha(problem, true);
 
@@ -486,18 +483,21 @@ bool EnvioMail::envia(const QString &de, const QString &deNome, const QString &p
         return falha(u"Falta o endereço de email do destinatário."_s, true);
 
     QList<Anexo> ficheiros;
+    qint64 total = 0;
     for (const QString &path : anexos) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return falha(
                 u"Não foi possível ler o anexo \""_s + path + u"\": "_s + file.errorString(), true);
         ficheiros.append({QFileInfo(path).fileName(), file.readAll()});
+        total += ficheiros.constLast().dados.size();
     }
 
     Sessao sessao(m_cfg);
     if (!sessao.valida())
         return falha(u"Não foi possível iniciar a ligação SMTP."_s, true);
     sessao.configura();
+    emit Progresso(0, total);
     sessao.mensagem(
         remetente, destinatarios,
         montaMensagem(remetente, deNome.trimmed(), destinatarios, assunto, corpo, ficheiros));
@@ -508,6 +508,7 @@ bool EnvioMail::envia(const QString &de, const QString &deNome, const QString &p
                          sessao.detalhe(code),
                      true);
     }
+    emit Progresso(total, total);
     return true;
 }
 
