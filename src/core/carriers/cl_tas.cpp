@@ -19,7 +19,7 @@ bool cl_TAS::entrega(const QStringList &ficheiros)
 {
     // Read at the moment of sending, so settings changed since the listing apply.
     const config::ConfiguracaoSMTP smtp = config::LeConfiguracaoSMTP(ficheiroConfiguracao);
-    transfer::EnvioMail mail(ficheiroConfiguracao);
+    transfer::EnvioMail mail(smtp);
     connect(&mail, &transfer::EnvioMail::Erro, this, [](const QString &descricao) { Mensagem(descricao, 2); });
     const bool enviado = mail.envia(smtp.DeEmail, smtp.DeNome, smtp.Para, smtp.Assunto,
                                     QStringLiteral("Junto enviamos o ficheiro"), ficheiros);

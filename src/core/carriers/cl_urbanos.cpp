@@ -557,7 +557,7 @@ void cl_urbanos::Send_Erro(const QString &mensagem)
 
 bool cl_urbanos::entrega(const QStringList &ficheiros)
 {
-    transfer::EnvioSFTP send(ficheiroConfiguracao);
+    transfer::EnvioSFTP send(config::LeConfiguracaoSFTP(ficheiroConfiguracao));
     connect(&send, &transfer::EnvioSFTP::Erro, this, &cl_urbanos::Send_Erro);
     const bool ok = send.envia(ficheiros);
     if (!ok)

@@ -398,11 +398,6 @@ EnvioMail::EnvioMail(const config::ConfiguracaoSMTP &configuracao, QObject *pare
 {
 }
 
-EnvioMail::EnvioMail(const QString &ficheiroConfiguracao, QObject *parent)
-    : EnvioMail(config::LeConfiguracaoSMTP(ficheiroConfiguracao), parent)
-{
-}
-
 QString EnvioMail::verificaConta() const
 {
     const QString server = m_cfg.Servidor.trimmed();

@@ -5,7 +5,7 @@
 
 namespace zunedi::transfer {
 
-/// Sends mail through the SMTP account of section "SMTP" (libcurl).
+/// Sends mail through the SMTP account of a "SMTP" settings value (libcurl).
 ///
 /// The connection is protected as the account says: STARTTLS required (never
 /// a silent fall-back to plain text), TLS from the first byte, or none for an
@@ -26,8 +26,6 @@ class EnvioMail : public Remetente
     Q_OBJECT
 public:
     explicit EnvioMail(const config::ConfiguracaoSMTP &configuracao, QObject *parent = nullptr);
-    /// Takes the account from section "SMTP" of the configuration file.
-    explicit EnvioMail(const QString &ficheiroConfiguracao, QObject *parent = nullptr);
 
     /// Connects, starts TLS as configured, logs in and asks the server for a
     /// NOOP; sends no mail.

@@ -331,11 +331,6 @@ EnvioSFTP::EnvioSFTP(const config::ConfiguracaoSFTP &configuracao, QObject *pare
 {
 }
 
-EnvioSFTP::EnvioSFTP(const QString &ficheiroConfiguracao, QObject *parent)
-    : EnvioSFTP(config::LeConfiguracaoSFTP(ficheiroConfiguracao), parent)
-{
-}
-
 QString EnvioSFTP::verificaConfiguracao()
 {
     limpaErro();

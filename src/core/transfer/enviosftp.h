@@ -5,7 +5,7 @@
 
 namespace zunedi::transfer {
 
-/// Sends files to the SFTP account of section "SFTP" (libssh).
+/// Sends files to the SFTP account of a "SFTP" settings value (libssh).
 ///
 /// Every connection first checks the server's host key against the SHA-256
 /// fingerprint accepted in the "Servidor SFTP" settings and refuses, before
@@ -26,8 +26,6 @@ public:
     static constexpr qint64 TamanhoBloco = 32 * 1024;
 
     explicit EnvioSFTP(const config::ConfiguracaoSFTP &configuracao, QObject *parent = nullptr);
-    /// Takes the account from section "SFTP" of the configuration file.
-    explicit EnvioSFTP(const QString &ficheiroConfiguracao, QObject *parent = nullptr);
 
     /// Connects, checks the host key, logs in and checks the remote folder,
     /// then disconnects.

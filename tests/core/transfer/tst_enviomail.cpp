@@ -183,7 +183,7 @@ void TstEnvioMail::delivers()
         // The password goes to the file encrypted and is decrypted for the login.
         const QString file = m_dir.filePath(u"zunEdi.zun"_s);
         QVERIFY(config::GravaConfiguracaoSMTP(file, conta));
-        mail = std::make_unique<EnvioMail>(file);
+        mail = std::make_unique<EnvioMail>(config::LeConfiguracaoSMTP(file));
     } else {
         mail = std::make_unique<EnvioMail>(conta);
     }

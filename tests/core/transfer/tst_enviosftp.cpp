@@ -173,7 +173,8 @@ void TstEnvioSftp::enviaPelaOrdem()
         QVERIFY(!conteudo(ficheiroConfig).contains(kPassword.toUtf8()));
     }
     const auto proprio =
-        doFicheiro ? std::make_unique<EnvioSFTP>(ficheiroConfig) : std::make_unique<EnvioSFTP>(c);
+        doFicheiro ? std::make_unique<EnvioSFTP>(config::LeConfiguracaoSFTP(ficheiroConfig))
+                   : std::make_unique<EnvioSFTP>(c);
     EnvioSFTP &envio = *proprio;
     QSignalSpy erros(&envio, &EnvioSFTP::Erro);
     QSignalSpy progresso(&envio, &EnvioSFTP::Progresso);
