@@ -213,7 +213,8 @@ void tst_remetente::envia()
     QFETCH(Via, via);
     QFETCH(Caso, caso);
     QFETCH(QString, fragmento);
-    if ((via == Via::FTP && !m_ftp) || (via == Via::SFTP && !m_sshd) || (via == Via::Mail && !m_smtp))
+    if ((via == Via::FTP && !m_ftp) || (via == Via::SFTP && !m_sshd) ||
+        (via == Via::Mail && !m_smtp))
         QSKIP("the test server is not installed (scripts/bootstrap installs it)");
 
     QString password;
@@ -239,7 +240,8 @@ void tst_remetente::envia()
     if (!enviado) {
         QCOMPARE(erros.size(), 1);
         QCOMPARE(erros.at(0).at(0).toString(), remetente->errorString());
-        QVERIFY2(remetente->errorString().contains(fragmento), qPrintable(remetente->errorString()));
+        QVERIFY2(remetente->errorString().contains(fragmento),
+                 qPrintable(remetente->errorString()));
         QVERIFY(!remetente->errorString().contains(password));
         QCOMPARE(chegou, (QMap<QString, QByteArray>()));
         return;
