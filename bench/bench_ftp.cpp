@@ -132,14 +132,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const QString cfg = dir.filePath(u"zunEdi.zun"_s);
     config::ConfiguracaoFTP c;
     c.Servidor = u"127.0.0.1:"_s + QString::number(porto);
     c.UserName = kUser;
     c.Password = kPass;
     c.TipoLigacao = u"1"_s;        // passive
     c.ModoTransferencia = u"1"_s;  // binary
-    config::GravaConfiguracaoFTP(cfg, c);
 
     int falhas = 0;
     auto tamanhoRemoto = [&](const QString &nome) { return QFileInfo(remota + u'/' + nome).size(); };
@@ -149,7 +147,7 @@ int main(int argc, char **argv)
     for (int r = 0; r < runs; ++r) {
         QFile::remove(remota + u"/data.bin"_s);
         transfer::cl_ftp2 ftp;
-        ftp.FicheiroIni = cfg;
+        ftp.defineConfiguracao(c);
         qint64 sinais = 0;
         QObject::connect(&ftp, &transfer::cl_ftp2::Progresso, &ftp, [&sinais](int) { ++sinais; });
         QObject::connect(&ftp, &transfer::cl_ftp2::UploadRate, &ftp, [&sinais](int, int) { ++sinais; });

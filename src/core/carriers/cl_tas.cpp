@@ -4,8 +4,8 @@
 #include "platform/conversions.h"
 
 #include "config/configuracao.h"
-#include "platform/enviomail.h"
 #include "platform/mensagem.h"
+#include "transfer/enviomail.h"
 
 #include <QDir>
 
@@ -24,8 +24,8 @@ bool cl_TAS::entrega(const QStringList &ficheiros)
 {
     // Read at the moment of sending, so settings changed since the listing apply.
     const config::ConfiguracaoSMTP smtp = config::LeConfiguracaoSMTP(ficheiroConfiguracao);
-    EnvioMail mail(ficheiroConfiguracao);
-    connect(&mail, &EnvioMail::Erro, this, [](const QString &descricao) { Mensagem(descricao, 2); });
+    transfer::EnvioMail mail(smtp);
+    connect(&mail, &transfer::EnvioMail::Erro, this, [](const QString &descricao) { Mensagem(descricao, 2); });
     const bool enviado = mail.envia(smtp.DeEmail, smtp.DeNome, smtp.Para, smtp.Assunto,
                                     QStringLiteral("Junto enviamos o ficheiro"), ficheiros);
     if (enviado)

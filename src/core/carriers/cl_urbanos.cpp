@@ -4,12 +4,12 @@
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
-#include "platform/enviosftp.h"
 #include "platform/fixedrecord.h"
 #include "platform/folders.h"
 #include "platform/formats.h"
 #include "platform/mensagem.h"
 #include "platform/partnerfile.h"
+#include "transfer/enviosftp.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -546,8 +546,8 @@ void cl_urbanos::Send_Erro(const QString &mensagem)
 
 bool cl_urbanos::entrega(const QStringList &ficheiros)
 {
-    EnvioSFTP send(ficheiroConfiguracao);
-    connect(&send, &EnvioSFTP::Erro, this, &cl_urbanos::Send_Erro);
+    transfer::EnvioSFTP send(config::LeConfiguracaoSFTP(ficheiroConfiguracao));
+    connect(&send, &transfer::EnvioSFTP::Erro, this, &cl_urbanos::Send_Erro);
     const bool ok = send.envia(ficheiros);
     if (!ok)
         m_erro = send.errorString();

@@ -122,7 +122,7 @@ public:
     void Start(const QString &ficheiroConfiguracao) override
     {
         m_ftp = std::make_unique<transfer::cl_ftp2>();
-        m_ftp->FicheiroIni = ficheiroConfiguracao;
+        m_ftp->defineConfiguracao(config::LeConfiguracaoFTP(ficheiroConfiguracao));
         QObject::connect(m_ftp.get(), &transfer::cl_ftp2::Erro, [](const QString &m) { Mensagem(m, 0); });
     }
     bool Ligacao_Abrir() override { return m_ftp && m_ftp->Ligacao_Abrir(); }

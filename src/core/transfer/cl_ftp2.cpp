@@ -1,6 +1,7 @@
 #include "cl_ftp2.h"
 
 #include "config/configuracao.h"
+#include "transfer/curl.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,12 +9,9 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <curl/curl.h>
-
 #include <cctype>
 #include <climits>
 #include <cstring>
-#include <mutex>
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -37,12 +35,6 @@ constexpr long kAceitaDadosTimeoutMs = 30'000;
 // A transfer that sends nothing for this long is given up.
 constexpr long kParadoS = 120;
 constexpr qint64 kIntervaloRateMs = 250;
-
-void iniciaCurl()
-{
-    static std::once_flag uma;
-    std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 int limita(qint64 v)
 {
@@ -125,16 +117,14 @@ public:
             *erro = u"Servidor FTP inválido: "_s + servidor;
             return nullptr;
         }
-        iniciaCurl();
-        CURL *h = curl_easy_init();
-        if (!h) {
+        std::unique_ptr<Sessao> sessao(new Sessao(url.toString(QUrl::FullyEncoded).toUtf8(), dono));
+        if (!sessao->m_curl) {
             *erro = u"Não foi possível iniciar a biblioteca de transferência."_s;
             return nullptr;
         }
-        return std::unique_ptr<Sessao>(new Sessao(h, url.toString(QUrl::FullyEncoded).toUtf8(), dono));
+        return sessao;
     }
 
-    ~Sessao() { curl_easy_cleanup(m_h); }
     Sessao(const Sessao &) = delete;
     Sessao &operator=(const Sessao &) = delete;
 
@@ -192,9 +182,7 @@ public:
     {
         QString texto = m_erroLeitura;
         if (texto.isEmpty())
-            texto = QString::fromUtf8(m_errbuf).trimmed();
-        if (texto.isEmpty())
-            texto = QString::fromUtf8(curl_easy_strerror(c));
+            texto = m_curl.textoErro(c);
         const QString resposta = QString::fromUtf8(m_ultimaResposta).trimmed();
         if (resposta.size() >= 3 && (resposta.at(0) == u'4' || resposta.at(0) == u'5')
             && !texto.contains(resposta))
@@ -237,12 +225,13 @@ public:
 private:
     enum class Pedido { Informacao, Tamanho, EnvioBinario, EnvioAscii };
 
-    Sessao(CURL *h, QByteArray base, cl_ftp2 &dono)
-        : m_h(h), m_base(std::move(base)), m_dono(dono), m_tls(dono.TLS)
+    Sessao(QByteArray base, cl_ftp2 &dono)
+        : m_h(nullptr), m_base(std::move(base)), m_dono(dono), m_tls(dono.TLS)
     {
-        m_errbuf[0] = 0;
-        curl_easy_setopt(m_h, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_h, CURLOPT_ERRORBUFFER, m_errbuf);
+        m_h = m_curl.get();
+        if (!m_h)
+            return;
+        m_curl.tempos(kConnectTimeoutS);
         curl_easy_setopt(m_h, CURLOPT_PATH_AS_IS, 1L);
         // One CWD to the whole folder; relative folders start from the login
         // folder again on every request.
@@ -260,12 +249,8 @@ private:
         if (dono.TLS) {
             curl_easy_setopt(m_h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
             curl_easy_setopt(m_h, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
-            curl_easy_setopt(m_h, CURLOPT_SSL_VERIFYPEER, 1L);
-            curl_easy_setopt(m_h, CURLOPT_SSL_VERIFYHOST, 2L);
-            if (!dono.FicheiroCA.isEmpty())
-                curl_easy_setopt(m_h, CURLOPT_CAINFO, QFile::encodeName(dono.FicheiroCA).constData());
+            m_curl.verificaTls(dono.FicheiroCA);
         }
-        curl_easy_setopt(m_h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutS);
         curl_easy_setopt(m_h, CURLOPT_SERVER_RESPONSE_TIMEOUT, kRespostaTimeoutS);
         curl_easy_setopt(m_h, CURLOPT_ACCEPTTIMEOUT_MS, kAceitaDadosTimeoutMs);
         curl_easy_setopt(m_h, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -306,10 +291,9 @@ private:
         // ASCII lines change length on the way, so only binary sizes are known.
         curl_easy_setopt(m_h, CURLOPT_INFILESIZE_LARGE,
                          curl_off_t(pedido == Pedido::EnvioBinario ? m_total : -1));
-        m_errbuf[0] = 0;
         m_ultimaResposta.clear();
         m_aEnviar = envio;
-        const CURLcode c = curl_easy_perform(m_h);
+        const CURLcode c = m_curl.executa();
         m_aEnviar = false;
         curl_easy_setopt(m_h, CURLOPT_QUOTE, nullptr);
         curl_easy_setopt(m_h, CURLOPT_PREQUOTE, nullptr);
@@ -383,11 +367,10 @@ private:
         return 0;
     }
 
-    CURL *m_h;
+    CURL *m_h; // m_curl's
     QByteArray m_base; // "ftp://host[:port]"
     cl_ftp2 &m_dono;
     bool m_tls;
-    char m_errbuf[CURL_ERROR_SIZE];
     QByteArray m_ultimaResposta;
 
     // The upload under way.
@@ -401,6 +384,10 @@ private:
     qint64 m_total = 0;
     QString m_erroLeitura;
     QElapsedTimer m_rate;
+
+    // Last, so that it goes first: closing sends QUIT, whose reply still
+    // reaches resposta() and the members above.
+    CurlEasy m_curl;
 };
 
 cl_ftp2::cl_ftp2(QObject *parent) : QObject(parent) {}
@@ -409,7 +396,17 @@ cl_ftp2::~cl_ftp2() = default;
 
 void cl_ftp2::LerConfiguracao()
 {
-    const config::ConfiguracaoFTP c = config::LeConfiguracaoFTP(FicheiroIni);
+    aplica(config::LeConfiguracaoFTP(FicheiroIni));
+}
+
+void cl_ftp2::defineConfiguracao(const config::ConfiguracaoFTP &configuracao)
+{
+    aplica(configuracao);
+    m_configuracaoDada = true;
+}
+
+void cl_ftp2::aplica(const config::ConfiguracaoFTP &c)
+{
     Servidor = c.Servidor;
     Utilizador = c.UserName;
     Password = c.Password;
@@ -423,7 +420,8 @@ void cl_ftp2::LerConfiguracao()
 
 bool cl_ftp2::Ligacao_Abrir()
 {
-    LerConfiguracao();
+    if (!m_configuracaoDada)
+        LerConfiguracao();
     m_sessao.reset();
     // A stored password that cannot be read would only give a refused login.
     if (!m_erroPassword.isEmpty()) {
@@ -581,6 +579,8 @@ void cl_ftp2::progressoEnvio(qint64 enviados, qint64 total, qint64 bytesPorSegun
 
 QString cl_ftp2::verificaConfiguracao()
 {
+    if (Password.isEmpty() && !m_erroPassword.isEmpty())
+        return m_erroPassword;
     QString erro;
     std::unique_ptr<Sessao> sessao = Sessao::cria(*this, &erro);
     if (!sessao)

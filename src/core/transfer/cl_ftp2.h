@@ -5,11 +5,15 @@
 
 #include <memory>
 
+namespace zunedi::config {
+struct ConfiguracaoFTP;
+}
+
 namespace zunedi::transfer {
 
 /// Uploads finished partner files to the FTP server of section "FTP" of the
-/// configuration file (libcurl), one at a time, and checks after each upload
-/// that the server holds a file of exactly the local length.
+/// configuration (libcurl), one at a time, and checks after each upload that
+/// the server holds a file of exactly the local length.
 ///
 /// Every step is reported through the signals; nothing is thrown. Failures
 /// are an `Erro` plus a false result, recoverable trouble an `Aviso`. Calls
@@ -31,8 +35,9 @@ public:
     cl_ftp2(const cl_ftp2 &) = delete;
     cl_ftp2 &operator=(const cl_ftp2 &) = delete;
 
-    // Properties: set by LerConfiguracao() (which Ligacao_Abrir() runs first)
-    // or by the owner.
+    // Properties: set from a settings value (defineConfiguracao()), by
+    // LerConfiguracao() (which Ligacao_Abrir() runs first unless a value was
+    // given) or by the owner.
     QString FicheiroIni;       ///< configuration file to read
     QString Servidor;          ///< "Servidor": host name, optionally "host:port"
     QString Utilizador;        ///< "UserName"
@@ -45,8 +50,12 @@ public:
 
     /// Reads the "FTP" keys of `FicheiroIni` into the properties.
     void LerConfiguracao();
-    /// Reads the configuration, connects, logs in and enters
-    /// `DirectoriaInicial`; raises "Ligação ao servidor aberta." on success.
+    /// Sets every property from the value of section "FTP" (a stored password
+    /// that could not be read included); Ligacao_Abrir() then reads no file.
+    void defineConfiguracao(const config::ConfiguracaoFTP &configuracao);
+    /// Reads the configuration (unless a value was given), connects, logs in
+    /// and enters `DirectoriaInicial`; raises "Ligação ao servidor aberta." on
+    /// success.
     bool Ligacao_Abrir();
     /// Uploads the local file `Ficheiro` under its own name into the current
     /// remote folder (one retry), then checks the remote size.
@@ -66,7 +75,8 @@ public:
     /// For the settings dialog's test button: connects with the properties as
     /// they are (no configuration is read), logs in and enters
     /// `DirectoriaInicial` on a connection of its own, then disconnects.
-    /// Empty when all is well, otherwise the reason. Raises no signal.
+    /// Empty when all is well, otherwise the reason (a stored password that
+    /// could not be read is not tried). Raises no signal.
     QString verificaConfiguracao();
 
     /// The remote name of a local path: what follows the last "\" or "/".
@@ -88,12 +98,14 @@ private:
     class Sessao;
     friend class Sessao;
 
+    void aplica(const config::ConfiguracaoFTP &configuracao);
     bool enviaUmaVez(const QString &ficheiro, const QString &nome);
     /// Size of the remote file `nome` in the current folder; -1 when absent.
     qint64 tamanhoRemoto(const QString &nome);
     void progressoEnvio(qint64 enviados, qint64 total, qint64 bytesPorSegundo);
 
     std::unique_ptr<Sessao> m_sessao;
+    bool m_configuracaoDada = false;
     QString m_erroPassword;
     QString m_ultimoErro;
     qint64 m_tamanhoEnviado = 0;

@@ -119,13 +119,7 @@ void ConfiguracaoFTP::testaLigacao()
 {
     const config::ConfiguracaoFTP c = valores();
     transfer::cl_ftp2 ftp;
-    ftp.Servidor = c.Servidor;
-    ftp.Utilizador = c.UserName;
-    ftp.Password = c.Password;
-    ftp.LigacaoPassiva = c.passivo();
-    ftp.DirectoriaInicial = c.Directoria;
-    ftp.TLS = c.TLS;
-    ftp.FicheiroCA = c.FicheiroCA;
+    ftp.defineConfiguracao(c);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const QString erro = ftp.verificaConfiguracao();
     QGuiApplication::restoreOverrideCursor();

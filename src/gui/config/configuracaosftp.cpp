@@ -2,7 +2,7 @@
 
 #include "dialogos.h"
 #include "platform/mensagem.h"
-#include "platform/sftphostkey.h"
+#include "transfer/sftphostkey.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -121,14 +121,14 @@ void ConfiguracaoSFTP::obtemChave()
     }
     QString erro;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<QString> impressao = obtemImpressaoDigital(host, porta, &erro);
+    const std::optional<QString> impressao = transfer::obtemImpressaoDigital(host, porta, &erro);
     QGuiApplication::restoreOverrideCursor();
     if (!impressao) {
         Mensagem(erro, 2);
         return;
     }
     const QString endereco = host + u':' + QString::number(porta);
-    if (chaveValeParaEndereco() && impressaoDigitalConfere(m_impressao, *impressao)) {
+    if (chaveValeParaEndereco() && transfer::impressaoDigitalConfere(m_impressao, *impressao)) {
         Mensagem(QStringLiteral("O servidor %1 apresentou a chave já aceite:\n%2")
                      .arg(endereco, *impressao),
                  1);

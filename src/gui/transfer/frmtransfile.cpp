@@ -1,6 +1,7 @@
 #include "frmtransfile.h"
 
 #include "app/geometria.h"
+#include "config/configuracao.h"
 #include "platform/clock.h"
 #include "platform/formats.h"
 #include "platform/mensagem.h"
@@ -78,6 +79,7 @@ void frmTransFile::usaCliente(transfer::cl_ftp2 *cliente)
 void frmTransFile::Start(const QString &ficheiroConfiguracao)
 {
     usaCliente(new transfer::cl_ftp2(this));
+    m_myFtp->defineConfiguracao(config::LeConfiguracaoFTP(ficheiroConfiguracao));
     m_myFtp->FicheiroIni = ficheiroConfiguracao;
 }
 

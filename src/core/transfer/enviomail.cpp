@@ -1,6 +1,7 @@
 #include "enviomail.h"
 
 #include "platform/clock.h"
+#include "transfer/curl.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,13 +11,11 @@
 #include <QSysInfo>
 #include <QUuid>
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-namespace zunedi {
+namespace zunedi::transfer {
 
 using namespace Qt::StringLiterals;
 
@@ -28,13 +27,6 @@ constexpr long kTransferTimeoutS = 300;
 // RFC 2047: a line holding encoded words stays within 76 characters.
 constexpr int kEncodedLine = 76;
 constexpr int kBase64Line = 76;
-
-bool curlPronto()
-{
-    // Once per process, before any handle; never cleaned up (process lifetime).
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ok;
-}
 
 bool temControlo(const QString &text)
 {
@@ -241,11 +233,9 @@ QByteArray nomeEhlo()
 class EnvioMail::Sessao
 {
 public:
-    explicit Sessao(const config::ConfiguracaoSMTP &cfg) : m_cfg(cfg), m_curl(curl_easy_init()) {}
+    explicit Sessao(const config::ConfiguracaoSMTP &cfg) : m_cfg(cfg) { m_curl = m_easy.get(); }
     ~Sessao()
     {
-        if (m_curl)
-            curl_easy_cleanup(m_curl);
         if (m_recipients)
             curl_slist_free_all(m_recipients);
     }
@@ -267,24 +257,13 @@ public:
                  QString::number(m_cfg.portaEfectiva()) + u'/')
                     .toUtf8() +
                 nomeEhlo();
-        m_errorBuffer[0] = '\0';
         curl_easy_setopt(m_curl, CURLOPT_URL, m_url.constData());
         curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-        curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
-        curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutS);
-        curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, kTransferTimeoutS);
+        m_easy.tempos(kConnectTimeoutS, kTransferTimeoutS);
         // Plain text only when the account asks for none; otherwise TLS or nothing.
         curl_easy_setopt(m_curl, CURLOPT_USE_SSL,
                          long(m_cfg.seguranca == Seg::Nenhuma ? CURLUSESSL_NONE : CURLUSESSL_ALL));
-        curl_easy_setopt(m_curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        // The CA file names a bundle; the system's folder of CAs (CAPATH) stays in use.
-        if (!m_cfg.FicheiroCA.isEmpty()) {
-            m_caFile = QFile::encodeName(m_cfg.FicheiroCA);
-            curl_easy_setopt(m_curl, CURLOPT_CAINFO, m_caFile.constData());
-        }
+        m_easy.verificaTls(m_cfg.FicheiroCA);
         if (!m_cfg.Username.isEmpty()) {
             m_user = m_cfg.Username.toUtf8();
             m_password = m_cfg.Password.toUtf8();
@@ -319,7 +298,7 @@ public:
 
     CURLcode executa()
     {
-        const CURLcode code = curl_easy_perform(m_curl);
+        const CURLcode code = m_easy.executa();
         // libcurl keeps its own copies; these need not linger in memory.
         m_password.fill('\0');
         return code;
@@ -329,9 +308,7 @@ public:
     /// server's own error reply when there was one.
     QString detalhe(CURLcode code) const
     {
-        QString text = QString::fromUtf8(m_errorBuffer).trimmed();
-        if (text.isEmpty())
-            text = QString::fromUtf8(curl_easy_strerror(code));
+        const QString text = m_easy.textoErro(code);
         QString lead;
         switch (code) {
         case CURLE_PEER_FAILED_VERIFICATION:
@@ -403,32 +380,22 @@ private:
     }
 
     const config::ConfiguracaoSMTP &m_cfg;
-    CURL *m_curl = nullptr;
+    CURL *m_curl = nullptr; // m_easy's
     curl_slist *m_recipients = nullptr;
-    char m_errorBuffer[CURL_ERROR_SIZE] = {};
-    QByteArray m_url, m_caFile, m_user, m_password, m_from;
+    QByteArray m_url, m_user, m_password, m_from;
     QByteArray m_dados;
     qsizetype m_enviados = 0;
     QStringList m_respostaErro;
     bool m_continua = false;
+
+    // Last, so that it goes first: closing sends QUIT, whose reply still
+    // reaches resposta() and the members above.
+    CurlEasy m_easy;
 };
 
 EnvioMail::EnvioMail(const config::ConfiguracaoSMTP &configuracao, QObject *parent)
-    : QObject(parent), m_cfg(configuracao)
+    : Remetente(parent), m_cfg(configuracao)
 {
-}
-
-EnvioMail::EnvioMail(const QString &ficheiroConfiguracao, QObject *parent)
-    : EnvioMail(config::LeConfiguracaoSMTP(ficheiroConfiguracao), parent)
-{
-}
-
-bool EnvioMail::falha(const QString &descricao, bool emiteErro)
-{
-    m_erro = descricao;
-    if (emiteErro)
-        emit Erro(descricao);
-    return false;
 }
 
 QString EnvioMail::verificaConta() const
@@ -445,22 +412,22 @@ QString EnvioMail::verificaConta() const
     if (!m_cfg.FicheiroCA.isEmpty() && !QFileInfo(m_cfg.FicheiroCA).isReadable())
         return u"Não foi possível ler o ficheiro de certificados CA \""_s + m_cfg.FicheiroCA +
                u"\"."_s;
-    if (!curlPronto())
+    if (!iniciaCurl())
         return u"Não foi possível iniciar a biblioteca de comunicações (libcurl)."_s;
     return {};
 }
 
 QString EnvioMail::verificaConfiguracao()
 {
-    m_erro.clear();
+    limpaErro();
     if (const QString problem = verificaConta(); !problem.isEmpty()) {
         falha(problem, false);
-        return m_erro;
+        return errorString();
     }
     Sessao sessao(m_cfg);
     if (!sessao.valida()) {
         falha(u"Não foi possível iniciar a ligação SMTP."_s, false);
-        return m_erro;
+        return errorString();
     }
     sessao.configura();
     sessao.apenasVerifica();
@@ -470,13 +437,18 @@ QString EnvioMail::verificaConfiguracao()
                   u": "_s + sessao.detalhe(code),
               false);
     }
-    return m_erro;
+    return errorString();
+}
+
+bool EnvioMail::envia(const QStringList &ficheiros)
+{
+    return envia(m_cfg.DeEmail, m_cfg.DeNome, m_cfg.Para, m_cfg.Assunto, m_corpo, ficheiros);
 }
 
 bool EnvioMail::envia(const QString &de, const QString &deNome, const QString &para,
                       const QString &assunto, const QString &corpo, const QStringList &anexos)
 {
-    m_erro.clear();
+    limpaErro();
     if (const QString problem = verificaConta(); !problem.isEmpty())
         return falha(problem, true);
 
@@ -506,18 +478,21 @@ bool EnvioMail::envia(const QString &de, const QString &deNome, const QString &p
         return falha(u"Falta o endereço de email do destinatário."_s, true);
 
     QList<Anexo> ficheiros;
+    qint64 total = 0;
     for (const QString &path : anexos) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return falha(
                 u"Não foi possível ler o anexo \""_s + path + u"\": "_s + file.errorString(), true);
         ficheiros.append({QFileInfo(path).fileName(), file.readAll()});
+        total += ficheiros.constLast().dados.size();
     }
 
     Sessao sessao(m_cfg);
     if (!sessao.valida())
         return falha(u"Não foi possível iniciar a ligação SMTP."_s, true);
     sessao.configura();
+    emit Progresso(0, total);
     sessao.mensagem(
         remetente, destinatarios,
         montaMensagem(remetente, deNome.trimmed(), destinatarios, assunto, corpo, ficheiros));
@@ -528,7 +503,8 @@ bool EnvioMail::envia(const QString &de, const QString &deNome, const QString &p
                          sessao.detalhe(code),
                      true);
     }
+    emit Progresso(total, total);
     return true;
 }
 
-} // namespace zunedi
+} // namespace zunedi::transfer

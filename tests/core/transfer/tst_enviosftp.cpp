@@ -1,4 +1,4 @@
-#include "core/platform/enviosftp.h"
+#include "core/transfer/enviosftp.h"
 #include "fixtures/sshdserver.h"
 
 #include <QDir>
@@ -13,6 +13,7 @@
 #include <memory>
 
 using namespace zunedi;
+using namespace zunedi::transfer;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -172,7 +173,8 @@ void TstEnvioSftp::enviaPelaOrdem()
         QVERIFY(!conteudo(ficheiroConfig).contains(kPassword.toUtf8()));
     }
     const auto proprio =
-        doFicheiro ? std::make_unique<EnvioSFTP>(ficheiroConfig) : std::make_unique<EnvioSFTP>(c);
+        doFicheiro ? std::make_unique<EnvioSFTP>(config::LeConfiguracaoSFTP(ficheiroConfig))
+                   : std::make_unique<EnvioSFTP>(c);
     EnvioSFTP &envio = *proprio;
     QSignalSpy erros(&envio, &EnvioSFTP::Erro);
     QSignalSpy progresso(&envio, &EnvioSFTP::Progresso);

@@ -6,7 +6,7 @@
 
 struct ssh_session_struct; // libssh's ssh_session
 
-namespace zunedi {
+namespace zunedi::transfer {
 
 /// "host:port" as messages show a server ("[::1]:22" for an IPv6 literal).
 QString enderecoSSH(const QString &host, int port);
@@ -27,4 +27,4 @@ std::optional<QString> impressaoDigitalDaSessao(ssh_session_struct *session, con
 /// An empty accepted fingerprint never matches: a server is trusted only on purpose.
 bool impressaoDigitalConfere(const QString &accepted, const QString &actual);
 
-} // namespace zunedi
+} // namespace zunedi::transfer

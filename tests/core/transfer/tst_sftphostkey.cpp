@@ -1,4 +1,4 @@
-#include "core/platform/sftphostkey.h"
+#include "core/transfer/sftphostkey.h"
 #include "fixtures/sshdserver.h"
 
 #include <QHostAddress>
@@ -6,6 +6,7 @@
 #include <QtTest>
 
 using namespace zunedi;
+using namespace zunedi::transfer;
 using namespace Qt::StringLiterals;
 
 // A server is needed by most cases; without sshd they are skipped, not failed.

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-namespace zunedi {
+namespace zunedi::transfer {
 
 using namespace Qt::StringLiterals;
 
@@ -327,48 +327,28 @@ private:
 };
 
 EnvioSFTP::EnvioSFTP(const config::ConfiguracaoSFTP &configuracao, QObject *parent)
-    : QObject(parent), m_cfg(configuracao)
+    : Remetente(parent), m_cfg(configuracao)
 {
-}
-
-EnvioSFTP::EnvioSFTP(const QString &ficheiroConfiguracao, QObject *parent)
-    : EnvioSFTP(config::LeConfiguracaoSFTP(ficheiroConfiguracao), parent)
-{
-}
-
-bool EnvioSFTP::falha(const QString &descricao, bool emiteErro)
-{
-    m_erro = descricao;
-    if (emiteErro)
-        emit Erro(descricao);
-    return false;
 }
 
 QString EnvioSFTP::verificaConfiguracao()
 {
-    m_erro.clear();
+    limpaErro();
     Ligacao ligacao(m_cfg);
     QString erro = ligacao.abre();
     if (erro.isEmpty())
         erro = ligacao.verificaPasta(pastaRemota(m_cfg.Directoria));
-    m_erro = erro;
-    return erro;
+    if (!erro.isEmpty())
+        falha(erro, false);
+    return errorString();
 }
 
 bool EnvioSFTP::envia(const QStringList &ficheiros)
 {
-    m_erro.clear();
-    // All or nothing as far as the local side goes: a missing file is known
-    // before the receiver sees any of the set.
+    limpaErro();
     qint64 total = 0;
-    for (const QString &ficheiro : ficheiros) {
-        const QFileInfo info(ficheiro);
-        if (!info.isFile() || !info.isReadable())
-            return falha(u"O ficheiro %1 não existe ou não pode ser lido; nada foi enviado."_s.arg(
-                             QDir::toNativeSeparators(ficheiro)),
-                         true);
-        total += info.size();
-    }
+    if (!ficheirosLegiveis(ficheiros, &total))
+        return false;
 
     Ligacao ligacao(m_cfg);
     const QString pasta = pastaRemota(m_cfg.Directoria);
@@ -392,4 +372,4 @@ bool EnvioSFTP::envia(const QStringList &ficheiros)
     return true;
 }
 
-} // namespace zunedi
+} // namespace zunedi::transfer

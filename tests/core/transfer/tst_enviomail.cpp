@@ -1,6 +1,6 @@
 #include "core/config/configuracao.h"
 #include "core/platform/clock.h"
-#include "core/platform/enviomail.h"
+#include "core/transfer/enviomail.h"
 #include "fixtures/smtpserver.h"
 
 #include <QFile>
@@ -14,6 +14,7 @@
 #include <memory>
 
 using namespace zunedi;
+using namespace zunedi::transfer;
 using namespace Qt::StringLiterals;
 using config::ConfiguracaoSMTP;
 using Mode = SmtpServer::Mode;
@@ -182,7 +183,7 @@ void TstEnvioMail::delivers()
         // The password goes to the file encrypted and is decrypted for the login.
         const QString file = m_dir.filePath(u"zunEdi.zun"_s);
         QVERIFY(config::GravaConfiguracaoSMTP(file, conta));
-        mail = std::make_unique<EnvioMail>(file);
+        mail = std::make_unique<EnvioMail>(config::LeConfiguracaoSMTP(file));
     } else {
         mail = std::make_unique<EnvioMail>(conta);
     }

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "config/configuracao.h"
+#include "remetente.h"
 
-#include <QObject>
-#include <QString>
-#include <QStringList>
+namespace zunedi::transfer {
 
-namespace zunedi {
-
-/// Sends files to the SFTP account of section "SFTP" (libssh).
+/// Sends files to the SFTP account of a "SFTP" settings value (libssh).
 ///
 /// Every connection first checks the server's host key against the SHA-256
 /// fingerprint accepted in the "Servidor SFTP" settings and refuses, before
@@ -20,7 +17,7 @@ namespace zunedi {
 /// takes its own name only once complete, so the receiver never sees half a
 /// file; an existing file of that name is replaced. Calls block (timeouts keep
 /// them bounded).
-class EnvioSFTP : public QObject
+class EnvioSFTP : public Remetente
 {
     Q_OBJECT
 public:
@@ -29,36 +26,23 @@ public:
     static constexpr qint64 TamanhoBloco = 32 * 1024;
 
     explicit EnvioSFTP(const config::ConfiguracaoSFTP &configuracao, QObject *parent = nullptr);
-    /// Takes the account from section "SFTP" of the configuration file.
-    explicit EnvioSFTP(const QString &ficheiroConfiguracao, QObject *parent = nullptr);
 
     /// Connects, checks the host key, logs in and checks the remote folder,
-    /// then disconnects. Empty when all is well, otherwise the reason (also in
-    /// errorString()); no Erro() signal, the caller shows the answer.
-    QString verificaConfiguracao();
+    /// then disconnects.
+    QString verificaConfiguracao() override;
 
-    /// Uploads the files, in the given order, into the remote folder over one
-    /// connection. Every local file is checked before connecting, so a missing
-    /// one sends nothing. On failure answers false, emits Erro() once with the
-    /// reason (also errorString()); files completed before it stay on the server.
-    bool envia(const QStringList &ficheiros);
-
-    QString errorString() const { return m_erro; }
+    /// Uploads the files into the remote folder over one connection; files
+    /// completed before a failure stay on the server.
+    bool envia(const QStringList &ficheiros) override;
 
 signals:
-    void Erro(const QString &descricao);
-    /// Bytes of all the files sent so far and their total.
-    void Progresso(qint64 enviados, qint64 total);
     /// A local file that is now complete on the server under its own name.
     void FicheiroEnviado(const QString &ficheiro);
 
 private:
     class Ligacao;
 
-    bool falha(const QString &descricao, bool emiteErro);
-
     config::ConfiguracaoSFTP m_cfg;
-    QString m_erro;
 };
 
-} // namespace zunedi
+} // namespace zunedi::transfer

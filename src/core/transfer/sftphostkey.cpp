@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace zunedi {
+namespace zunedi::transfer {
 
 namespace {
 
@@ -118,4 +118,4 @@ bool impressaoDigitalConfere(const QString &accepted, const QString &actual)
     return !accepted.isEmpty() && accepted == actual;
 }
 
-} // namespace zunedi
+} // namespace zunedi::transfer

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "config/configuracao.h"
+#include "remetente.h"
 
-#include <QObject>
-#include <QString>
-#include <QStringList>
+namespace zunedi::transfer {
 
-namespace zunedi {
-
-/// Sends mail through the SMTP account of section "SMTP" (libcurl).
+/// Sends mail through the SMTP account of a "SMTP" settings value (libcurl).
 ///
 /// The connection is protected as the account says: STARTTLS required (never
 /// a silent fall-back to plain text), TLS from the first byte, or none for an
@@ -22,19 +19,22 @@ namespace zunedi {
 /// and a subject that are not plain ASCII are encoded. Addresses, the display
 /// name and the subject are refused when they hold a line break or other
 /// control character, so nothing can be slipped into the headers. Calls block;
-/// timeouts keep them bounded.
-class EnvioMail : public QObject
+/// timeouts keep them bounded. Progresso() counts the attachments' bytes: none
+/// before the message goes, all once the server has taken it.
+class EnvioMail : public Remetente
 {
     Q_OBJECT
 public:
     explicit EnvioMail(const config::ConfiguracaoSMTP &configuracao, QObject *parent = nullptr);
-    /// Takes the account from section "SMTP" of the configuration file.
-    explicit EnvioMail(const QString &ficheiroConfiguracao, QObject *parent = nullptr);
 
     /// Connects, starts TLS as configured, logs in and asks the server for a
-    /// NOOP; sends no mail. Empty when all is well, otherwise the reason (also
-    /// in errorString()); no Erro() signal, the caller shows the answer.
-    QString verificaConfiguracao();
+    /// NOOP; sends no mail.
+    QString verificaConfiguracao() override;
+
+    /// Sends the files as the attachments of one message from the account's
+    /// "DeEmail" (shown as "DeNome") to its "Para" with its "Assunto", and
+    /// corpo() as the text.
+    bool envia(const QStringList &ficheiros) override;
 
     /// Sends one message from `de` (shown as `deNome` when that is not empty)
     /// to `para` (one address, or several separated by "," or ";"), with the
@@ -45,20 +45,19 @@ public:
     bool envia(const QString &de, const QString &deNome, const QString &para,
                const QString &assunto, const QString &corpo, const QStringList &anexos);
 
-    QString errorString() const { return m_erro; }
-
-signals:
-    void Erro(const QString &descricao);
+    /// Text of the messages of envia(ficheiros); the settings hold none, so
+    /// it is the one the TAS control file goes with unless set.
+    QString corpo() const { return m_corpo; }
+    void setCorpo(const QString &corpo) { m_corpo = corpo; }
 
 private:
     class Sessao;
 
     /// Checks what the account itself must hold; empty when usable.
     QString verificaConta() const;
-    bool falha(const QString &descricao, bool emiteErro);
 
     config::ConfiguracaoSMTP m_cfg;
-    QString m_erro;
+    QString m_corpo = QStringLiteral("Junto enviamos o ficheiro");
 };
 
-} // namespace zunedi
+} // namespace zunedi::transfer

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "config/configuracao.h"
+#include "remetente.h"
+#include "transfer/cl_ftp2.h"
+
+namespace zunedi::transfer {
+
+/// Sends files to the FTP account of a "FTP" settings value through cl_ftp2:
+/// open the connection, upload each file (with the client's retry and remote
+/// size check), close. The client's own events stay available through
+/// cliente() for an owner that logs them.
+class EnvioFTP : public Remetente
+{
+    Q_OBJECT
+public:
+    explicit EnvioFTP(const config::ConfiguracaoFTP &configuracao, QObject *parent = nullptr);
+
+    QString verificaConfiguracao() override;
+    bool envia(const QStringList &ficheiros) override;
+
+    cl_ftp2 &cliente() { return m_ftp; }
+
+private:
+    bool falhaDoCliente();
+
+    config::ConfiguracaoFTP m_cfg;
+    cl_ftp2 m_ftp;
+    // The client's error texts of the call under way: together they give the
+    // reason, the server's words included.
+    QStringList m_errosCliente;
+    // Progress of the file under way: bytes done before it, its size.
+    qint64 m_antes = 0;
+    qint64 m_tamanho = 0;
+    qint64 m_total = 0;
+    qint64 m_ultimoEnviado = -1;
+};
+
+} // namespace zunedi::transfer

@@ -1,0 +1,36 @@
+#include "remetente.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace zunedi::transfer {
+
+Remetente::Remetente(QObject *parent) : QObject(parent) {}
+
+bool Remetente::falha(const QString &descricao, bool emiteErro)
+{
+    m_erro = descricao;
+    if (emiteErro)
+        emit Erro(descricao);
+    return false;
+}
+
+bool Remetente::ficheirosLegiveis(const QStringList &ficheiros, qint64 *total)
+{
+    // All or nothing as far as the local side goes: a missing file is known
+    // before the receiver sees any of the set.
+    *total = 0;
+    for (const QString &ficheiro : ficheiros) {
+        const QFileInfo info(ficheiro);
+        if (!info.isFile() || !info.isReadable())
+            return falha(u"O ficheiro %1 não existe ou não pode ser lido; nada foi enviado."_s.arg(
+                             QDir::toNativeSeparators(ficheiro)),
+                         true);
+        *total += info.size();
+    }
+    return true;
+}
+
+} // namespace zunedi::transfer

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace zunedi::transfer {
+
+/// One delivery of finished partner files (FTP, SFTP or mail), built from its
+/// settings value: check the settings, send a list of files, progress and
+/// failures as signals.
+///
+/// Calls block; timeouts keep them bounded. A failure is one Erro() with the
+/// reason, also kept in errorString(), which carries the server's own words
+/// when it gave some. No password is ever part of a message.
+class Remetente : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Remetente(QObject *parent = nullptr);
+
+    /// For the settings dialogs' test buttons: connects and logs in as the
+    /// settings say and sends nothing. Empty when all is well, otherwise the
+    /// reason (also in errorString()); no Erro() signal, the caller shows it.
+    virtual QString verificaConfiguracao() = 0;
+
+    /// Sends the files, in the given order. Every local file is checked
+    /// before connecting, so a missing one sends nothing. On failure answers
+    /// false after one Erro(); files completed before it may stay delivered.
+    virtual bool envia(const QStringList &ficheiros) = 0;
+
+    /// The reason of the last failure; empty after a success.
+    QString errorString() const { return m_erro; }
+
+signals:
+    void Erro(const QString &descricao);
+    /// Bytes of all the files sent so far and their total.
+    void Progresso(qint64 enviados, qint64 total);
+
+protected:
+    /// Keeps `descricao` as the reason and, with `emiteErro`, raises Erro().
+    /// Always false, for `return falha(…)`.
+    bool falha(const QString &descricao, bool emiteErro);
+    void limpaErro() { m_erro.clear(); }
+
+    /// Whether every file exists and can be read; `total` gets their size.
+    /// Otherwise a failure (with Erro()) naming the first that cannot.
+    bool ficheirosLegiveis(const QStringList &ficheiros, qint64 *total);
+
+private:
+    QString m_erro;
+};
+
+} // namespace zunedi::transfer
