@@ -5,10 +5,13 @@
 
 #include "app/chamaprocessamento.h"
 #include "app/frmmain.h"
+#include "demo/demodatabase.h"
+#include "exports/tiposexportacao.h"
 #include "platform/inifile.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace zunedi;
@@ -41,6 +44,8 @@ private slots:
     void ecraSemRegistoAvisaSemAbrir();
     void ecraQueSeFechaLevaAJanela();
     void fabricaQueRecusaNaoAbreJanela();
+    void cadaTipoAbreOSeuEcra_data();
+    void cadaTipoAbreOSeuEcra();
 
 private:
     void escreveTipo(const QString &texto);
@@ -243,6 +248,42 @@ void tst_ChamaProcessamento::fabricaQueRecusaNaoAbreJanela()
     QCOMPARE(m_main->ChamaProcessamento(), nullptr);
     QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
     QVERIFY(mensagens->mensagens.isEmpty());
+}
+
+// Every type of the table opens a real screen of the kind the table names,
+// on the demo database and its configuration.
+void tst_ChamaProcessamento::cadaTipoAbreOSeuEcra_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("ecra");
+    for (const exports::TipoExportacao &t : exports::TiposExportacao())
+        QTest::newRow(qPrintable(t.nome())) << t.numero << t.ecra;
+}
+
+void tst_ChamaProcessamento::cadaTipoAbreOSeuEcra()
+{
+    QFETCH(int, tipo);
+    QFETCH(QString, ecra);
+    static QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("zunEdi.zun"));
+    if (!QFileInfo::exists(config)) {
+        demo::Options o;
+        o.documents = 50;
+        demo::createDemo(dir.path(), o);
+    }
+    Db db;
+    db.openSqlite(dir.filePath(QStringLiteral("demo.db")));
+    GravaMensagens mensagens;
+    registaEcras();
+    const PedidoEcra pedido = EcraDoTipo(tipo);
+    QCOMPARE(pedido.ecra, ecra);
+    QWidget anfitriao;
+    QWidget *w = criaEcra({db, config, pedido, &anfitriao});
+    QVERIFY(w);
+    QCOMPARE(w->objectName(), ecra);
+    QCOMPARE(w->parentWidget(), &anfitriao);
+    QVERIFY2(mensagens->mensagens.isEmpty(), qPrintable(mensagens->mensagens.value(0).texto));
+    delete w; // before the connection it uses
 }
 
 QTEST_MAIN(tst_ChamaProcessamento)
