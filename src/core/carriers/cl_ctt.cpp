@@ -370,19 +370,13 @@ namespace {
 
 // CTT writes the ticked rows of its listing: the run ticks exactly the
 // chosen rows for the time of the export and gives the operator's ticks back.
-class DiaCtt : public EscritorDia
+class DiaCtt : public EscritorDiaSobre<cl_Ctt>
 {
 public:
-    QObject &objecto() override { return m_w; }
-    exports::Escritor &escritor() override { return m_w; }
-    void liga(Db &db, const QString &ficheiroConfiguracao) override
-    {
-        m_w.bd = &db;
-        m_w.ficheiroConfiguracao = ficheiroConfiguracao;
-    }
+    DiaCtt() : EscritorDiaSobre(std::make_unique<cl_Ctt>()) {}
     bool lista(const QDate &dia, bool incluirEnviados, RecordSet &rs) override
     {
-        return m_w.GetRs(dia, incluirEnviados, rs);
+        return m_w->GetRs(dia, incluirEnviados, rs);
     }
     QStringList colunasResumo() const override
     {
@@ -404,8 +398,8 @@ public:
         }
         for (const int r : linhas)
             rs.setValue(r, sel, true);
-        const auto ligacao = QObject::connect(&m_w, &cl_Ctt::Progresso, progresso);
-        const bool ok = m_w.GerarTxt(rs);
+        const auto ligacao = QObject::connect(m_w.get(), &cl_Ctt::Progresso, progresso);
+        const bool ok = m_w->GerarTxt(rs);
         QObject::disconnect(ligacao);
         for (int r = 0; r < rs.RecordCount(); ++r)
             rs.setValue(r, sel, marcas.at(r));
@@ -418,9 +412,6 @@ protected:
         return chaveDe(rs, row, QStringLiteral("Ano"), QStringLiteral("TpDoc"), QStringLiteral("Serie"),
                        QStringLiteral("NNUMDOC"));
     }
-
-private:
-    cl_Ctt m_w;
 };
 
 } // namespace

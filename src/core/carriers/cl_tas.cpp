@@ -55,19 +55,12 @@ namespace {
 
 // Urbanos and TAS take their documents one at a time; a run with nothing
 // chosen still writes the files' first and last lines.
-class DiaUrbanos : public EscritorDia
+class DiaUrbanos : public EscritorDiaSobre<cl_urbanos>
 {
 public:
     explicit DiaUrbanos(bool tas)
-        : m_w(tas ? std::make_unique<cl_TAS>() : std::make_unique<cl_urbanos>())
+        : EscritorDiaSobre(tas ? std::make_unique<cl_TAS>() : std::make_unique<cl_urbanos>())
     {
-    }
-    QObject &objecto() override { return *m_w; }
-    exports::Escritor &escritor() override { return *m_w; }
-    void liga(Db &db, const QString &ficheiroConfiguracao) override
-    {
-        m_w->bd = &db;
-        m_w->ficheiroConfiguracao = ficheiroConfiguracao;
     }
     bool lista(const QDate &dia, bool incluirEnviados, RecordSet &rs) override
     {
@@ -101,9 +94,6 @@ protected:
     {
         return chaveDe(rs, row, u"Ano"_s, u"Tipo"_s, u"Serie"_s, u"Número"_s);
     }
-
-private:
-    std::unique_ptr<cl_urbanos> m_w;
 };
 
 } // namespace

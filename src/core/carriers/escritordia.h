@@ -73,6 +73,25 @@ protected:
                                                           const Coluna &numero);
 };
 
+/// The common part of an EscritorDia over a writer class `W` (which has the
+/// writers' usual `bd` and `ficheiroConfiguracao`).
+template <typename W>
+class EscritorDiaSobre : public EscritorDia
+{
+public:
+    explicit EscritorDiaSobre(std::unique_ptr<W> w) : m_w(std::move(w)) {}
+    QObject &objecto() override { return *m_w; }
+    exports::Escritor &escritor() override { return *m_w; }
+    void liga(Db &db, const QString &ficheiroConfiguracao) override
+    {
+        m_w->bd = &db;
+        m_w->ficheiroConfiguracao = ficheiroConfiguracao;
+    }
+
+protected:
+    std::unique_ptr<W> m_w;
+};
+
 /// The day's export: lists through the writer, picks the rows to write and
 /// runs the export. The screens and the command line both go through it.
 class ExportacaoDia : public QObject

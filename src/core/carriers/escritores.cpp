@@ -15,20 +15,12 @@ namespace {
 // The listing-screen writers (Tape, CTM, CARF, GoExpress, Torrestir) write
 // every row they are given, from the recordset's current row on: the run
 // hands them a copy holding only the chosen rows.
-class DiaTransportadora : public EscritorDia
+class DiaTransportadora : public EscritorDiaSobre<EscritorTransportadora>
 {
 public:
-    DiaTransportadora(std::unique_ptr<EscritorTransportadora> w, int tipo) : m_w(std::move(w))
+    DiaTransportadora(std::unique_ptr<EscritorTransportadora> w, int tipo) : EscritorDiaSobre(std::move(w))
     {
         m_w->TipoDeExportacao = qint16(tipo);
-    }
-
-    QObject &objecto() override { return *m_w; }
-    exports::Escritor &escritor() override { return *m_w; }
-    void liga(Db &db, const QString &ficheiroConfiguracao) override
-    {
-        m_w->bd = &db;
-        m_w->ficheiroConfiguracao = ficheiroConfiguracao;
     }
     bool lista(const QDate &dia, bool incluirEnviados, RecordSet &rs) override
     {
@@ -67,9 +59,6 @@ protected:
             return std::nullopt;
         return k;
     }
-
-private:
-    std::unique_ptr<EscritorTransportadora> m_w;
 };
 
 } // namespace

@@ -470,19 +470,13 @@ namespace {
 // Torres Tir numbers and writes the chosen documents, each with the PDF the
 // operator attached (the listing's "PDF" column or the command line's).
 // Files kept but not all sent count as exported and not delivered.
-class DiaProAlliance : public EscritorDia
+class DiaProAlliance : public EscritorDiaSobre<ProAlliance>
 {
 public:
-    QObject &objecto() override { return m_w; }
-    exports::Escritor &escritor() override { return m_w; }
-    void liga(Db &db, const QString &ficheiroConfiguracao) override
-    {
-        m_w.bd = &db;
-        m_w.ficheiroConfiguracao = ficheiroConfiguracao;
-    }
+    DiaProAlliance() : EscritorDiaSobre(std::make_unique<ProAlliance>()) {}
     bool lista(const QDate &dia, bool, RecordSet &rs) override
     {
-        return m_w.ListaDocumentos(dia, m_dog, m_cple, m_grDoc, m_taDoc, rs);
+        return m_w->ListaDocumentos(dia, m_dog, m_cple, m_grDoc, m_taDoc, rs);
     }
     QStringList colunasResumo() const override { return {u"Nome"_s, u"Processo"_s}; }
     QStringList colunasEscondidas() const override { return {u"Serie"_s, u"Ano"_s}; }
@@ -492,28 +486,24 @@ public:
     {
         m_entregue = false;
         if (opcoes.semEnvio)
-            m_w.enviar = false;
-        if (!m_w.Ficheiros_Abrir(m_dog, m_cple))
+            m_w->enviar = false;
+        if (!m_w->Ficheiros_Abrir(m_dog, m_cple))
             return false;
         int atual = 0;
         for (const int r : linhas) {
             progresso(++atual, int(linhas.size()));
             const QString tipo = sTrataNulos(rs.value(r, u"Tipo"_s));
-            if (!m_w.SincDoc(tipo, sTrataNulos(rs.value(r, u"Número"_s)), sTrataNulos(rs.value(r, u"Serie"_s)),
+            if (!m_w->SincDoc(tipo, sTrataNulos(rs.value(r, u"Número"_s)), sTrataNulos(rs.value(r, u"Serie"_s)),
                              sTrataNulos(rs.value(r, u"Ano"_s)), tipo == m_taDoc))
                 return false; // reported by the writer; nothing of the export is kept
             const auto k = chave(rs, r);
             const QString pdf = k ? opcoes.anexos.value(k->texto()) : QString();
-            m_w.AdicionaFicheiro(pdf.isEmpty() ? ValorTextoVazio(rs.value(r, u"PDF"_s)) : pdf);
+            m_w->AdicionaFicheiro(pdf.isEmpty() ? ValorTextoVazio(rs.value(r, u"PDF"_s)) : pdf);
         }
-        m_entregue = m_w.Ficheiros_Fechar(!linhas.isEmpty());
-        return m_entregue || !m_w.ficheiros().isEmpty();
+        m_entregue = m_w->Ficheiros_Fechar(!linhas.isEmpty());
+        return m_entregue || !m_w->ficheiros().isEmpty();
     }
     bool entregue() const override { return m_entregue; }
-
-    /// The writer, for the screen's transfer window.
-    ProAlliance &escritorProAlliance() { return m_w; }
-    QString tipoTransferencia() const { return m_taDoc; }
 
 protected:
     std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const override
@@ -522,7 +512,6 @@ protected:
     }
 
 private:
-    ProAlliance m_w;
     QString m_dog, m_cple, m_grDoc, m_taDoc;
     bool m_entregue = false;
 };
