@@ -1,6 +1,5 @@
 #include "frmparametros.h"
 
-#include "app/chamaprocessamento.h"
 #include "app/geometria.h"
 #include "config/configuracao.h"
 #include "dialogos.h"
@@ -993,13 +992,6 @@ bool frmParametros::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void registaEcraParametros()
-{
-    registaEcra(u"frmParametros"_s, [](const ContextoEcra &ctx) -> QWidget * {
-        return new frmParametros(ctx.ficheiroConfiguracao, ctx.parent);
-    });
 }
 
 } // namespace zunedi::gui

@@ -146,7 +146,4 @@ private:
     QPushButton *m_btSair = nullptr;
 };
 
-/// Registers the parameters screen for the main window's "&Parametros".
-void registaEcraParametros();
-
 } // namespace zunedi::gui
