@@ -20,14 +20,15 @@ QString cl_TAS::nomeClasse() const
     return QStringLiteral("cl_TAS");
 }
 
+std::unique_ptr<transfer::Remetente> cl_TAS::remetente() const
+{
+    // The control file goes to the account's "Para" with its "Assunto".
+    return std::make_unique<transfer::EnvioMail>(config::LeConfiguracaoSMTP(ficheiroConfiguracao));
+}
+
 bool cl_TAS::entrega(const QStringList &ficheiros)
 {
-    // Read at the moment of sending, so settings changed since the listing apply.
-    const config::ConfiguracaoSMTP smtp = config::LeConfiguracaoSMTP(ficheiroConfiguracao);
-    transfer::EnvioMail mail(smtp);
-    connect(&mail, &transfer::EnvioMail::Erro, this, [](const QString &descricao) { Mensagem(descricao, 2); });
-    const bool enviado = mail.envia(smtp.DeEmail, smtp.DeNome, smtp.Para, smtp.Assunto,
-                                    QStringLiteral("Junto enviamos o ficheiro"), ficheiros);
+    const bool enviado = cl_urbanos::entrega(ficheiros);
     if (enviado)
         Mensagem(QStringLiteral("Email enviado com sucesso !"), 1);
     else

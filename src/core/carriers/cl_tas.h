@@ -16,6 +16,7 @@ public:
 
 protected:
     bool ficheirosFixos() const override { return false; }
+    std::unique_ptr<transfer::Remetente> remetente() const override;
     bool entrega(const QStringList &ficheiros) override;
     QStringList ultimaExportacao(const QString &pasta) const override;
     QString avisoEntregaFalhada(const QStringList &ficheiros) const override;

@@ -544,13 +544,19 @@ void cl_urbanos::Send_Erro(const QString &mensagem)
     Mensagem(mensagem, 2);
 }
 
+std::unique_ptr<transfer::Remetente> cl_urbanos::remetente() const
+{
+    return std::make_unique<transfer::EnvioSFTP>(config::LeConfiguracaoSFTP(ficheiroConfiguracao));
+}
+
 bool cl_urbanos::entrega(const QStringList &ficheiros)
 {
-    transfer::EnvioSFTP send(config::LeConfiguracaoSFTP(ficheiroConfiguracao));
-    connect(&send, &transfer::EnvioSFTP::Erro, this, &cl_urbanos::Send_Erro);
-    const bool ok = send.envia(ficheiros);
+    // Read at the moment of sending, so settings changed since the listing apply.
+    const std::unique_ptr<transfer::Remetente> envio = remetente();
+    connect(envio.get(), &transfer::Remetente::Erro, this, &cl_urbanos::Send_Erro);
+    const bool ok = envio->envia(ficheiros);
     if (!ok)
-        m_erro = send.errorString();
+        m_erro = envio->errorString();
     return ok;
 }
 

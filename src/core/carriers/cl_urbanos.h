@@ -20,6 +20,9 @@ class Db;
 namespace exports {
 class ExecucaoExportacao;
 }
+namespace transfer {
+class Remetente;
+}
 class PartnerFile;
 }
 
@@ -88,6 +91,8 @@ protected:
     virtual bool ficheirosFixos() const { return true; }
     /// Delivers the files; answers whether they arrived. Reports its own messages.
     virtual bool entrega(const QStringList &ficheiros);
+    /// The delivery of the files: SFTP here, mail for TAS.
+    virtual std::unique_ptr<transfer::Remetente> remetente() const;
     /// Files of the newest export in `pasta` (delivery order), empty when none.
     virtual QStringList ultimaExportacao(const QString &pasta) const;
     /// What to tell the operator when the delivery failed.
