@@ -107,6 +107,8 @@ private slots:
         QTest::newRow("repeated option") << l({"list", "ctt", "--date", "2026-12-12", "--date", "2026-12-11"})
                                          << u"--date repetida"_s;
         QTest::newRow("stray word") << l({"list", "ctt", "hoje", "--date", "2026-12-12"}) << u"argumento a mais: hoje"_s;
+        QTest::newRow("resend with a selection") << l({"export", "urbanos", "--resend", "last", "--no-send"})
+                                                 << u"--resend last não leva outras opções"_s;
         QTest::newRow("resend anything but last") << l({"export", "tas", "--resend", "first"}) << u"use --resend last"_s;
         QTest::newRow("reversed sales-map range")
             << l({"export", "zeradazaru", "--data-de", "2026-12-12", "--data-ate", "2026-12-01"})

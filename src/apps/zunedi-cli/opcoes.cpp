@@ -139,7 +139,7 @@ void verificaConjunto(const Argumentos &a)
     case Familia::Transportadora:
         if (!a.tem(u"resend"_s))
             a.obrigatoria(u"date"_s);
-        else if (a.tem(u"date"_s) || a.tem(u"only"_s) || a.tem(u"include-sent"_s))
+        else if (a.tem(u"date"_s) || a.tem(u"only"_s) || a.tem(u"include-sent"_s) || a.tem(u"no-send"_s))
             throw ErroUtilizacao{u"--resend last não leva outras opções"_s};
         return;
     case Familia::Documentos:
