@@ -1,11 +1,11 @@
 #include "widgets/grelha.h"
 
-#include "app/geometria.h"
 #include "platform/conversions.h"
 #include "platform/folhaxls.h"
 #include "platform/formats.h"
 #include "platform/recordsetmodel.h"
 #include "platform/xlswriter.h"
+#include "widgets/twips.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
