@@ -5,8 +5,8 @@
 // Prints the time to fill the writer, to save, the file size and peak
 // memory. Run: bench_xls [--rows N] [--out FILE]. Not part of the test suite.
 
-#include "edi/xlswriter.h"
 #include "platform/currency.h"
+#include "platform/xlswriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,7 +18,6 @@
 #include <cstdio>
 
 using namespace zunedi;
-using edi::XlsWriter;
 
 namespace {
 

@@ -5,10 +5,10 @@
 // demo there and reuse it on the next run). Not part of the test suite.
 
 #include "demo/demodatabase.h"
-#include "edi/folhaxls.h"
-#include "edi/xlswriter.h"
 #include "edi/zeradazaru.h"
 #include "platform/db.h"
+#include "platform/folhaxls.h"
+#include "platform/xlswriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,8 +83,8 @@ int main(int argc, char **argv)
         const RecordSet rs = edi::Zeradazaru::GetRs(db, inicio, fim);
         const qint64 extraccao = t.elapsed();
         instrucoes = db.statementCount();
-        edi::XlsWriter xls;
-        edi::preencheFolha(xls, rs);
+        XlsWriter xls;
+        preencheFolha(xls, rs);
         if (!xls.save(ficheiro)) {
             std::fprintf(stderr, "%s\n", qPrintable(xls.errorString()));
             return 1;

@@ -2,7 +2,6 @@
 // reaching the RecordSet by mouse and keyboard, grouped or not, display
 // formats, hidden columns, captions and widths, and what it reports as shown.
 
-#include "app/geometria.h"
 #include "platform/currency.h"
 #include "platform/recordset.h"
 #include "widgets/grelha.h"

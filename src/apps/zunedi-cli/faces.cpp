@@ -2,14 +2,14 @@
 
 #include "carriers/escritordia.h"
 #include "config/configuracao.h"
-#include "edi/folhaxls.h"
 #include "edi/processamento.h"
-#include "edi/xlswriter.h"
 #include "edi/zeradazaru.h"
 #include "exports/tiposexportacao.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
+#include "platform/folhaxls.h"
+#include "platform/xlswriter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -196,8 +196,8 @@ QStringList exportaMapaVendas(Db &db, const QString &cfg, const Argumentos &a)
     const RecordSet rs = edi::Zeradazaru::GetRs(db, a.data(u"data-de"_s), a.data(u"data-ate"_s));
     if (rs.isEmpty())
         falha(u"Não existem vendas entre %1 e %2"_s.arg(a.valor(u"data-de"_s), a.valor(u"data-ate"_s)));
-    edi::XlsWriter xls;
-    edi::preencheFolha(xls, rs);
+    XlsWriter xls;
+    preencheFolha(xls, rs);
     if (!xls.save(caminho))
         falha(xls.errorString());
     return {caminho};

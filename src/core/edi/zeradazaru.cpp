@@ -1,6 +1,7 @@
 #include "zeradazaru.h"
 
 #include "platform/db.h"
+#include "platform/folders.h"
 #include "platform/sqldialect.h"
 
 #include <stdexcept>
@@ -58,6 +59,11 @@ RecordSet Zeradazaru::GetRs(Db &bd, const QDate &inicio, const QDate &fim)
     RecordSet rs = bd.query(ConsultaMapa);
     rs.MoveFirst();
     return rs;
+}
+
+QString caminhoMapaVendas(const QString &pasta, const QDate &dia)
+{
+    return juntaPasta(pasta, u"exp_"_s + dia.toString(u"yyyyMMdd"_s) + u".xls"_s);
 }
 
 } // namespace zunedi::edi

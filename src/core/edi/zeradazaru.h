@@ -32,4 +32,7 @@ public:
     static RecordSet GetRs(Db &bd, const QDate &inicio, const QDate &fim);
 };
 
+/// The sales map's file: "exp_" + `dia` as yyyyMMdd + ".xls" in `pasta`.
+QString caminhoMapaVendas(const QString &pasta, const QDate &dia);
+
 } // namespace zunedi::edi

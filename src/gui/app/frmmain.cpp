@@ -2,13 +2,13 @@
 
 #include "chamaprocessamento.h"
 #include "config/configuracao.h"
-#include "exports/tiposexportacao.h"
 #include "config/configuracaobasedados.h"
 #include "config/configuracaoftp.h"
 #include "config/configuracaosftp.h"
 #include "config/configuracaosql.h"
+#include "exports/empresa.h"
+#include "exports/tiposexportacao.h"
 #include "geometria.h"
-#include "platform/conversions.h"
 #include "platform/db.h"
 #include "platform/mensagem.h"
 #include "versao.h"
@@ -179,11 +179,8 @@ void frmMain::getNomeEmpresa()
     QString nome;
     if (m_bd) {
         try {
-            // No schema prefix: SQLite has none, and on SQL Server the login's
-            // default schema (dbo) serves.
-            const RecordSet rs = m_bd->query(QStringLiteral("SELECT NOME FROM EMPRESA"));
-            if (!rs.Eof())
-                nome = u'[' + sTrataNulos(rs.value(0)) + u']';
+            if (const auto empresa = exports::NomeEmpresa(*m_bd))
+                nome = u'[' + *empresa + u']';
         } catch (const DbError &e) {
             Mensagem(e.message(), 2);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/twips.h"
+
 #include <QSize>
 #include <QString>
 
@@ -8,18 +10,6 @@
 class QSettings;
 
 namespace zunedi::gui {
-
-/// Screen layouts are given in twips; 15 twips make one pixel.
-inline constexpr int TwipsPorPixel = 15;
-/// Twips to pixels, to the nearest pixel.
-constexpr int Pixeis(int twips)
-{
-    return (twips + TwipsPorPixel / 2) / TwipsPorPixel;
-}
-constexpr int Twips(int pixeis)
-{
-    return pixeis * TwipsPorPixel;
-}
 
 /// The main window's place, in twips.
 struct GeometriaTwips {

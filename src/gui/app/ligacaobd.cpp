@@ -1,18 +1,10 @@
 #include "ligacaobd.h"
 
 #include "config/ligacaosql.h"
-#include "platform/conversions.h"
+#include "exports/empresa.h"
 #include "platform/db.h"
 
 namespace zunedi::gui {
-
-QString NomeEmpresa(Db &db)
-{
-    // No schema prefix: SQLite has none, and on SQL Server the login's
-    // default schema (dbo) serves.
-    const RecordSet rs = db.query(QStringLiteral("SELECT NOME FROM EMPRESA"));
-    return rs.Eof() ? QString() : sTrataNulos(rs.value(0));
-}
 
 bool AbreLigacaoVerificada(Db &db, const config::ConfiguracaoSQL &c, QString *erro)
 {
@@ -33,7 +25,7 @@ bool AbreLigacaoVerificada(Db &db, const config::ConfiguracaoSQL &c, QString *er
         return falha(e.message());
     }
     try {
-        NomeEmpresa(db);
+        exports::NomeEmpresa(db);
     } catch (const DbError &e) {
         return falha(QStringLiteral("A base de dados não tem os dados de uma empresa Sage "
                                     "(tabela EMPRESA).\n") +

@@ -17,8 +17,4 @@ namespace zunedi::gui {
 /// with the driver's own words.
 bool AbreLigacaoVerificada(Db &db, const config::ConfiguracaoSQL &c, QString *erro);
 
-/// The company name of the connected database (first row of EMPRESA), or an
-/// empty text when the table has no row. Throws DbError.
-QString NomeEmpresa(Db &db);
-
 } // namespace zunedi::gui

@@ -8,8 +8,9 @@
 #include "platform/mensagem.h"
 #include "platform/recordset.h"
 #include "transfer/frmtransfile.h"
-#include "widgets/grelha.h"
 #include "widgets/controlos.h"
+#include "widgets/grelha.h"
+#include "widgets/twips.h"
 
 #include <algorithm>
 
@@ -34,8 +35,6 @@ using namespace Qt::StringLiterals;
 namespace zunedi::gui {
 
 namespace {
-
-constexpr int TwipsPorPixel = 15;
 
 // Draws the rows of documents that already have a carrier number in red;
 // sizes stay those of the grid's own delegate.

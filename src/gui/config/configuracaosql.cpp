@@ -2,6 +2,7 @@
 
 #include "app/ligacaobd.h"
 #include "dialogos.h"
+#include "exports/empresa.h"
 #include "platform/db.h"
 #include "platform/mensagem.h"
 
@@ -142,7 +143,7 @@ void ConfiguracaoSQL::testaLigacao()
         ok = AbreLigacaoVerificada(teste, valores(), &erro);
         if (ok) {
             try {
-                empresa = NomeEmpresa(teste);
+                empresa = exports::NomeEmpresa(teste).value_or(QString());
             } catch (const DbError &) {
             }
         }

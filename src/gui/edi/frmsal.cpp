@@ -1,7 +1,6 @@
 #include "frmsal.h"
 
 #include "config/configuracao.h"
-#include "edi/folhaxls.h"
 #include "edi/zeradazaru.h"
 #include "platform/clock.h"
 #include "platform/db.h"

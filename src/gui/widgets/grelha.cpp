@@ -1,11 +1,11 @@
 #include "widgets/grelha.h"
 
-#include "app/geometria.h"
-#include "edi/folhaxls.h"
-#include "edi/xlswriter.h"
 #include "platform/conversions.h"
+#include "platform/folhaxls.h"
 #include "platform/formats.h"
 #include "platform/recordsetmodel.h"
+#include "platform/xlswriter.h"
+#include "widgets/twips.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -1238,7 +1238,7 @@ bool Grelha::exportXls(const QString &path, QString *erro) const
             colunas << c;
     }
 
-    edi::XlsWriter xls;
+    XlsWriter xls;
     QStringList titulos;
     for (int i = 0; i < colunas.size(); ++i) {
         titulos << caption(colunas.at(i));
@@ -1252,11 +1252,11 @@ bool Grelha::exportXls(const QString &path, QString *erro) const
         celulas.clear();
         if (l.cabecalho) {
             celulas << l.texto;
-            xls.addRow(celulas, edi::XlsWriter::RowStyle::Heading);
+            xls.addRow(celulas, XlsWriter::RowStyle::Heading);
             continue;
         }
         for (const int c : std::as_const(colunas))
-            celulas << edi::valorCelula(rs.value(l.linha, c));
+            celulas << valorCelula(rs.value(l.linha, c));
         xls.addRow(celulas);
     }
     if (xls.save(path))

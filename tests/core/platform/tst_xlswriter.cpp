@@ -5,8 +5,8 @@
 // walk the BIFF records themselves where freexl would not notice a fault
 // (sheet offsets, record sizes, fonts).
 
-#include "edi/xlswriter.h"
 #include "platform/currency.h"
+#include "platform/xlswriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,6 @@
 #include <freexl.h>
 
 using namespace zunedi;
-using edi::XlsWriter;
 
 namespace {
 

@@ -1,15 +1,10 @@
 #pragma once
 
-#include <QDate>
-#include <QString>
 #include <QVariant>
 
 namespace zunedi {
+
 class RecordSet;
-}
-
-namespace zunedi::edi {
-
 class XlsWriter;
 
 /// A database value as a spreadsheet cell: numbers stay numbers, dates
@@ -22,7 +17,4 @@ QVariant valorCelula(const QVariant &v);
 /// order.
 void preencheFolha(XlsWriter &xls, const RecordSet &rs);
 
-/// The sales map's file: "exp_" + `dia` as yyyyMMdd + ".xls" in `pasta`.
-QString caminhoMapaVendas(const QString &pasta, const QDate &dia);
-
-} // namespace zunedi::edi
+} // namespace zunedi

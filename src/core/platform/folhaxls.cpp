@@ -1,16 +1,15 @@
 #include "folhaxls.h"
 
-#include "edi/xlswriter.h"
 #include "platform/db.h"
-#include "platform/folders.h"
 #include "platform/recordset.h"
+#include "platform/xlswriter.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
-namespace zunedi::edi {
+namespace zunedi {
 
 namespace {
 
@@ -63,9 +62,4 @@ void preencheFolha(XlsWriter &xls, const RecordSet &rs)
     }
 }
 
-QString caminhoMapaVendas(const QString &pasta, const QDate &dia)
-{
-    return juntaPasta(pasta, u"exp_"_s + dia.toString(u"yyyyMMdd"_s) + u".xls"_s);
-}
-
-} // namespace zunedi::edi
+} // namespace zunedi

@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-namespace zunedi::edi {
+namespace zunedi {
 
 /// Writes a table as an Excel 97–2003 workbook (.xls: BIFF8 inside an OLE2
 /// compound file), the spreadsheet the grid exports.
@@ -109,4 +109,4 @@ private:
     QString m_cellError; // sticks from setCell/addRow until save
 };
 
-} // namespace zunedi::edi
+} // namespace zunedi

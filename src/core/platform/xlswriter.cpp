@@ -14,7 +14,7 @@
 #include <cstring>
 #include <optional>
 
-namespace zunedi::edi {
+namespace zunedi {
 
 namespace {
 
@@ -874,4 +874,4 @@ bool XlsWriter::save(const QString &path)
     return true;
 }
 
-} // namespace zunedi::edi
+} // namespace zunedi
