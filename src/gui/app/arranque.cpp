@@ -2,7 +2,7 @@
 
 #include "app/frmmain.h"
 #include "app/frmsplash.h"
-#include "app/ligacaobd.h"
+#include "exports/empresa.h"
 #include "config/configuracao.h"
 #include "config/configuracaosql.h"
 #include "config/ligacaosql.h"
@@ -118,7 +118,7 @@ bool Arranque::LigaServidorSQL(frmSplash &splash, Ampulheta &ampulheta)
             splash.repaint();
         }
         QString erro;
-        if (AbreLigacaoVerificada(*m_db, c, &erro))
+        if (exports::AbreLigacaoVerificada(*m_db, c, &erro))
             break;
         ampulheta.desliga();
         if (!perguntaAlterarConfiguracao(&splash, erro))

@@ -1,6 +1,5 @@
 #include "configuracaosql.h"
 
-#include "app/ligacaobd.h"
 #include "dialogos.h"
 #include "exports/empresa.h"
 #include "platform/db.h"
@@ -140,7 +139,7 @@ void ConfiguracaoSQL::testaLigacao()
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         Db teste; // a connection of its own, closed when the test ends
-        ok = AbreLigacaoVerificada(teste, valores(), &erro);
+        ok = exports::AbreLigacaoVerificada(teste, valores(), &erro);
         if (ok) {
             try {
                 empresa = exports::NomeEmpresa(teste).value_or(QString());

@@ -1,6 +1,6 @@
 #include "frmparametros.h"
 
-#include "app/geometria.h"
+#include "widgets/twips.h"
 #include "config/configuracao.h"
 #include "dialogos.h"
 #include "exports/tiposexportacao.h"

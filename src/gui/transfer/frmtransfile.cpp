@@ -1,6 +1,6 @@
 #include "frmtransfile.h"
 
-#include "app/geometria.h"
+#include "widgets/twips.h"
 #include "config/configuracao.h"
 #include "platform/clock.h"
 #include "platform/formats.h"
