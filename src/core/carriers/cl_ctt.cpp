@@ -297,7 +297,7 @@ bool cl_Ctt::GerarTxt(RecordSet &rs)
             throw ErroExportacao(QStringLiteral("A directoria de ficheiros não está configurada."));
         const QDateTime agora = Clock::now();
 
-        ExecucaoExportacao run(*bd);
+        ExecucaoExportacao run(*bd, config::CTT);
         // AbreFicheiro
         PartnerFile &f = run.abreFicheiro(
             juntaPasta(pasta, QStringLiteral("Ctt_") + formatDate(agora, QStringLiteral("yyyymmdd_hhMMss"))

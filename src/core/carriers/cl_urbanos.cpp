@@ -146,7 +146,7 @@ QString N(const QVariant &v, int n, int d)
 // The open export: its run (files and stamps), the files and the statements
 // prepared once for all its documents. Statements go before the run.
 struct cl_urbanos::Execucao {
-    explicit Execucao(Db &db) : run(db) {}
+    Execucao(Db &db, int tipo) : run(db, tipo) {}
     ExecucaoExportacao run;
     PartnerFile *entregas = nullptr;
     PartnerFile *artigos = nullptr;
@@ -292,7 +292,7 @@ bool cl_urbanos::Ficheiros_Abrir()
 
         m_linhas = 0;
         m_documentos = 0;
-        auto exec = std::make_unique<Execucao>(*bd);
+        auto exec = std::make_unique<Execucao>(*bd, ficheirosFixos() ? config::Urbanos : config::TAS);
         exec->momento = Clock::now();
         const QString hora = formatDate(exec->momento, QStringLiteral("yyyymmddhhMMss"));
         const QString data8 = formatDate(exec->momento, QStringLiteral("yyyymmdd"));

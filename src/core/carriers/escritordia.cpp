@@ -1,5 +1,6 @@
 #include "escritordia.h"
 
+#include "exports/diario.h"
 #include "exports/tiposexportacao.h"
 
 namespace zunedi::carriers {
@@ -25,7 +26,9 @@ std::unique_ptr<ExportacaoDia> ExportacaoDia::doTipo(int tipo, QObject *parent)
     const exports::TipoExportacao *t = exports::TipoPorNumero(tipo);
     if (!t || !t->criaEscritorDia)
         return nullptr;
-    return std::make_unique<ExportacaoDia>(t->criaEscritorDia(), parent);
+    auto e = std::make_unique<ExportacaoDia>(t->criaEscritorDia(), parent);
+    e->m_tipo = tipo;
+    return e;
 }
 
 QList<int> ExportacaoDia::linhasEscolhidas(const RecordSet &rs, int colunaMarca,
@@ -45,6 +48,14 @@ QList<int> ExportacaoDia::linhasEscolhidas(const RecordSet &rs, int colunaMarca,
 
 bool ExportacaoDia::exporta(RecordSet &rs, const QList<int> &linhas, const OpcoesDia &opcoes)
 {
+    // What the journal keeps of the selection: the day listed and the options.
+    QStringList seleccao{QStringLiteral("dia %1").arg(m_dia.toString(QStringLiteral("yyyy-MM-dd")))};
+    if (m_incluirEnviados)
+        seleccao << QStringLiteral("incluir já enviados");
+    if (opcoes.semEnvio)
+        seleccao << QStringLiteral("sem envio");
+    seleccao << QStringLiteral("%1 documentos escolhidos de %2 listados").arg(linhas.size()).arg(rs.RecordCount());
+    const exports::AmbitoExecucao ambito({m_tipo, seleccao.join(QStringLiteral("; ")), m_configuracao});
     return m_escritor->exporta(rs, linhas, opcoes, [this](int atual, int total) { emit Progresso(atual, total); });
 }
 

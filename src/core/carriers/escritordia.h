@@ -105,10 +105,18 @@ public:
 
     EscritorDia &escritor() { return *m_escritor; }
     const EscritorDia &escritor() const { return *m_escritor; }
-    void liga(Db &db, const QString &ficheiroConfiguracao) { m_escritor->liga(db, ficheiroConfiguracao); }
+    void liga(Db &db, const QString &ficheiroConfiguracao)
+    {
+        m_configuracao = ficheiroConfiguracao;
+        m_escritor->liga(db, ficheiroConfiguracao);
+    }
+    /// The export type (for the journal); set by doTipo().
+    int tipo() const { return m_tipo; }
 
     bool lista(const QDate &dia, bool incluirEnviados, RecordSet &rs)
     {
+        m_dia = dia;
+        m_incluirEnviados = incluirEnviados;
         return m_escritor->lista(dia, incluirEnviados, rs);
     }
     /// The rows to write: those ticked in column `colunaMarca` (every row when
@@ -128,6 +136,10 @@ signals:
 
 private:
     std::unique_ptr<EscritorDia> m_escritor;
+    int m_tipo = -1;
+    QString m_configuracao;
+    QDate m_dia;
+    bool m_incluirEnviados = false;
 };
 
 template <typename Coluna>

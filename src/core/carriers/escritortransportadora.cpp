@@ -41,7 +41,7 @@ bool EscritorTransportadora::Ficheiros_Abrir()
         if (!bd)
             throw std::logic_error("sem ligação à base de dados");
         m_momento = Clock::now();
-        m_run = std::make_unique<ExecucaoExportacao>(*bd);
+        m_run = std::make_unique<ExecucaoExportacao>(*bd, TipoDeExportacao);
         abreFicheiros(*m_run);
         return true;
     } catch (const std::exception &e) {

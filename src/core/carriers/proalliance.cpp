@@ -144,7 +144,7 @@ std::unique_ptr<JanelaTransferencia> criaTransferenciaSemJanela()
 // One export: the run (files + transaction) and its prepared statements,
 // which go before the run's transaction does.
 struct ProAlliance::Execucao {
-    explicit Execucao(Db &db) : run(db) {}
+    explicit Execucao(Db &db) : run(db, config::TorresTirProAlliance) {}
     ExecucaoExportacao run;
     PartnerFile *entradas = nullptr;
     PartnerFile *saidas = nullptr;
@@ -296,6 +296,7 @@ bool ProAlliance::SincDoc(const QString &Tipodoc, const QString &NumDoc, const Q
         }
         AddEntradas(rs);
         AddSaidas(rs);
+        m_run->run.registaDocumento(exports::ChaveDocumento{ano, Tipodoc, Serie, numero});
         return true;
     } catch (const std::exception &e) {
         falha(e, u"SincDoc"_s);
@@ -362,6 +363,8 @@ bool ProAlliance::AdicionaFicheiro(const QString &Ficheiro)
     if (caminho.isEmpty() || !QFileInfo(caminho).isFile())
         return false;
     m_anexos << caminho;
+    if (m_run)
+        m_run->run.registaAnexo(caminho);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "democatalog.h"
 #include "demoschema.h"
 #include "platform/db.h"
+#include "platform/sqldialect.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,9 @@ void createSchema(Db &db)
 {
     Db::Transaction transaction(db);
     for (const QString &statement : schemaStatements())
+        db.exec(statement);
+    // The program's own export journal, as "zunedi-cli setup" makes it.
+    for (const QString &statement : SqlDialect(db.engine()).sqlCriaDiario(false))
         db.exec(statement);
     transaction.commit();
 }

@@ -1,11 +1,29 @@
 #include "execucaoexportacao.h"
 
+#include "exports/diario.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cstdlib>
+
 namespace zunedi::exports {
+
+namespace {
+
+// For the crash tests only: ZUNEDI_TESTE_PARAGEM names a point of the
+// commit where the process stops dead, as a power cut would stop it.
+void paragemDeTeste(const char *ponto)
+{
+    static const QByteArray pedido = qgetenv("ZUNEDI_TESTE_PARAGEM");
+    if (!pedido.isEmpty() && pedido == ponto)
+        std::_Exit(86);
+}
+
+} // namespace
 
 // The prepared statements of one user field: an UPDATE, and the INSERT used
 // when the document has no CLDOCGC row yet. Two statements at most per mark.
@@ -15,7 +33,12 @@ struct ExecucaoExportacao::Marcador {
     std::optional<Db::Statement> insert;
 };
 
-ExecucaoExportacao::ExecucaoExportacao(Db &db) : m_db(db) {}
+ExecucaoExportacao::ExecucaoExportacao(Db &db, int tipo)
+    : m_db(db), m_tipo(tipo), m_inicio(QDateTime::currentDateTime())
+{
+    if (m_tipo < 0 && ContextoExecucao::actual())
+        m_tipo = ContextoExecucao::actual()->tipo;
+}
 
 ExecucaoExportacao::~ExecucaoExportacao()
 {
@@ -72,8 +95,7 @@ void ExecucaoExportacao::marcaCampo(const QString &campo, int ano, const QString
     // what campoLivre() makes.
     if (!campoLivre(campo.mid(2)) || campo != *campoLivre(campo.mid(2)))
         throw ErroExportacao(QStringLiteral("Campo livre inválido: %1").arg(campo));
-    if (!m_tx)
-        m_tx = std::make_unique<Db::Transaction>(m_db);
+    abreTransaccao();
 
     Marcador *m = nullptr;
     for (auto &existing : m_marcadores)
@@ -95,12 +117,36 @@ void ExecucaoExportacao::marcaCampo(const QString &campo, int ano, const QString
         m->insert->exec({ano, tipoDoc, serie, numero, valor});
     }
     ++m_marcados;
+    registaDocumento(ChaveDocumento{ano, tipoDoc, serie, numero});
+}
+
+void ExecucaoExportacao::registaDocumento(const ChaveDocumento &chave)
+{
+    const QString texto = chave.texto();
+    if (m_chaves.contains(texto))
+        return;
+    m_chaves.insert(texto);
+    m_documentos << chave;
+}
+
+void ExecucaoExportacao::registaAnexo(const QString &caminho)
+{
+    if (!caminho.isEmpty() && !m_anexos.contains(caminho))
+        m_anexos << caminho;
+}
+
+void ExecucaoExportacao::abreTransaccao()
+{
+    if (m_tx)
+        return;
+    // Asked before the transaction: the answer is kept for the connection.
+    Diario::disponivel(m_db);
+    m_tx = std::make_unique<Db::Transaction>(m_db);
 }
 
 Db &ExecucaoExportacao::transaccao()
 {
-    if (!m_tx)
-        m_tx = std::make_unique<Db::Transaction>(m_db);
+    abreTransaccao();
     return m_db;
 }
 
@@ -108,6 +154,13 @@ QStringList ExecucaoExportacao::conclui()
 {
     if (m_concluida)
         throw ErroExportacao(QStringLiteral("A exportação já foi concluída."));
+    const QStringList paths = Diario::disponivel(m_db) ? concluiComDiario() : concluiSemDiario();
+    m_concluida = true;
+    return paths;
+}
+
+QStringList ExecucaoExportacao::concluiSemDiario()
+{
     std::vector<PartnerFile *> files;
     QStringList paths;
     for (auto &f : m_files) {
@@ -130,7 +183,82 @@ QStringList ExecucaoExportacao::conclui()
         }
         m_tx.reset();
     }
-    m_concluida = true;
+    return paths;
+}
+
+QStringList ExecucaoExportacao::concluiComDiario()
+{
+    // 1. Every file on disk under its temporary name.
+    for (auto &f : m_files) {
+        if (!f->prepara()) {
+            const QString reason = f->errorString();
+            for (auto &other : m_files)
+                other->discard();
+            throw ErroExportacao(reason); // marks roll back with the transaction
+        }
+    }
+    // 2. The run's entry, in the transaction of its marks.
+    Execucao e;
+    e.tipo = m_tipo;
+    e.inicio = m_inicio;
+    e.fim = QDateTime::currentDateTime();
+    e.utilizador = Diario::utilizador();
+    e.maquina = Diario::maquina();
+    if (const ContextoExecucao *c = ContextoExecucao::actual()) {
+        e.seleccao = c->seleccao;
+        e.configuracao = c->configuracao;
+    }
+    e.chaves = m_documentos;
+    QStringList paths;
+    for (auto &f : m_files) {
+        e.ficheiros << FicheiroRegistado{f->path(), f->temporaryPath(), f->size(),
+                                         QString::fromLatin1(f->sha256().toHex()), false};
+        paths << f->path();
+    }
+    for (const QString &a : std::as_const(m_anexos)) {
+        QFile anexo(a);
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        if (anexo.open(QIODevice::ReadOnly))
+            h.addData(&anexo);
+        e.ficheiros << FicheiroRegistado{a, {}, QFileInfo(a).size(), QString::fromLatin1(h.result().toHex()), true};
+    }
+    try {
+        abreTransaccao();
+        m_id = Diario::regista(m_db, e);
+        m_marcadores.clear();
+        paragemDeTeste("antes-do-commit");
+        m_tx->commit();
+        m_tx.reset();
+    } catch (const DbError &x) {
+        for (auto &f : m_files)
+            f->discard();
+        m_tx.reset();
+        m_id = 0;
+        throw ErroExportacao(x.message());
+    }
+    // 3. Committed: the files go into place. What cannot be placed now stays
+    // for the recovery at the next start, which the entry makes possible.
+    paragemDeTeste("depois-do-commit");
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        if (i > 0)
+            paragemDeTeste("entre-ficheiros");
+        if (!m_files[i]->poeNoLugar()) {
+            const QString reason = m_files[i]->errorString();
+            for (std::size_t j = i + 1; j < m_files.size(); ++j)
+                m_files[j]->abandona();
+            throw ErroExportacao(
+                reason + u'\n'
+                + QStringLiteral("A exportação %1 ficou registada e os documentos marcados; os ficheiros em falta "
+                                 "serão colocados no próximo arranque.")
+                      .arg(m_id));
+        }
+    }
+    paragemDeTeste("depois-dos-ficheiros");
+    try {
+        Diario::marcaConcluida(m_db, m_id);
+    } catch (const DbError &) {
+        // The files are in place; the next start sees it and completes the entry.
+    }
     return paths;
 }
 

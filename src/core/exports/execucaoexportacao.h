@@ -1,9 +1,12 @@
 #pragma once
 
+#include "exports/escritor.h"
 #include "platform/db.h"
 #include "platform/partnerfile.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,14 +20,19 @@ namespace zunedi::exports {
 /// or fail together.
 ///
 /// Files are written under temporary names; marks go into one transaction.
-/// `conclui()` puts the files in place and only then commits the marks; if
-/// that commit fails the new files are removed again. A run abandoned (an
-/// error, an exception, the object destroyed) leaves no partner file and no
-/// mark behind.
+/// With the export journal, `conclui()` records the run (its documents and
+/// files) in that transaction, commits, and only then puts the files in
+/// place and marks the entry complete: a crash after the commit leaves a
+/// committed entry that the next start finishes (Diario::recupera). Without
+/// the journal the files are put in place first and the marks committed
+/// after; if that commit fails the new files are removed again. A run
+/// abandoned (an error, an exception, the object destroyed) leaves no
+/// partner file and no mark behind.
 class ExecucaoExportacao
 {
 public:
-    explicit ExecucaoExportacao(Db &db);
+    /// `tipo`: the export type the run belongs to (for the journal).
+    explicit ExecucaoExportacao(Db &db, int tipo = -1);
     ~ExecucaoExportacao();
     ExecucaoExportacao(const ExecucaoExportacao &) = delete;
     ExecucaoExportacao &operator=(const ExecucaoExportacao &) = delete;
@@ -45,6 +53,15 @@ public:
     void marcaCampo(const QString &campo, int ano, const QString &tipoDoc, const QString &serie,
                     qint64 numero, const QString &valor);
 
+    /// Records a document of the run that was marked by the writer's own
+    /// statements (the marks above record theirs).
+    void registaDocumento(const ChaveDocumento &chave);
+    /// A file that goes with the run's files to the partner without being
+    /// written by it (a PDF): recorded with its size and hash.
+    void registaAnexo(const QString &caminho);
+    /// The journal number of the run once concluded; 0 without the journal.
+    qint64 id() const { return m_id; }
+
     /// Opens the run's transaction (when not yet open) and answers its
     /// connection, for marks of a writer's own (carrier numbers): they are
     /// committed or dropped with the rest of the run.
@@ -55,6 +72,8 @@ public:
     QStringList conclui();
 
     int documentosMarcados() const { return m_marcados; }
+    /// The documents recorded so far, in the order they were marked.
+    const QList<ChaveDocumento> &documentos() const { return m_documentos; }
 
     /// "CLnn" for a user-field number 1..99; nullopt for anything else.
     static std::optional<QString> campoLivre(const QString &numero);
@@ -67,6 +86,16 @@ private:
     std::vector<std::unique_ptr<Marcador>> m_marcadores;
     int m_marcados = 0;
     bool m_concluida = false;
+    int m_tipo = -1;
+    qint64 m_id = 0;
+    QDateTime m_inicio;
+    QList<ChaveDocumento> m_documentos;
+    QSet<QString> m_chaves;
+    QStringList m_anexos;
+
+    QStringList concluiSemDiario();
+    QStringList concluiComDiario();
+    void abreTransaccao();
 };
 
 /// A failed export, worded for the operator.

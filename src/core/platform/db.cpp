@@ -227,6 +227,7 @@ void Db::openSqlite(const QString &file, bool createIfMissing)
 
 void Db::close()
 {
+    m_memoria.clear();
     if (!QSqlDatabase::contains(m_name))
         return;
     {

@@ -3,6 +3,7 @@
 #include "recordset.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -123,6 +124,11 @@ public:
     /// decimals, else a double. Anything that is not a number is returned as is.
     static QVariant numeroDeTexto(const QVariant &v);
 
+    /// What the program has learnt about this connection's database (whether
+    /// it has a table, say), kept until the connection closes.
+    QVariant memoria(const QString &chave) const { return m_memoria.value(chave); }
+    void defineMemoria(const QString &chave, const QVariant &valor) { m_memoria.insert(chave, valor); }
+
     /// The underlying connection (for the grid's lookup lists and tests).
     QSqlDatabase connection() const;
 
@@ -138,6 +144,7 @@ private:
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
     std::unique_ptr<QFile> m_log;
+    QHash<QString, QVariant> m_memoria;
 };
 
 } // namespace zunedi

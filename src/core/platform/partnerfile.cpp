@@ -1,9 +1,13 @@
 #include "partnerfile.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QSysInfo>
 
 #include <array>
 #include <cerrno>
@@ -14,6 +18,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -63,6 +68,16 @@ QString systemErrorText()
 #endif
 }
 
+// This machine's name as it goes into a temporary file's name.
+QString maquinaNoNome()
+{
+    QString nome = QSysInfo::machineHostName();
+    for (QChar &c : nome)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
+            c = u'_';
+    return nome.isEmpty() ? QStringLiteral("local") : nome;
+}
+
 // Renames over an existing file in one step (plain QFile::rename refuses to).
 bool renameOver(const QString &from, const QString &to, QString *reason)
 {
@@ -95,9 +110,13 @@ bool PartnerFile::open(const QString &path)
     m_size = 0;
     m_unencodable = 0;
     m_failed = false;
+    m_hash.reset();
 
     const QFileInfo target(path);
-    const QString prefix = target.absolutePath() + u"/." + target.fileName() + u".tmp-";
+    // The machine and the process in the name tell, after a crash, whose
+    // temporary file it was and whether its writer still runs.
+    const QString prefix = target.absolutePath() + u"/." + target.fileName() + u".tmp-" + maquinaNoNome() + u'-'
+                           + QString::number(QCoreApplication::applicationPid()) + u'-';
     // NewOnly gives an exclusive create, so two writers never share a name.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate =
@@ -133,6 +152,7 @@ bool PartnerFile::write(const QString &text)
                         .arg(QDir::toNativeSeparators(m_path), m_file.errorString()));
     }
     m_size += bytes.size();
+    m_hash.addData(bytes);
     return true;
 }
 
@@ -203,6 +223,57 @@ bool PartnerFile::renameIntoPlace()
     }
     m_tempPath.clear();
     return true;
+}
+
+bool PartnerFile::prepara()
+{
+    return flushToDisk();
+}
+
+bool PartnerFile::poeNoLugar()
+{
+    return renameIntoPlace();
+}
+
+void PartnerFile::abandona()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    m_tempPath.clear();
+}
+
+bool PartnerFile::renomeiaPorCima(const QString &from, const QString &to, QString *erro)
+{
+    QString motivo;
+    const bool ok = renameOver(from, to, &motivo);
+    if (!ok && erro)
+        *erro = motivo;
+    return ok;
+}
+
+bool PartnerFile::nomeTemporario(const QString &fileName)
+{
+    static const QRegularExpression forma(QStringLiteral("^\\..+\\.tmp-[A-Za-z0-9_]+-[0-9]+-[0-9a-f]{8}$"));
+    return forma.match(fileName).hasMatch();
+}
+
+bool PartnerFile::temporarioAbandonado(const QString &path)
+{
+    const QString nome = QFileInfo(path).fileName();
+    if (!nomeTemporario(nome))
+        return false;
+    const QStringList partes = nome.mid(nome.lastIndexOf(QStringLiteral(".tmp-")) + 5).split(u'-');
+    if (partes.size() != 3 || partes.at(0) != maquinaNoNome())
+        return false;
+    const qint64 pid = partes.at(1).toLongLong();
+    if (pid == QCoreApplication::applicationPid())
+        return false;
+#ifdef Q_OS_UNIX
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+#else
+    // Without a cheap way to ask about another process, a day's age will do.
+    return QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > 24 * 3600;
+#endif
 }
 
 bool PartnerFile::commit()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 
@@ -11,7 +12,7 @@ namespace zunedi {
 /// A text file for a partner: Windows-1252, one record per line ended by CR LF.
 ///
 /// The text goes to a hidden temporary file beside the final one
-/// (".<name>.tmp-XXXXXXXX") and only commit() puts it in place, replacing a
+/// (".<name>.tmp-<machine>-<process>-XXXXXXXX") and only commit() puts it in place, replacing a
 /// file of the same name in one rename. Until then the final name is
 /// untouched, so an export that fails, or an object destroyed without a
 /// commit, leaves nothing half-written behind.
@@ -44,6 +45,8 @@ public:
 
     /// Bytes written so far.
     qint64 size() const { return m_size; }
+    /// SHA-256 of the bytes written so far.
+    QByteArray sha256() const { return m_hash.result(); }
     /// Characters written as "?" because Windows-1252 has no place for them.
     int unencodableCount() const { return m_unencodable; }
 
@@ -60,6 +63,25 @@ public:
     static bool sincronizaPasta(const QString &folder);
     /// Removes the temporary file; the final path is untouched.
     void discard();
+
+    /// The two halves of commit(), for a run that records its files
+    /// between them: prepara() puts the text on disk under the temporary
+    /// name (the file is closed), poeNoLugar() renames it over the final
+    /// path. A failure of either removes the temporary file.
+    bool prepara();
+    bool poeNoLugar();
+    /// Forgets the temporary file without removing it: someone else (the
+    /// recovery of an interrupted run) will put it in place.
+    void abandona();
+
+    /// Whether `path` is a temporary file of this machine left by a process
+    /// that no longer runs (an export that was killed): nobody will finish it.
+    static bool temporarioAbandonado(const QString &path);
+    /// Renames `from` over `to` in one step (replacing it); false with the
+    /// system's reason in `erro`.
+    static bool renomeiaPorCima(const QString &from, const QString &to, QString *erro);
+    /// Whether the file name has the form of a temporary file of this class.
+    static bool nomeTemporario(const QString &fileName);
 
     QString errorString() const { return m_error; }
 
@@ -91,6 +113,7 @@ private:
     int m_unencodable = 0;
     bool m_failed = false;
     bool m_syncOnCommit = true;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
 };
 
 } // namespace zunedi

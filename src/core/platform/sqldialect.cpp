@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -148,6 +150,89 @@ QString SqlDialect::sqlNumeraTorresTir() const
            " FROM zun_TorresTirCodigo"_s + hint + u" WHERE TPDOC = ?) m"
            " WHERE NOT EXISTS (SELECT 1 FROM zun_TorresTirCodigo"_s + hint +
            u" WHERE TPDOC = ? AND NNUMDOC = ? AND SERIE = ? AND ANO = ?)"_s;
+}
+
+namespace {
+
+// Table or index name, and the statement that creates it. One text serves
+// both engines: SQLite takes SQL Server's types as they are.
+struct ObjectoDiario {
+    QString nome;
+    bool indice;
+    QString tabela; // for an index: its table
+    QString sql;
+};
+
+const QList<ObjectoDiario> &objectosDiario()
+{
+    static const QList<ObjectoDiario> o = {
+        {u"zun_Exportacao"_s, false, {},
+         u"CREATE TABLE zun_Exportacao (ID INT NOT NULL PRIMARY KEY, Chave VARCHAR(36) NOT NULL,"
+         " Inicio DATETIME NOT NULL, Fim DATETIME NOT NULL, Concluida DATETIME NULL,"
+         " TipoExportacao INT NOT NULL, Utilizador NVARCHAR(128) NULL, Maquina NVARCHAR(128) NULL,"
+         " Configuracao NVARCHAR(1024) NULL, Seleccao NVARCHAR(4000) NULL, Documentos INT NOT NULL)"_s},
+        {u"IX_zun_Exportacao_Chave"_s, true, u"zun_Exportacao"_s,
+         u"CREATE UNIQUE INDEX IX_zun_Exportacao_Chave ON zun_Exportacao (Chave)"_s},
+        {u"IX_zun_Exportacao_Tipo"_s, true, u"zun_Exportacao"_s,
+         u"CREATE INDEX IX_zun_Exportacao_Tipo ON zun_Exportacao (TipoExportacao, ID)"_s},
+        {u"zun_ExportacaoDocumento"_s, false, {},
+         u"CREATE TABLE zun_ExportacaoDocumento (ExportacaoID INT NOT NULL, Ano INT NOT NULL,"
+         " TipoDoc NVARCHAR(10) NOT NULL, Serie NVARCHAR(10) NOT NULL, NDoc BIGINT NOT NULL)"_s},
+        {u"IX_zun_ExportacaoDocumento"_s, true, u"zun_ExportacaoDocumento"_s,
+         u"CREATE INDEX IX_zun_ExportacaoDocumento ON zun_ExportacaoDocumento (ExportacaoID)"_s},
+        {u"zun_ExportacaoFicheiro"_s, false, {},
+         u"CREATE TABLE zun_ExportacaoFicheiro (ExportacaoID INT NOT NULL, Ordem INT NOT NULL,"
+         " Caminho NVARCHAR(1024) NOT NULL, Temporario NVARCHAR(1024) NULL, Tamanho BIGINT NOT NULL,"
+         " SHA256 VARCHAR(64) NOT NULL, Anexo INT NOT NULL)"_s},
+        {u"IX_zun_ExportacaoFicheiro"_s, true, u"zun_ExportacaoFicheiro"_s,
+         u"CREATE INDEX IX_zun_ExportacaoFicheiro ON zun_ExportacaoFicheiro (ExportacaoID)"_s},
+        {u"zun_ExportacaoEnvio"_s, false, {},
+         u"CREATE TABLE zun_ExportacaoEnvio (ExportacaoID INT NOT NULL, Momento DATETIME NOT NULL,"
+         " Metodo NVARCHAR(10) NOT NULL, Destino NVARCHAR(1024) NULL, Enviado INT NOT NULL,"
+         " Erro NVARCHAR(4000) NULL)"_s},
+        {u"IX_zun_ExportacaoEnvio"_s, true, u"zun_ExportacaoEnvio"_s,
+         u"CREATE INDEX IX_zun_ExportacaoEnvio ON zun_ExportacaoEnvio (ExportacaoID)"_s},
+    };
+    return o;
+}
+
+} // namespace
+
+QStringList SqlDialect::sqlCriaDiario(bool seFaltar) const
+{
+    QStringList out;
+    for (const ObjectoDiario &o : objectosDiario()) {
+        if (!seFaltar) {
+            out << o.sql;
+        } else if (m_engine == Engine::SQLite) {
+            QString sql = o.sql;
+            sql.replace(o.indice ? u"INDEX "_s : u"TABLE "_s, o.indice ? u"INDEX IF NOT EXISTS "_s : u"TABLE IF NOT EXISTS "_s);
+            out << sql;
+        } else if (o.indice) {
+            out << u"IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = '%1' AND object_id = OBJECT_ID('dbo.%2'))"
+                   " %3"_s.arg(o.nome, o.tabela, o.sql);
+        } else {
+            out << u"IF OBJECT_ID('dbo.%1', 'U') IS NULL %2"_s.arg(o.nome, o.sql);
+        }
+    }
+    return out;
+}
+
+QString SqlDialect::sqlNovaExportacao() const
+{
+    const QString bloqueio = m_engine == Engine::SqlServer ? u" WITH (UPDLOCK, HOLDLOCK)"_s : QString();
+    return u"INSERT INTO zun_Exportacao (ID, Chave, Inicio, Fim, TipoExportacao, Utilizador, Maquina,"
+           " Configuracao, Seleccao, Documentos)"
+           " SELECT COALESCE(MAX(ID), 0) + 1, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM zun_Exportacao"_s
+           + bloqueio;
+}
+
+QString SqlDialect::primeiros(const QString &select, int n) const
+{
+    const int linhas = std::max(1, n);
+    if (m_engine == Engine::SqlServer)
+        return u"SELECT TOP (%1) "_s.arg(linhas) + select.mid(select.indexOf(u' ') + 1);
+    return select + u" LIMIT %1"_s.arg(linhas);
 }
 
 } // namespace zunedi

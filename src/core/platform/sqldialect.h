@@ -43,6 +43,21 @@ public:
     /// created, none when the document had one.
     QString sqlNumeraTorresTir() const;
 
+    /// The statements that create the export journal's tables and indexes,
+    /// in order. With `seFaltar` each one is guarded so that it creates only
+    /// what is missing (the form an administrator runs by hand).
+    QStringList sqlCriaDiario(bool seFaltar) const;
+
+    /// Records a new export run with the next number (the highest + 1, taken
+    /// and inserted at once, holding the numbers locked until the caller's
+    /// transaction ends). Parameters: key, start, end, type, user, machine,
+    /// configuration file, selection, number of documents.
+    QString sqlNovaExportacao() const;
+
+    /// `select` (a SELECT … ORDER BY statement) limited to its first `n`
+    /// rows: TOP on SQL Server, LIMIT on SQLite.
+    QString primeiros(const QString &select, int n) const;
+
 private:
     Engine m_engine;
 };

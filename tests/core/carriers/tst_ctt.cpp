@@ -329,8 +329,10 @@ private slots:
         RecordSet rs;
         QVERIFY(w.GetRs(Dia, false, rs));
         QVERIFY(w.GerarTxt(rs));
-        // 1 listing + BEGIN/COMMIT + at most 2 per document (update, then insert when new).
-        QVERIFY2(k.db->statementCount() <= 3 + 2 * rs.RecordCount(),
+        // 1 listing + BEGIN/COMMIT + at most 2 per document (update, then insert when new),
+        // and the run's journal entry: table check, entry, its number, documents,
+        // files, completion.
+        QVERIFY2(k.db->statementCount() <= 3 + 6 + 2 * rs.RecordCount(),
                  qPrintable(QString::number(k.db->statementCount())));
     }
 };

@@ -250,7 +250,8 @@ private slots:
         k.db->resetStatementCount();
         QVERIFY(exporta(k, {u"GR/10"_s, u"GR/11"_s, u"TA/5"_s}));
         // Per document: number, PROCESSO, lines; plus the run's own few.
-        QVERIFY2(k.db->statementCount() <= 3 * 5, qPrintable(QString::number(k.db->statementCount())));
+        // + 6: the run's journal entry (table check, entry, its number, documents, files, completion).
+        QVERIFY2(k.db->statementCount() <= 3 * 5 + 6, qPrintable(QString::number(k.db->statementCount())));
 
         const QString entradas = k.pasta + u"/ediPRT447020261212103000.txt"_s;
         const QString saidas = k.pasta + u"/recolha447020261212103000.txt"_s;

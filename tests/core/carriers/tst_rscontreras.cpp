@@ -514,7 +514,8 @@ private slots:
         k.db->resetStatementCount();
         QVERIFY(k.exporta(rs));
         // BEGIN and COMMIT once per run, at most 3 per document.
-        QVERIFY2(k.db->statementCount() <= 2 + 3 * rs.RecordCount(),
+        // + 6: the run's journal entry (table check, entry, its number, documents, files, completion).
+        QVERIFY2(k.db->statementCount() <= 2 + 6 + 3 * rs.RecordCount(),
                  qPrintable(QString::number(k.db->statementCount())));
     }
 };

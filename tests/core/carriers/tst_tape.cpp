@@ -397,7 +397,8 @@ private slots:
         QVERIFY(k.w->ExportaFicheiro(rs));
         QVERIFY(k.w->Ficheiros_Fechar());
         // 1 listing + BEGIN/COMMIT + at most 2 per document (update, then insert when new).
-        QVERIFY2(k.db->statementCount() <= 3 + 2 * rs.RecordCount(),
+        // + 6: the run's journal entry (table check, entry, its number, documents, files, completion).
+        QVERIFY2(k.db->statementCount() <= 3 + 6 + 2 * rs.RecordCount(),
                  qPrintable(QString::number(k.db->statementCount())));
     }
 };

@@ -378,7 +378,8 @@ private slots:
         RecordSet rs;
         QVERIFY(k.w->ListaDocumentos(Dia, false, rs));
         QVERIFY(exporta(*k.w, rs));
-        QVERIFY2(k.db->statementCount() <= 3 + 2 * rs.RecordCount(),
+        // + 6: the run's journal entry (table check, entry, its number, documents, files, completion).
+        QVERIFY2(k.db->statementCount() <= 3 + 6 + 2 * rs.RecordCount(),
                  qPrintable(QString::number(k.db->statementCount())));
         for (const QString &doc : Listados) {
             const QStringList p = doc.split(u'/');

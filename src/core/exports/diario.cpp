@@ -1,0 +1,378 @@
+#include "diario.h"
+
+#include "exports/tiposexportacao.h"
+#include "platform/conversions.h"
+#include "platform/db.h"
+#include "platform/partnerfile.h"
+#include "platform/sqldialect.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSysInfo>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace zunedi::exports {
+
+namespace {
+
+const QString MemoriaDiario = u"zun_Exportacao"_s;
+
+// Rows per multi-row INSERT: SQL Server takes 2,100 parameters a statement.
+constexpr int LinhasPorInsert = 250;
+
+const ContextoExecucao *&contextoActual()
+{
+    static const ContextoExecucao *c = nullptr;
+    return c;
+}
+
+QList<int> tiposComEntrega()
+{
+    QList<int> out;
+    for (const TipoExportacao &t : TiposExportacao())
+        if (t.entrega != Entrega::Nenhuma)
+            out << t.numero;
+    return out;
+}
+
+// Inserts `linhas` rows of `colunas` values with as few statements as the
+// parameter limit allows.
+void insereLinhas(Db &db, const QString &cabeca, int colunas, const QVariantList &valores)
+{
+    const int linhas = int(valores.size()) / colunas;
+    const QString uma = u'(' + QStringList(colunas, u"?"_s).join(u", "_s) + u')';
+    for (int inicio = 0; inicio < linhas; inicio += LinhasPorInsert) {
+        const int n = std::min(LinhasPorInsert, linhas - inicio);
+        db.exec(cabeca + u" VALUES "_s + QStringList(n, uma).join(u", "_s),
+                valores.mid(qsizetype(inicio) * colunas, qsizetype(n) * colunas));
+    }
+}
+
+EstadoEnvio estadoDe(int tipo, int tentativas, bool algumEnviado)
+{
+    if (algumEnviado)
+        return EstadoEnvio::Enviado;
+    if (tentativas > 0)
+        return EstadoEnvio::Falhou;
+    const TipoExportacao *t = TipoPorNumero(tipo);
+    return t && t->entrega != Entrega::Nenhuma ? EstadoEnvio::PorEnviar : EstadoEnvio::SemEntrega;
+}
+
+const QString ColunasExecucao =
+    u"e.ID, e.Chave, e.Inicio, e.Fim, e.Concluida, e.TipoExportacao, e.Utilizador, e.Maquina,"
+    " e.Configuracao, e.Seleccao, e.Documentos,"
+    " (SELECT COUNT(*) FROM zun_ExportacaoFicheiro f WHERE f.ExportacaoID = e.ID AND f.Anexo = 0) AS Ficheiros,"
+    " (SELECT COUNT(*) FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID) AS Tentativas,"
+    " (SELECT COUNT(*) FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID AND v.Enviado = 1) AS Enviados"_s;
+
+Execucao execucaoDe(const RecordSet &rs, int r)
+{
+    Execucao e;
+    e.id = ValorLongo(rs.value(r, 0)).toIntegerHalfEven();
+    e.chave = sTrataNulos(rs.value(r, 1));
+    e.inicio = Db::readDateTime(rs.value(r, 2));
+    e.fim = Db::readDateTime(rs.value(r, 3));
+    e.concluida = Db::readDateTime(rs.value(r, 4));
+    e.tipo = ValorInteiro(rs.value(r, 5));
+    e.utilizador = sTrataNulos(rs.value(r, 6));
+    e.maquina = sTrataNulos(rs.value(r, 7));
+    e.configuracao = sTrataNulos(rs.value(r, 8));
+    e.seleccao = sTrataNulos(rs.value(r, 9));
+    e.documentos = ValorInteiro(rs.value(r, 10));
+    e.ficheirosEscritos = ValorInteiro(rs.value(r, 11));
+    e.estado = estadoDe(e.tipo, ValorInteiro(rs.value(r, 12)), ValorInteiro(rs.value(r, 13)) > 0);
+    return e;
+}
+
+QString hashDe(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return QString::fromLatin1(h.result().toHex());
+}
+
+} // namespace
+
+QString TextoEstadoEnvio(EstadoEnvio e)
+{
+    switch (e) {
+    case EstadoEnvio::SemEntrega:
+        return u"sem envio"_s;
+    case EstadoEnvio::PorEnviar:
+        return u"por enviar"_s;
+    case EstadoEnvio::Falhou:
+        return u"falhou"_s;
+    case EstadoEnvio::Enviado:
+        return u"enviado"_s;
+    }
+    return {};
+}
+
+const ContextoExecucao *ContextoExecucao::actual()
+{
+    return contextoActual();
+}
+
+AmbitoExecucao::AmbitoExecucao(ContextoExecucao c) : m_contexto(std::move(c)), m_anterior(contextoActual())
+{
+    contextoActual() = &m_contexto;
+}
+
+AmbitoExecucao::~AmbitoExecucao()
+{
+    contextoActual() = m_anterior;
+}
+
+QString Diario::maquina()
+{
+    return QSysInfo::machineHostName();
+}
+
+QString Diario::utilizador()
+{
+    QString u = qEnvironmentVariable("USER");
+    if (u.isEmpty())
+        u = qEnvironmentVariable("USERNAME");
+    return u;
+}
+
+bool Diario::disponivel(Db &db)
+{
+    const QVariant lembrado = db.memoria(MemoriaDiario);
+    if (lembrado.isValid())
+        return lembrado.toBool();
+    const bool existe = SqlDialect(db.engine()).tableExists(db, u"zun_ExportacaoEnvio"_s);
+    db.defineMemoria(MemoriaDiario, existe);
+    return existe;
+}
+
+QString Diario::textoSemDiario()
+{
+    return u"A base de dados não tem o histórico de exportações (tabelas zun_Exportacao…). As exportações "
+           "funcionam, mas o histórico, o reenvio e a recuperação de exportações interrompidas precisam "
+           "dele: crie-o com \"zunedi-cli setup\" ou peça ao administrador que corra "
+           "\"zunedi-cli sql setup --engine sqlserver\"."_s;
+}
+
+int Diario::cria(Db &db)
+{
+    const SqlDialect d(db.engine());
+    int criadas = 0;
+    for (const QString &t : {u"zun_Exportacao"_s, u"zun_ExportacaoDocumento"_s, u"zun_ExportacaoFicheiro"_s,
+                             u"zun_ExportacaoEnvio"_s})
+        criadas += d.tableExists(db, t) ? 0 : 1;
+    for (const QString &sql : d.sqlCriaDiario(true))
+        db.exec(sql);
+    db.defineMemoria(MemoriaDiario, true);
+    return criadas;
+}
+
+qint64 Diario::regista(Db &db, const Execucao &e)
+{
+    const QString chave = e.chave.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : e.chave;
+    db.exec(SqlDialect(db.engine()).sqlNovaExportacao(),
+            {chave, e.inicio, e.fim, e.tipo, e.utilizador, e.maquina, e.configuracao, e.seleccao,
+             int(e.chaves.size())});
+    const qint64 id = ValorLongo(db.scalar(u"SELECT ID FROM zun_Exportacao WHERE Chave = ?"_s, {chave}))
+                          .toIntegerHalfEven();
+    QVariantList docs;
+    for (const ChaveDocumento &k : e.chaves)
+        docs << id << k.ano << k.tipo << k.serie << k.numero;
+    insereLinhas(db, u"INSERT INTO zun_ExportacaoDocumento (ExportacaoID, Ano, TipoDoc, Serie, NDoc)"_s, 5, docs);
+    QVariantList ficheiros;
+    int ordem = 0;
+    for (const FicheiroRegistado &f : e.ficheiros)
+        ficheiros << id << ++ordem << f.caminho << f.temporario << f.tamanho << f.sha256 << (f.anexo ? 1 : 0);
+    insereLinhas(db,
+                 u"INSERT INTO zun_ExportacaoFicheiro (ExportacaoID, Ordem, Caminho, Temporario, Tamanho, SHA256,"
+                 " Anexo)"_s,
+                 7, ficheiros);
+    return id;
+}
+
+void Diario::marcaConcluida(Db &db, qint64 id)
+{
+    db.exec(u"UPDATE zun_Exportacao SET Concluida = ? WHERE ID = ?"_s, {QDateTime::currentDateTime(), id});
+}
+
+void Diario::registaEnvio(Db &db, qint64 id, const EnvioRegistado &envio)
+{
+    db.exec(u"INSERT INTO zun_ExportacaoEnvio (ExportacaoID, Momento, Metodo, Destino, Enviado, Erro)"
+            " VALUES (?, ?, ?, ?, ?, ?)"_s,
+            {id, envio.momento.isValid() ? envio.momento : QDateTime::currentDateTime(), envio.metodo,
+             envio.destino, envio.enviado ? 1 : 0, envio.erro.left(4000)});
+}
+
+QList<Execucao> Diario::lista(Db &db, const Filtro &f)
+{
+    QString sql = u"SELECT "_s + ColunasExecucao + u" FROM zun_Exportacao e WHERE 1 = 1"_s;
+    QVariantList p;
+    if (f.tipo >= 0) {
+        sql += u" AND e.TipoExportacao = ?"_s;
+        p << f.tipo;
+    }
+    if (f.de.isValid()) {
+        sql += u" AND e.Inicio >= ?"_s;
+        p << f.de.startOfDay();
+    }
+    if (f.ate.isValid()) {
+        sql += u" AND e.Inicio < ?"_s;
+        p << f.ate.addDays(1).startOfDay();
+    }
+    if (f.estado) {
+        const QString algum = u"EXISTS (SELECT 1 FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID)"_s;
+        const QString enviado =
+            u"EXISTS (SELECT 1 FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID AND v.Enviado = 1)"_s;
+        QStringList marcas;
+        for (const int t : tiposComEntrega()) {
+            marcas << u"?"_s;
+            p << t;
+        }
+        const QString entrega = u"e.TipoExportacao IN ("_s + marcas.join(u", "_s) + u')';
+        switch (*f.estado) {
+        case EstadoEnvio::Enviado:
+            sql += u" AND "_s + enviado;
+            break;
+        case EstadoEnvio::Falhou:
+            sql += u" AND "_s + algum + u" AND NOT "_s + enviado;
+            break;
+        case EstadoEnvio::PorEnviar:
+            sql += u" AND NOT "_s + algum + u" AND "_s + entrega;
+            break;
+        case EstadoEnvio::SemEntrega:
+            sql += u" AND NOT "_s + algum + u" AND NOT "_s + entrega;
+            break;
+        }
+    }
+    sql += u" ORDER BY e.ID DESC"_s;
+    const RecordSet rs = db.query(SqlDialect(db.engine()).primeiros(sql, f.limite), p);
+    QList<Execucao> out;
+    for (int r = 0; r < rs.RecordCount(); ++r)
+        out << execucaoDe(rs, r);
+    return out;
+}
+
+std::optional<Execucao> Diario::le(Db &db, qint64 id)
+{
+    const RecordSet rs =
+        db.query(u"SELECT "_s + ColunasExecucao + u" FROM zun_Exportacao e WHERE e.ID = ?"_s, {id});
+    if (rs.isEmpty())
+        return std::nullopt;
+    Execucao e = execucaoDe(rs, 0);
+    const RecordSet docs = db.query(
+        u"SELECT Ano, TipoDoc, Serie, NDoc FROM zun_ExportacaoDocumento WHERE ExportacaoID = ?"
+        " ORDER BY TipoDoc, Serie, Ano, NDoc"_s,
+        {id});
+    for (int r = 0; r < docs.RecordCount(); ++r)
+        e.chaves << ChaveDocumento{ValorInteiro(docs.value(r, 0)), sTrataNulos(docs.value(r, 1)),
+                                   sTrataNulos(docs.value(r, 2)),
+                                   ValorLongo(docs.value(r, 3)).toIntegerHalfEven()};
+    const RecordSet fs = db.query(u"SELECT Caminho, Temporario, Tamanho, SHA256, Anexo FROM zun_ExportacaoFicheiro"
+                                  " WHERE ExportacaoID = ? ORDER BY Ordem"_s,
+                                  {id});
+    for (int r = 0; r < fs.RecordCount(); ++r)
+        e.ficheiros << FicheiroRegistado{sTrataNulos(fs.value(r, 0)), sTrataNulos(fs.value(r, 1)),
+                                         ValorLongo(fs.value(r, 2)).toIntegerHalfEven(), sTrataNulos(fs.value(r, 3)),
+                                         ValorInteiro(fs.value(r, 4)) != 0};
+    const RecordSet vs = db.query(u"SELECT Momento, Metodo, Destino, Enviado, Erro FROM zun_ExportacaoEnvio"
+                                  " WHERE ExportacaoID = ? ORDER BY Momento"_s,
+                                  {id});
+    for (int r = 0; r < vs.RecordCount(); ++r)
+        e.envios << EnvioRegistado{Db::readDateTime(vs.value(r, 0)), sTrataNulos(vs.value(r, 1)),
+                                   sTrataNulos(vs.value(r, 2)), ValorInteiro(vs.value(r, 3)) != 0,
+                                   sTrataNulos(vs.value(r, 4))};
+    return e;
+}
+
+std::optional<qint64> Diario::ultimaPorEnviar(Db &db, int tipo)
+{
+    // A run that exported nothing (files with only their first and last
+    // lines) was never meant to go anywhere.
+    const QVariant v = db.scalar(
+        u"SELECT MAX(e.ID) FROM zun_Exportacao e WHERE e.TipoExportacao = ? AND e.Documentos > 0"
+        " AND e.Concluida IS NOT NULL AND NOT EXISTS (SELECT 1 FROM zun_ExportacaoEnvio v"
+        " WHERE v.ExportacaoID = e.ID AND v.Enviado = 1)"_s,
+        {tipo});
+    if (v.isNull())
+        return std::nullopt;
+    return ValorLongo(v).toIntegerHalfEven();
+}
+
+QString Diario::Recuperacao::texto() const
+{
+    QStringList partes;
+    if (!postos.isEmpty())
+        partes << u"Foram colocados os ficheiros de uma exportação interrompida: %1."_s.arg(postos.join(u", "_s));
+    if (!removidos.isEmpty())
+        partes << u"Foram apagados ficheiros temporários que nenhuma exportação concluiu: %1."_s.arg(
+            removidos.join(u", "_s));
+    partes << problemas;
+    return partes.join(u'\n');
+}
+
+Diario::Recuperacao Diario::recupera(Db &db, const QStringList &pastas)
+{
+    Recuperacao r;
+    QSet<QString> procurar;
+    for (const QString &p : pastas)
+        if (!p.trimmed().isEmpty())
+            procurar.insert(QDir::cleanPath(p.trimmed()));
+
+    if (disponivel(db)) {
+        const RecordSet rs = db.query(
+            u"SELECT ID FROM zun_Exportacao WHERE Concluida IS NULL AND Maquina = ? ORDER BY ID"_s, {maquina()});
+        for (int i = 0; i < rs.RecordCount(); ++i) {
+            const qint64 id = ValorLongo(rs.value(i, 0)).toIntegerHalfEven();
+            const std::optional<Execucao> e = le(db, id);
+            if (!e)
+                continue;
+            bool inteira = true;
+            for (const FicheiroRegistado &f : e->ficheiros) {
+                if (f.anexo)
+                    continue;
+                procurar.insert(QFileInfo(f.caminho).absolutePath());
+                if (!f.temporario.isEmpty() && QFileInfo::exists(f.temporario)) {
+                    QString erro;
+                    if (hashDe(f.temporario) != f.sha256) {
+                        r.problemas << u"O ficheiro temporário %1 da exportação %2 não é o que foi registado."_s.arg(
+                            QDir::toNativeSeparators(f.temporario))
+                                           .arg(id);
+                        inteira = false;
+                    } else if (PartnerFile::renomeiaPorCima(f.temporario, f.caminho, &erro)) {
+                        r.postos << QDir::toNativeSeparators(f.caminho);
+                    } else {
+                        r.problemas << u"Não foi possível colocar %1: %2"_s.arg(QDir::toNativeSeparators(f.caminho),
+                                                                                 erro);
+                        inteira = false;
+                    }
+                } else if (hashDe(f.caminho) != f.sha256) {
+                    r.problemas << u"O ficheiro %1 da exportação %2 falta ou foi alterado."_s.arg(
+                        QDir::toNativeSeparators(f.caminho))
+                                       .arg(id);
+                    inteira = false;
+                }
+            }
+            if (inteira)
+                marcaConcluida(db, id);
+        }
+    }
+    for (const QString &pasta : std::as_const(procurar)) {
+        const QDir dir(pasta);
+        for (const QString &nome : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const QString caminho = dir.filePath(nome);
+            if (PartnerFile::temporarioAbandonado(caminho) && QFile::remove(caminho))
+                r.removidos << QDir::toNativeSeparators(caminho);
+        }
+    }
+    return r;
+}
+
+} // namespace zunedi::exports
