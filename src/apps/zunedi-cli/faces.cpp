@@ -4,7 +4,9 @@
 #include "config/configuracao.h"
 #include "edi/processamento.h"
 #include "edi/zeradazaru.h"
+#include "exports/diario.h"
 #include "exports/tiposexportacao.h"
+#include "platform/sqldialect.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
@@ -229,6 +231,118 @@ QStringList exporta(Db &db, const QString &ficheiroConfiguracao, const Argumento
         return exportaMapaVendas(db, ficheiroConfiguracao, a);
     }
     return {};
+}
+
+namespace {
+
+void exigeDiario(Db &db)
+{
+    if (!exports::Diario::disponivel(db))
+        falha(exports::Diario::textoSemDiario());
+}
+
+QString textoData(const QDateTime &d)
+{
+    return d.isValid() ? d.toString(u"yyyy-MM-dd HH:mm:ss"_s) : u"-"_s;
+}
+
+} // namespace
+
+QStringList recupera(Db &db, const QString &ficheiroConfiguracao)
+{
+    const exports::Diario::Recuperacao r =
+        exports::Diario::recupera(db, exports::Diario::pastasDeSaida(ficheiroConfiguracao));
+    return r.vazia() ? QStringList() : r.texto().split(u'\n');
+}
+
+QString cria(Db &db)
+{
+    const int n = exports::Diario::cria(db);
+    return n == 0 ? u"o histórico de exportações já existe"_s : u"%1 tabelas do histórico criadas"_s.arg(n);
+}
+
+QStringList sqlCriacao(const Argumentos &a)
+{
+    const bool sqlServer = a.valor(u"engine"_s) == u"sqlserver"_s;
+    QStringList out;
+    for (const QString &sql : SqlDialect(sqlServer ? Engine::SqlServer : Engine::SQLite).sqlCriaDiario(true)) {
+        out << sql + (sqlServer ? QString() : u";"_s);
+        if (sqlServer)
+            out << u"GO"_s;
+    }
+    return out;
+}
+
+QStringList historico(Db &db, const Argumentos &a)
+{
+    exigeDiario(db);
+    QStringList out;
+    if (a.posicionais.size() == 2) {
+        const qint64 id = a.posicionais.at(1).toLongLong();
+        const std::optional<exports::Execucao> e = exports::Diario::le(db, id);
+        if (!e)
+            falha(u"a exportação %1 não existe no histórico"_s.arg(id));
+        out << u"exportação\t%1"_s.arg(e->id) << u"tipo\t%1 (%2)"_s.arg(exports::NomeTipoExportacao(e->tipo)).arg(e->tipo)
+            << u"início\t"_s + textoData(e->inicio) << u"fim\t"_s + textoData(e->fim)
+            << u"ficheiros no lugar\t"_s + textoData(e->concluida) << u"utilizador\t"_s + e->utilizador
+            << u"máquina\t"_s + e->maquina << u"configuração\t"_s + e->configuracao
+            << u"selecção\t"_s + e->seleccao << u"envio\t"_s + exports::TextoEstadoEnvio(e->estado);
+        for (const exports::ChaveDocumento &k : e->chaves)
+            out << u"documento\t"_s + k.texto();
+        for (const exports::FicheiroRegistado &f : e->ficheiros)
+            out << u"%1\t%2\t%3\t%4"_s.arg(f.anexo ? u"anexo"_s : u"ficheiro"_s, f.caminho).arg(f.tamanho).arg(f.sha256);
+        for (const exports::EnvioRegistado &v : e->envios)
+            out << u"envio\t%1\t%2\t%3\t%4\t%5"_s.arg(textoData(v.momento), v.metodo, v.destino,
+                                                   v.enviado ? u"enviado"_s : u"falhou"_s, v.erro);
+        return out;
+    }
+    exports::Diario::Filtro f;
+    if (a.tem(u"type"_s))
+        f.tipo = exports::TipoPorNome(a.valor(u"type"_s))->numero;
+    if (a.tem(u"from"_s))
+        f.de = a.data(u"from"_s);
+    if (a.tem(u"to"_s))
+        f.ate = a.data(u"to"_s);
+    if (a.tem(u"limit"_s))
+        f.limite = int(a.inteiro(u"limit"_s));
+    for (const exports::Execucao &e : exports::Diario::lista(db, f)) {
+        const exports::TipoExportacao *t = exports::TipoPorNumero(e.tipo);
+        out << u"%1\t%2\t%3\t%4\t%5\t%6"_s.arg(e.id)
+                   .arg(textoData(e.inicio), t ? t->nome() : QString::number(e.tipo))
+                   .arg(e.documentos)
+                   .arg(e.ficheirosEscritos)
+                   .arg(exports::TextoEstadoEnvio(e.estado));
+    }
+    return out;
+}
+
+QStringList reenvia(Db &db, const QString &ficheiroConfiguracao, const Argumentos &a)
+{
+    exigeDiario(db);
+    const qint64 id = a.posicionais.first().toLongLong();
+    const std::optional<exports::Execucao> e = exports::Diario::le(db, id);
+    if (!e)
+        falha(u"a exportação %1 não existe no histórico"_s.arg(id));
+    const exports::TipoExportacao *t = exports::TipoPorNumero(e->tipo);
+    if (!t || t->entrega == exports::Entrega::Nenhuma)
+        falha(u"a exportação %1 (%2) não tem envio"_s.arg(id).arg(exports::NomeTipoExportacao(e->tipo)));
+    QString problema;
+    const QStringList ficheiros = exports::Diario::ficheirosParaReenvio(*e, &problema);
+    if (ficheiros.isEmpty())
+        falha(problema);
+    if (a.sinais.contains(u"dry-run"_s)) {
+        QStringList out;
+        for (const QString &f : ficheiros)
+            out << f + u"\t"_s + exports::TextoEntrega(t->entrega);
+        return out;
+    }
+    auto d = carriers::ExportacaoDia::doTipo(e->tipo);
+    if (!d)
+        falha(u"tipo de exportação sem escritor"_s);
+    d->liga(db, ficheiroConfiguracao);
+    if (!d->escritor().reenviaExecucao(id))
+        throw ExportacaoIncompleta(d->errorString().isEmpty() ? u"o envio falhou"_s : d->errorString(), {});
+    return ficheiros;
 }
 
 } // namespace zunedi::cli

@@ -28,6 +28,18 @@ private:
     QStringList m_ficheiros;
 };
 
+/// Finishes interrupted runs and removes abandoned temporary files; the
+/// lines to tell the operator (empty when there was nothing to do).
+QStringList recupera(Db &db, const QString &ficheiroConfiguracao);
+/// `setup`: creates the journal's missing tables; the line to print.
+QString cria(Db &db);
+/// `sql setup`: the statements for an administrator, one per line.
+QStringList sqlCriacao(const Argumentos &a);
+/// `history` and `history show ID`.
+QStringList historico(Db &db, const Argumentos &a);
+/// `resend ID [--dry-run]`: answers the files sent (or that would be).
+QStringList reenvia(Db &db, const QString &ficheiroConfiguracao, const Argumentos &a);
+
 /// One line per listed document: its "TYPE/SERIE/NUM/ANO" and a few columns.
 QStringList lista(Db &db, const QString &ficheiroConfiguracao, const Argumentos &a);
 /// Runs the export through the type's run; answers the files written.

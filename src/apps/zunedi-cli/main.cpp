@@ -3,6 +3,7 @@
 #include "config/configuracao.h"
 #include "config/ligacaosql.h"
 #include "demo/demodatabase.h"
+#include "exports/diario.h"
 #include "exports/tiposexportacao.h"
 #include "faces.h"
 #include "opcoes.h"
@@ -27,6 +28,12 @@ void out(const QString &line)
 {
     std::fputs(line.toLocal8Bit().constData(), stdout);
     std::fputc('\n', stdout);
+}
+
+// A line for the operator that is not a failure.
+void note(const QString &line)
+{
+    std::fprintf(stderr, "zunedi-cli: %s\n", line.toLocal8Bit().constData());
 }
 
 int fail(const QString &reason, int code = 1)
@@ -87,6 +94,30 @@ int runListOrExport(const cli::Argumentos &a, const QString &configFile)
 {
     Db db;
     openDatabase(db, configFile);
+    if (a.comando == QStringLiteral("setup")) {
+        out(cli::cria(db));
+        return 0;
+    }
+    // Before anything else: a run interrupted after its commit is finished,
+    // and temporary files nobody will finish are removed.
+    for (const QString &line : cli::recupera(db, configFile))
+        note(line);
+    if (a.comando == QStringLiteral("history")) {
+        for (const QString &line : cli::historico(db, a))
+            out(line);
+        return 0;
+    }
+    if (a.comando == QStringLiteral("resend")) {
+        try {
+            for (const QString &file : cli::reenvia(db, configFile, a))
+                out(file);
+        } catch (const cli::ExportacaoIncompleta &e) {
+            return fail(QString::fromUtf8(e.what()));
+        }
+        return 0;
+    }
+    if (a.comando == QStringLiteral("export") && !exports::Diario::disponivel(db))
+        note(exports::Diario::textoSemDiario());
     if (a.comando == QStringLiteral("list")) {
         for (const QString &line : cli::lista(db, configFile, a))
             out(line);
@@ -158,6 +189,11 @@ int main(int argc, char **argv)
             configFile = CaminhoConfiguracao(QString(), QCoreApplication::applicationDirPath());
         if (command == QStringLiteral("demo"))
             return runDemo(a);
+        if (command == QStringLiteral("sql")) {
+            for (const QString &line : cli::sqlCriacao(a))
+                out(line);
+            return 0;
+        }
         return runListOrExport(a, configFile);
     } catch (const cli::ErroUtilizacao &e) {
         return fail(e.texto, 2);

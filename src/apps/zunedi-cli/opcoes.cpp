@@ -36,6 +36,12 @@ const QList<Opcao> &todas()
         {u"data-de"_s, F::Valor, V::Data, u"D"_s},
         {u"data-ate"_s, F::Valor, V::Data, u"D"_s},
         {u"out"_s, F::Valor, V::Texto, u"FILE"_s},
+        {u"type"_s, F::Valor, V::Tipo, u"TYPE"_s},
+        {u"from"_s, F::Valor, V::Data, u"YYYY-MM-DD"_s},
+        {u"to"_s, F::Valor, V::Data, u"YYYY-MM-DD"_s},
+        {u"limit"_s, F::Valor, V::Inteiro, u"N"_s},
+        {u"dry-run"_s, F::Sinal, V::Texto, {}},
+        {u"engine"_s, F::Valor, V::Motor, u"sqlserver|sqlite"_s},
     };
     return o;
 }
@@ -58,6 +64,12 @@ QStringList opcoesDe(const QString &comando, const exports::TipoExportacao *t)
     using exports::Familia;
     if (comando == u"demo"_s)
         return {u"dir"_s, u"documents"_s, u"seed"_s, u"date"_s};
+    if (comando == u"history"_s)
+        return {u"type"_s, u"from"_s, u"to"_s, u"limit"_s};
+    if (comando == u"resend"_s)
+        return {u"dry-run"_s};
+    if (comando == u"sql"_s)
+        return {u"engine"_s};
     if (!t)
         return {};
     switch (t->familia) {
@@ -116,6 +128,14 @@ void verificaValor(const Opcao &o, const QString &v)
         if (v != u"last"_s)
             throw ErroUtilizacao{u"use --%1 last"_s.arg(o.nome)};
         return;
+    case V::Tipo:
+        if (!exports::TipoPorNome(v))
+            throw ErroUtilizacao{u"tipo de exportação desconhecido: %1"_s.arg(v)};
+        return;
+    case V::Motor:
+        if (v != u"sqlserver"_s && v != u"sqlite"_s)
+            throw ErroUtilizacao{u"--%1 é sqlserver ou sqlite: %2"_s.arg(o.nome, v)};
+        return;
     }
 }
 
@@ -129,6 +149,30 @@ void intervalo(const Argumentos &a, const QString &de, const QString &ate)
 void verificaConjunto(const Argumentos &a)
 {
     using exports::Familia;
+    if (a.comando == u"history"_s) {
+        if (!a.posicionais.isEmpty() && (a.posicionais.size() != 2 || a.posicionais.first() != u"show"_s))
+            throw ErroUtilizacao{u"use history [opções] ou history show ID"_s};
+        if (a.posicionais.size() == 2 && !a.valores.isEmpty())
+            throw ErroUtilizacao{u"history show ID não leva opções"_s};
+        if (a.tem(u"from"_s) && a.tem(u"to"_s) && a.data(u"from"_s) > a.data(u"to"_s))
+            throw ErroUtilizacao{u"--from depois de --to"_s};
+        if (a.tem(u"limit"_s) && a.inteiro(u"limit"_s) < 1)
+            throw ErroUtilizacao{u"--limit precisa de um número positivo"_s};
+        return;
+    }
+    if (a.comando == u"resend"_s) {
+        if (a.posicionais.size() != 1)
+            throw ErroUtilizacao{u"resend precisa do número da exportação"_s};
+        return;
+    }
+    if (a.comando == u"sql"_s) {
+        if (a.posicionais != QStringList{u"setup"_s})
+            throw ErroUtilizacao{u"use sql setup --engine sqlserver|sqlite"_s};
+        a.obrigatoria(u"engine"_s);
+        return;
+    }
+    if (a.comando == u"setup"_s)
+        return;
     if (a.comando == u"demo"_s) {
         a.obrigatoria(u"dir"_s);
         if (a.tem(u"documents"_s) && a.inteiro(u"documents"_s) < 0)
@@ -181,7 +225,8 @@ QString Argumentos::obrigatoria(const QString &nome) const
 bool comandoConhecido(const QString &comando)
 {
     return comando == u"demo"_s || comando == u"list"_s || comando == u"export"_s || comando == u"types"_s
-           || comando == u"help"_s;
+           || comando == u"help"_s || comando == u"setup"_s || comando == u"sql"_s || comando == u"history"_s
+           || comando == u"resend"_s;
 }
 
 Argumentos leArgumentos(const QString &comando, const QStringList &args)
@@ -199,10 +244,21 @@ Argumentos leArgumentos(const QString &comando, const QStringList &args)
     }
     const QStringList aceites = opcoesDe(comando, a.tipo);
     const QString onde = a.tipo ? comando + u' ' + a.tipo->nome() : comando;
+    // Words the command takes before its options.
+    const int palavras = comando == u"history"_s ? 2 : comando == u"resend"_s || comando == u"sql"_s ? 1 : 0;
     for (; i < args.size(); ++i) {
         const QString &s = args.at(i);
-        if (!s.startsWith(u"--"_s))
-            throw ErroUtilizacao{u"argumento a mais: %1"_s.arg(s)};
+        if (!s.startsWith(u"--"_s)) {
+            if (a.posicionais.size() >= palavras)
+                throw ErroUtilizacao{u"argumento a mais: %1"_s.arg(s)};
+            if (comando == u"resend"_s || (comando == u"history"_s && a.posicionais.size() == 1)) {
+                bool ok = false;
+                if (s.toLongLong(&ok) <= 0 || !ok)
+                    throw ErroUtilizacao{u"número de exportação inválido: %1"_s.arg(s)};
+            }
+            a.posicionais << s;
+            continue;
+        }
         const QString nome = s.mid(2);
         const Opcao *o = opcao(nome);
         if (!o)
@@ -255,6 +311,15 @@ QString utilizacao(const QString &comando)
                  u"  export TYPE --tipodoc T [--serie S] --ano A --cliente-de C --cliente-ate C\n"
                  u"              [--numero-de N --numero-ate N] [--data-de D --data-ate D]\n"
                  u"  export zeradazaru --data-de D --data-ate D [--out FILE]\n"_s;
+    if (todos || comando == u"setup"_s)
+        texto += u"  setup   (creates the export journal's tables that are missing)\n"_s;
+    if (todos || comando == u"sql"_s)
+        texto += u"  sql setup --engine sqlserver|sqlite   (prints the statements, for an administrator)\n"_s;
+    if (todos || comando == u"history"_s)
+        texto += u"  history [--type TYPE] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--limit N]\n"
+                 u"  history show ID\n"_s;
+    if (todos || comando == u"resend"_s)
+        texto += u"  resend ID [--dry-run]   (sends a journal run's files again)\n"_s;
     if (todos || comando == u"help"_s)
         texto += u"  help [COMMAND]\n"_s;
     if (todos || comando == u"list"_s || comando == u"export"_s) {

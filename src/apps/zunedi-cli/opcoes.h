@@ -23,7 +23,7 @@ struct ErroUtilizacao {
 /// What an option takes and how its value must look.
 struct Opcao {
     enum class Forma { Sinal, Valor, Lista }; ///< a flag, one value, or one or more values
-    enum class Valor { Texto, Data, Inteiro, Chave, Anexo, Ultima };
+    enum class Valor { Texto, Data, Inteiro, Chave, Anexo, Ultima, Tipo, Motor };
     QString nome;
     Forma forma = Forma::Valor;
     Valor valor = Valor::Texto;
@@ -38,6 +38,7 @@ struct Argumentos {
     QMap<QString, QString> valores;
     QMap<QString, QStringList> listas;
     QSet<QString> sinais;
+    QStringList posicionais; ///< history: "show" ID; resend: ID; sql: "setup"
 
     bool tem(const QString &nome) const
     {

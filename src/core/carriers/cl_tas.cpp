@@ -26,6 +26,11 @@ std::unique_ptr<transfer::Remetente> cl_TAS::remetente() const
     return std::make_unique<transfer::EnvioMail>(config::LeConfiguracaoSMTP(ficheiroConfiguracao));
 }
 
+QString cl_TAS::destinoEntrega() const
+{
+    return config::LeConfiguracaoSMTP(ficheiroConfiguracao).Para;
+}
+
 bool cl_TAS::entrega(const QStringList &ficheiros)
 {
     const bool enviado = cl_urbanos::entrega(ficheiros);
@@ -88,6 +93,7 @@ public:
     }
     bool entregue() const override { return m_w->entregue(); }
     bool reenvia() override { return m_w->reenvia(); }
+    bool reenviaExecucao(qint64 id) override { return m_w->reenviaExecucao(id); }
     bool podeReenviar() const override { return true; }
 
 protected:

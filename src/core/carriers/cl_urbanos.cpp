@@ -1,5 +1,6 @@
 #include "cl_urbanos.h"
 
+#include "exports/diario.h"
 #include "exports/execucaoexportacao.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
@@ -515,6 +516,7 @@ bool cl_urbanos::Ficheiros_Fechar(bool exportou)
         m_exec->cabecalho.reset();
         m_exec->linhas.reset();
         m_ficheiros = m_exec->run.conclui();
+        m_idExecucao = m_exec->run.id();
         m_exec.reset();
     } catch (const std::exception &e) {
         falha(e, QStringLiteral("Ficheiros_Fechar"));
@@ -549,6 +551,12 @@ std::unique_ptr<transfer::Remetente> cl_urbanos::remetente() const
     return std::make_unique<transfer::EnvioSFTP>(config::LeConfiguracaoSFTP(ficheiroConfiguracao));
 }
 
+QString cl_urbanos::destinoEntrega() const
+{
+    const config::ConfiguracaoSFTP c = config::LeConfiguracaoSFTP(ficheiroConfiguracao);
+    return QStringLiteral("%1@%2:%3/%4").arg(c.Utilizador, c.Servidor).arg(c.Porta).arg(c.Directoria);
+}
+
 bool cl_urbanos::entrega(const QStringList &ficheiros)
 {
     // Read at the moment of sending, so settings changed since the listing apply.
@@ -557,6 +565,16 @@ bool cl_urbanos::entrega(const QStringList &ficheiros)
     const bool ok = envio->envia(ficheiros);
     if (!ok)
         m_erro = envio->errorString();
+    // The journal keeps every attempt, failed or not.
+    if (bd && m_idExecucao > 0) {
+        try {
+            exports::Diario::registaEnvio(*bd, m_idExecucao,
+                                          {QDateTime::currentDateTime(), metodoEntrega(), destinoEntrega(), ok,
+                                           ok ? QString() : envio->errorString()});
+        } catch (const DbError &e) {
+            Mensagem(QStringLiteral("O envio não ficou registado no histórico: %1").arg(e.message()), 0);
+        }
+    }
     return ok;
 }
 
@@ -585,9 +603,51 @@ QStringList cl_urbanos::ultimaExportacao(const QString &pasta) const
     return {};
 }
 
+bool cl_urbanos::reenviaExecucao(qint64 id)
+{
+    m_erro.clear();
+    try {
+        if (!bd)
+            throw std::logic_error("sem ligação à base de dados");
+        const std::optional<exports::Execucao> e = exports::Diario::le(*bd, id);
+        if (!e)
+            throw exports::ErroExportacao(QStringLiteral("A exportação %1 não existe no histórico.").arg(id));
+        QString problema;
+        const QStringList ficheiros = exports::Diario::ficheirosParaReenvio(*e, &problema);
+        if (ficheiros.isEmpty())
+            throw exports::ErroExportacao(problema);
+        m_idExecucao = id;
+        m_ficheiros = ficheiros;
+    } catch (const std::exception &e) {
+        falha(e, QStringLiteral("reenvia"));
+        return false;
+    }
+    m_entregue = entrega(m_ficheiros);
+    if (!m_entregue)
+        Mensagem(avisoEntregaFalhada(m_ficheiros), 0);
+    return m_entregue;
+}
+
 bool cl_urbanos::reenvia()
 {
     m_erro.clear();
+    if (bd) {
+        try {
+            if (exports::Diario::disponivel(*bd)) {
+                const int tipo = ficheirosFixos() ? config::Urbanos : config::TAS;
+                const std::optional<qint64> id = exports::Diario::ultimaPorEnviar(*bd, tipo);
+                if (!id) {
+                    m_erro = QStringLiteral("Não há nenhuma exportação por enviar.");
+                    Mensagem(m_erro, 2);
+                    return false;
+                }
+                return reenviaExecucao(*id);
+            }
+        } catch (const DbError &e) {
+            falha(e, QStringLiteral("reenvia"));
+            return false;
+        }
+    }
     QStringList ficheiros = m_ficheiros;
     if (ficheiros.isEmpty()) {
         try {

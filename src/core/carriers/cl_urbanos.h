@@ -68,9 +68,18 @@ public:
     /// written, even if their delivery failed (see entregue()).
     bool Ficheiros_Fechar(bool exportou);
 
-    /// Sends the files of the last export again: this object's last export,
-    /// or else the newest one in the output folder. Answers the delivery's result.
+    /// Sends the files of the last export again. With the export journal:
+    /// the newest run of this type that exported documents and whose files
+    /// did not arrive; without it, this object's last export or else the
+    /// newest one in the output folder. Answers the delivery's result.
     bool reenvia();
+    /// Sends the files of journal run `id` again, after checking that none
+    /// was changed or removed (then nothing is sent).
+    bool reenviaExecucao(qint64 id);
+    /// Where the files go ("user@host:port/folder", the mail's recipients).
+    virtual QString destinoEntrega() const;
+    /// "SFTP" or "mail".
+    virtual QString metodoEntrega() const { return QStringLiteral("SFTP"); }
 
     /// The sender's error event: shown to the operator as an error.
     void Send_Erro(const QString &mensagem);
@@ -113,6 +122,7 @@ private:
     qint64 m_linhas = 0;
     qint64 m_documentos = 0;
     bool m_entregue = false;
+    qint64 m_idExecucao = 0; ///< journal number of the run being delivered
 };
 
 } // namespace zunedi::carriers

@@ -61,6 +61,12 @@ public:
     /// Sends the last export's files again; false when the writer cannot.
     virtual bool reenvia() { return false; }
     virtual bool podeReenviar() const { return false; }
+    /// Sends the files of journal run `id` again; false when the writer cannot.
+    virtual bool reenviaExecucao(qint64 id)
+    {
+        Q_UNUSED(id);
+        return false;
+    }
 
 protected:
     /// The key columns of the listing: year, type, series, number.

@@ -1,6 +1,7 @@
 #include "proalliance.h"
 
 #include "carriers/escritordia.h"
+#include "exports/diario.h"
 #include "exports/execucaoexportacao.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
@@ -378,6 +379,7 @@ bool ProAlliance::Ficheiros_Fechar(bool PodeEnviar)
     try {
         m_run->libertaInstrucoes();
         m_ficheiros = m_run->run.conclui();
+        m_idExecucao = m_run->run.id();
         m_run.reset();
     } catch (const std::exception &e) {
         falha(e, u"Ficheiros_Fechar"_s);
@@ -395,9 +397,53 @@ bool ProAlliance::Ficheiros_Fechar(bool PodeEnviar)
     }
     if (!enviar)
         return true;
-    if (!TransfereFicheiros()) {
+    if (!TransfereERegista()) {
         m_erro = u"Os ficheiros foram gravados e os documentos numerados, mas o envio por FTP não "
                  "terminou: envie os ficheiros de novo."_s;
+        return false;
+    }
+    return true;
+}
+
+bool ProAlliance::TransfereERegista()
+{
+    const bool ok = TransfereFicheiros();
+    if (bd && m_idExecucao > 0) {
+        const config::ConfiguracaoFTP c = config::LeConfiguracaoFTP(ficheiroConfiguracao);
+        try {
+            exports::Diario::registaEnvio(*bd, m_idExecucao,
+                                          {QDateTime::currentDateTime(), u"FTP"_s, c.Servidor + u'/' + c.Directoria, ok,
+                                           ok ? QString() : u"Nem todos os ficheiros foram enviados."_s});
+        } catch (const DbError &e) {
+            Mensagem(u"O envio não ficou registado no histórico: %1"_s.arg(e.message()), 0);
+        }
+    }
+    return ok;
+}
+
+bool ProAlliance::reenviaExecucao(qint64 id)
+{
+    m_erro.clear();
+    try {
+        if (!bd)
+            throw std::logic_error("sem ligação à base de dados");
+        const std::optional<exports::Execucao> e = exports::Diario::le(*bd, id);
+        if (!e)
+            throw ErroExportacao(u"A exportação %1 não existe no histórico."_s.arg(id));
+        QString problema;
+        if (exports::Diario::ficheirosParaReenvio(*e, &problema).isEmpty())
+            throw ErroExportacao(problema);
+        m_ficheiros.clear();
+        m_anexos.clear();
+        for (const exports::FicheiroRegistado &f : e->ficheiros)
+            (f.anexo ? m_anexos : m_ficheiros) << f.caminho;
+        m_idExecucao = id;
+    } catch (const std::exception &e) {
+        falha(e, u"reenvia"_s);
+        return false;
+    }
+    if (!TransfereERegista()) {
+        m_erro = u"Nem todos os ficheiros da exportação %1 foram enviados por FTP."_s.arg(id);
         return false;
     }
     return true;
@@ -507,6 +553,11 @@ public:
         return m_entregue || !m_w->ficheiros().isEmpty();
     }
     bool entregue() const override { return m_entregue; }
+    bool reenviaExecucao(qint64 id) override
+    {
+        m_entregue = m_w->reenviaExecucao(id);
+        return m_entregue;
+    }
 
 protected:
     std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const override

@@ -101,6 +101,11 @@ public:
     /// and numbers kept).
     bool Ficheiros_Fechar(bool PodeEnviar);
 
+    /// Sends the files of journal run `id` again (its entry and shipment
+    /// files, then its PDFs), after checking that none was changed or
+    /// removed (then nothing is sent). False when not all arrived.
+    bool reenviaExecucao(qint64 id);
+
     /// The files to send after the entry and shipment files (the PDFs).
     QStringList ficheirosAnexos() const { return m_anexos; }
     QString nomeClasse() const override;
@@ -115,6 +120,8 @@ public:
 
 private:
     bool TransfereFicheiros();
+    /// Sends and records the attempt in the journal.
+    bool TransfereERegista();
     void AddEntradas(const RecordSet &rs);
     void AddSaidas(const RecordSet &rs);
     MoradaEntrega LeMoradaEntrega(const RecordSet &rs) const;
@@ -126,6 +133,7 @@ private:
     QStringList m_anexos;
     bool m_entradaEscrita = false;
     bool m_saidaEscrita = false;
+    qint64 m_idExecucao = 0;
 };
 
 } // namespace zunedi::carriers

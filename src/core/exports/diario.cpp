@@ -1,5 +1,6 @@
 #include "diario.h"
 
+#include "config/configuracao.h"
 #include "exports/tiposexportacao.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
@@ -129,6 +130,16 @@ AmbitoExecucao::AmbitoExecucao(ContextoExecucao c) : m_contexto(std::move(c)), m
 AmbitoExecucao::~AmbitoExecucao()
 {
     contextoActual() = m_anterior;
+}
+
+QStringList Diario::pastasDeSaida(const QString &ficheiroConfiguracao)
+{
+    const config::ConfiguracaoRsContreras r = config::LeConfiguracaoRsContreras(ficheiroConfiguracao);
+    QStringList out;
+    for (const QString &p : {config::LeDirectoria(ficheiroConfiguracao), r.Percurso1, r.Percurso2})
+        if (!p.trimmed().isEmpty() && !out.contains(p.trimmed()))
+            out << p.trimmed();
+    return out;
 }
 
 QString Diario::maquina()
@@ -290,6 +301,27 @@ std::optional<Execucao> Diario::le(Db &db, qint64 id)
                                    sTrataNulos(vs.value(r, 2)), ValorInteiro(vs.value(r, 3)) != 0,
                                    sTrataNulos(vs.value(r, 4))};
     return e;
+}
+
+QStringList Diario::ficheirosParaReenvio(const Execucao &e, QString *erro)
+{
+    QStringList escritos, anexos, problemas;
+    for (const FicheiroRegistado &f : e.ficheiros) {
+        const QFileInfo info(f.caminho);
+        if (!info.isFile())
+            problemas << u"%1 não existe"_s.arg(QDir::toNativeSeparators(f.caminho));
+        else if (info.size() != f.tamanho || hashDe(f.caminho) != f.sha256)
+            problemas << u"%1 foi alterado depois da exportação"_s.arg(QDir::toNativeSeparators(f.caminho));
+        (f.anexo ? anexos : escritos) << f.caminho;
+    }
+    if (escritos.isEmpty() && problemas.isEmpty())
+        problemas << u"a exportação %1 não tem ficheiros"_s.arg(e.id);
+    if (!problemas.isEmpty()) {
+        if (erro)
+            *erro = u"Nada foi enviado: "_s + problemas.join(u"; "_s) + u'.';
+        return {};
+    }
+    return escritos + anexos;
 }
 
 std::optional<qint64> Diario::ultimaPorEnviar(Db &db, int tipo)

@@ -121,6 +121,11 @@ public:
     static QList<Execucao> lista(Db &db, const Filtro &f);
     /// One run with its documents, files and delivery attempts.
     static std::optional<Execucao> le(Db &db, qint64 id);
+    /// The files a resend of `e` sends, in order (attachments last), after
+    /// checking that each still exists with the recorded size and SHA-256.
+    /// Empty, with `erro` naming every file that is missing or changed, when
+    /// any is.
+    static QStringList ficheirosParaReenvio(const Execucao &e, QString *erro);
     /// The newest run of `tipo` whose files have not reached the partner.
     static std::optional<qint64> ultimaPorEnviar(Db &db, int tipo);
 
@@ -137,6 +142,9 @@ public:
     /// those runs) the temporary files of this machine's writers that no
     /// longer run. Without the journal only the second part is done.
     static Recuperacao recupera(Db &db, const QStringList &pastas);
+
+    /// The output folders a configuration names (files, warehouses).
+    static QStringList pastasDeSaida(const QString &ficheiroConfiguracao);
 
     /// This machine's and this user's names, as the journal records them.
     static QString maquina();

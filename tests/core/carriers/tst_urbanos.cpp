@@ -7,6 +7,7 @@
 
 #include "carriers/cl_tas.h"
 #include "carriers/cl_urbanos.h"
+#include "exports/diario.h"
 #include "config/configuracao.h"
 #include "fixtures/smtpserver.h"
 #include "fixtures/sshdserver.h"
@@ -574,7 +575,12 @@ private slots:
         s.Password = u"errada"_s;
         QVERIFY(config::GravaConfiguracaoSMTP(k.config, s));
         m_msg->limpa();
+        // The run was delivered: only a resend by its number sends it again.
         QVERIFY(!k.w->reenvia());
+        const QList<exports::Execucao> runs = exports::Diario::lista(*k.db, {config::TAS, {}, {}, {}, 1});
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first().estado, exports::EstadoEnvio::Enviado);
+        QVERIFY(!k.w->reenviaExecucao(runs.first().id));
         QVERIFY(m_msg->erros.contains(u"Não foi possivel enviar o email"_s));
         QCOMPARE(smtp.messageCount(), 1);
     }

@@ -55,8 +55,10 @@ QByteArray digest(Db &db)
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const QString &table : tableNames(db)) {
         hash.addData(table.toUtf8());
-        RecordSet rs = db.query(u"SELECT * FROM "_s + table + u" ORDER BY "_s +
-                                keyColumns(db, table).join(u", "_s));
+        // A table without a key (the program's journal) is read in row order.
+        const QStringList key = keyColumns(db, table);
+        RecordSet rs = db.query(u"SELECT * FROM "_s + table + u" ORDER BY "_s
+                                + (key.isEmpty() ? u"rowid"_s : key.join(u", "_s)));
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
             for (int c = 0; c < rs.columnCount(); ++c) {
                 const QVariant v = rs.value(c);
@@ -213,8 +215,10 @@ void TestDemo::sameOptionsGiveTheSameRows()
     const QByteArray da = digest(a);
     QCOMPARE(digest(b), da);
     QVERIFY(digest(c) != da);
-    // The program's own tables are made by the program, not by the demo.
+    // The program's own work tables are made by the program, not by the
+    // demo; its export journal comes with it, as "zunedi-cli setup" makes it.
     const QStringList tables = tableNames(a);
+    QVERIFY(tables.contains(u"zun_Exportacao"_s, Qt::CaseInsensitive));
     QVERIFY(!tables.contains(u"zun_TorresTirCodigo"_s, Qt::CaseInsensitive));
     QVERIFY(!tables.contains(u"MapaFranca"_s, Qt::CaseInsensitive));
 }
