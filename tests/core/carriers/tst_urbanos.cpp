@@ -484,18 +484,48 @@ private slots:
         QCOMPARE(ficheiros(k.pasta).size(), 3);
         QCOMPARE(campo(*k.db, u"CL20"_s, u"FAC"_s, 1).toString(), Hoje);
 
+        const QStringList falhados = k.w->ficheiros();
+        const QList<QByteArray> conteudos = [&] {
+            QList<QByteArray> out;
+            for (const QString &f : falhados)
+                out << leBytes(f);
+            return out;
+        }();
+
+        // A minute later, an export with nothing ticked: its files have
+        // only their first and last lines, and nothing to deliver.
+        Clock::setFixed(Agora.addSecs(60));
+        QVERIFY(k.w->Ficheiros_Abrir());
+        QVERIFY(k.w->Ficheiros_Fechar(false));
+        Clock::setFixed(Agora);
+        QCOMPARE(ficheiros(k.pasta).size(), 6);
+
         c.ImpressaoDigital = sshd.hostKeyFingerprint();
         QVERIFY(config::GravaConfiguracaoSFTP(k.config, c));
         m_msg->limpa();
-        // A new writer finds the last export in the output folder.
+        // After a restart (a new writer), «Reenviar» sends the run whose
+        // delivery failed, not the newest files of the folder.
         cl_urbanos outro;
         outro.bd = k.db.get();
         outro.ficheiroConfiguracao = k.config;
         QVERIFY2(outro.reenvia(), qPrintable(outro.errorString()));
         QVERIFY(m_msg->erros.isEmpty());
-        QCOMPARE(outro.ficheiros(), k.w->ficheiros());
-        for (const QString &f : k.w->ficheiros())
-            QCOMPARE(leBytes(remota + u'/' + QFileInfo(f).fileName()), leBytes(f));
+        QCOMPARE(outro.ficheiros(), falhados);
+        QCOMPARE(ficheiros(remota).size(), 3);
+        for (int i = 0; i < falhados.size(); ++i)
+            QCOMPARE(leBytes(remota + u'/' + QFileInfo(falhados.at(i)).fileName()), conteudos.at(i));
+
+        // The journal shows both attempts of that run, and nothing left to send.
+        const QList<exports::Execucao> runs = exports::Diario::lista(*k.db, {config::Urbanos, {}, {}, {}, 10});
+        QCOMPARE(runs.size(), 2);
+        const std::optional<exports::Execucao> primeira = exports::Diario::le(*k.db, runs.last().id);
+        QVERIFY(primeira);
+        QCOMPARE(primeira->envios.size(), 2);
+        QVERIFY(!primeira->envios.at(0).enviado);
+        QVERIFY(!primeira->envios.at(0).erro.isEmpty());
+        QVERIFY(primeira->envios.at(1).enviado);
+        QCOMPARE(primeira->estado, exports::EstadoEnvio::Enviado);
+        QVERIFY(!exports::Diario::ultimaPorEnviar(*k.db, config::Urbanos));
     }
 
     // The command line: a failed delivery keeps the files, prints them and
