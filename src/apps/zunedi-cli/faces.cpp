@@ -202,6 +202,11 @@ QStringList exportaMapaVendas(Db &db, const QString &cfg, const Argumentos &a)
     preencheFolha(xls, rs);
     if (!xls.save(caminho))
         falha(xls.errorString());
+    exports::Execucao e;
+    e.tipo = a.tipo->numero;
+    e.configuracao = cfg;
+    e.seleccao = u"vendas de %1 a %2"_s.arg(a.valor(u"data-de"_s), a.valor(u"data-ate"_s));
+    exports::Diario::registaFeita(db, e, {caminho});
     return {caminho};
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/configuracao.h"
 #include "edi/escritordocumento.h"
+#include "exports/diario.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
 
@@ -204,6 +205,7 @@ ResultadoProcessamento ProcessamentoDocumentos::Processa(int tipoExportacao,
         return r;
     }
 
+    m_inicio = QDateTime::currentDateTime();
     const int total = docs.RecordCount();
     for (int i = 0; i < total; ++i) {
         emit Progresso(i + 1, total);
@@ -233,7 +235,40 @@ ResultadoProcessamento ProcessamentoDocumentos::Processa(int tipoExportacao,
         r.erro = textoExcepcao(e);
     }
     r.ficheiros = w->ficheiros();
+    registaNoDiario(tipoExportacao, s, docs, r);
     return r;
+}
+
+void ProcessamentoDocumentos::registaNoDiario(int tipoExportacao, const SeleccaoDocumentos &s, const RecordSet &docs,
+                                              const ResultadoProcessamento &r)
+{
+    exports::Execucao e;
+    e.tipo = tipoExportacao;
+    e.inicio = m_inicio;
+    e.configuracao = m_ficheiroConfiguracao;
+    QStringList seleccao{u"tipo %1, série %2, ano %3"_s.arg(s.tipo, s.serie).arg(s.ano),
+                         u"clientes %1 a %2"_s.arg(s.clienteDe, s.clienteAte)};
+    if (s.porNumero)
+        seleccao << u"números %1 a %2"_s.arg(s.numeroDe).arg(s.numeroAte);
+    if (s.porData)
+        seleccao << u"datas %1 a %2"_s.arg(s.dataDe.toString(u"yyyy-MM-dd"_s), s.dataAte.toString(u"yyyy-MM-dd"_s));
+    e.seleccao = seleccao.join(u"; "_s);
+    QSet<QString> falhados;
+    for (const FalhaDocumento &f : r.falhas)
+        falhados.insert(f.documento);
+    for (int i = 0; i < docs.RecordCount(); ++i) {
+        if (falhados.contains(chaveDocumento(docs, i)))
+            continue;
+        e.chaves << exports::ChaveDocumento{ValorInteiro(docs.value(i, 3)), sTrataNulos(docs.value(i, 0)),
+                                            sTrataNulos(docs.value(i, 2)),
+                                            ValorLongo(docs.value(i, 1)).toIntegerHalfEven()};
+    }
+    try {
+        exports::Diario::registaFeita(m_db, e, r.ficheiros);
+    } catch (const DbError &) {
+        // The files are written: a journal that cannot take the entry does
+        // not undo them.
+    }
 }
 
 } // namespace zunedi::edi

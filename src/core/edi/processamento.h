@@ -3,6 +3,7 @@
 #include "platform/recordset.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -106,8 +107,12 @@ signals:
     void Progresso(int atual, int total);
 
 private:
+    void registaNoDiario(int tipoExportacao, const SeleccaoDocumentos &s, const RecordSet &docs,
+                         const ResultadoProcessamento &r);
+
     Db &m_db;
     QString m_ficheiroConfiguracao;
+    QDateTime m_inicio;
 };
 
 } // namespace zunedi::edi

@@ -209,6 +209,26 @@ qint64 Diario::regista(Db &db, const Execucao &e)
     return id;
 }
 
+qint64 Diario::registaFeita(Db &db, Execucao e, const QStringList &ficheiros)
+{
+    if (ficheiros.isEmpty() || !disponivel(db))
+        return 0;
+    if (!e.fim.isValid())
+        e.fim = QDateTime::currentDateTime();
+    if (!e.inicio.isValid())
+        e.inicio = e.fim;
+    e.utilizador = utilizador();
+    e.maquina = maquina();
+    e.ficheiros.clear();
+    for (const QString &f : ficheiros)
+        e.ficheiros << FicheiroRegistado{f, {}, QFileInfo(f).size(), hashDe(f), false};
+    Db::Transaction tx(db);
+    const qint64 id = regista(db, e);
+    marcaConcluida(db, id);
+    tx.commit();
+    return id;
+}
+
 void Diario::marcaConcluida(Db &db, qint64 id)
 {
     db.exec(u"UPDATE zun_Exportacao SET Concluida = ? WHERE ID = ?"_s, {QDateTime::currentDateTime(), id});

@@ -108,6 +108,11 @@ public:
     /// Records a run in the caller's transaction and answers its number.
     static qint64 regista(Db &db, const Execucao &e);
     static void marcaConcluida(Db &db, qint64 id);
+    /// Records, complete, a run that marks nothing and whose files are
+    /// already in place (documents, the sales map): their size and SHA-256
+    /// are read from disk. Does nothing without the journal; answers the
+    /// run's number (0 then).
+    static qint64 registaFeita(Db &db, Execucao e, const QStringList &ficheiros);
     /// Records a delivery attempt (its own statement, after the commit).
     static void registaEnvio(Db &db, qint64 id, const EnvioRegistado &envio);
 

@@ -2,6 +2,7 @@
 
 #include "config/configuracao.h"
 #include "edi/zeradazaru.h"
+#include "exports/diario.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/mensagem.h"
@@ -181,7 +182,24 @@ void frmSal::btConf_Click()
         Mensagem(u"Não foi possível exportar a grelha para "_s + caminho + u".\n"_s + erro, 2);
         return;
     }
+    registaNoDiario(caminho);
     Mensagem(u"Exportação concluida !"_s, 1);
+}
+
+void frmSal::registaNoDiario(const QString &caminho)
+{
+    if (!bd)
+        return;
+    exports::Execucao e;
+    e.tipo = config::Zeradazaru;
+    e.configuracao = ficheiroConfiguracao;
+    e.seleccao = u"vendas de %1 a %2"_s.arg(m_CampoData[0]->date().toString(u"yyyy-MM-dd"_s),
+                                             m_CampoData[1]->date().toString(u"yyyy-MM-dd"_s));
+    try {
+        exports::Diario::registaFeita(*bd, e, {caminho});
+    } catch (const DbError &x) {
+        Mensagem(u"A exportação não ficou registada no histórico: "_s + x.message(), 0);
+    }
 }
 
 void frmSal::btSair_Click()

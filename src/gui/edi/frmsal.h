@@ -58,6 +58,8 @@ private slots:
     void btSair_Click();
 
 private:
+    /// Records the workbook written in the export journal.
+    void registaNoDiario(const QString &caminho);
     /// Centres the screen (its MDI window) in the main window's client area.
     void Centra();
 

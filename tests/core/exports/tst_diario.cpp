@@ -188,6 +188,35 @@ private slots:
         QVERIFY(recusa.err.contains(u"Nada foi enviado"_s));
     }
 
+    // Runs that mark nothing are in the journal too: a document run with
+    // its documents and files, and the sales map.
+    void documentAndSalesMapRunsAreRecorded()
+    {
+        const QString dir = demo();
+        QVERIFY(!dir.isEmpty());
+        const QString config = dir + u"/zunEdi.zun"_s;
+        QCOMPARE(cli(config, {u"export"_s, u"edi"_s, u"--tipodoc"_s, u"FAC"_s, u"--ano"_s, u"2026"_s,
+                              u"--cliente-de"_s, u"0"_s, u"--cliente-ate"_s, u"ZZZZ"_s, u"--numero-de"_s, u"13"_s,
+                              u"--numero-ate"_s, u"16"_s})
+                     .code,
+                 0);
+        QCOMPARE(cli(config, {u"export"_s, u"zeradazaru"_s, u"--data-de"_s, u"2026-12-01"_s, u"--data-ate"_s,
+                              u"2026-12-12"_s})
+                     .code,
+                 0);
+        const QStringList runs = linhas(cli(config, {u"history"_s}).out);
+        QCOMPARE(runs.size(), 2);
+        QVERIFY2(runs.at(0).startsWith(u"2\t"_s) && runs.at(0).endsWith(u"\tzeradazaru\t0\t1\tsem envio"_s),
+                 qPrintable(runs.at(0)));
+        QVERIFY2(runs.at(1).endsWith(u"\tedi\t4\t4\tsem envio"_s), qPrintable(runs.at(1)));
+        const QStringList edi = linhas(cli(config, {u"history"_s, u"show"_s, u"1"_s}).out);
+        QCOMPARE(edi.filter(u"documento\tFAC/1/"_s).size(), 4);
+        QCOMPARE(edi.filter(u"ficheiro\t"_s).size(), 4);
+        QVERIFY(edi.contains(u"selecção\ttipo FAC, série 1, ano 2026; clientes 0 a ZZZZ; números 13 a 16"_s));
+        const QStringList soEdi = linhas(cli(config, {u"history"_s, u"--type"_s, u"edi"_s}).out);
+        QCOMPARE(soEdi.size(), 1);
+    }
+
     // Without the journal's tables the export writes the same files and
     // marks, and says once what is missing; setup then creates them.
     void withoutTheJournal()
