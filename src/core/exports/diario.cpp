@@ -47,11 +47,17 @@ void insereLinhas(Db &db, const QString &cabeca, int colunas, const QVariantList
 {
     const int linhas = int(valores.size()) / colunas;
     const QString uma = u'(' + QStringList(colunas, u"?"_s).join(u", "_s) + u')';
-    for (int inicio = 0; inicio < linhas; inicio += LinhasPorInsert) {
-        const int n = std::min(LinhasPorInsert, linhas - inicio);
-        db.exec(cabeca + u" VALUES "_s + QStringList(n, uma).join(u", "_s),
-                valores.mid(qsizetype(inicio) * colunas, qsizetype(n) * colunas));
+    const auto sql = [&](int n) -> QString { return cabeca + u" VALUES "_s + QStringList(n, uma).join(u", "_s); };
+    // Full batches share one prepared statement; the rest goes in one more.
+    const int cheios = linhas / LinhasPorInsert;
+    if (cheios > 0) {
+        Db::Statement lote = db.prepare(sql(LinhasPorInsert));
+        for (int i = 0; i < cheios; ++i)
+            lote.exec(valores.mid(qsizetype(i) * LinhasPorInsert * colunas, qsizetype(LinhasPorInsert) * colunas));
     }
+    const int resto = linhas - cheios * LinhasPorInsert;
+    if (resto > 0)
+        db.exec(sql(resto), valores.mid(qsizetype(cheios) * LinhasPorInsert * colunas));
 }
 
 EstadoEnvio estadoDe(int tipo, int tentativas, bool algumEnviado)
@@ -262,12 +268,15 @@ QList<Execucao> Diario::lista(Db &db, const Filtro &f)
         const QString algum = u"EXISTS (SELECT 1 FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID)"_s;
         const QString enviado =
             u"EXISTS (SELECT 1 FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID AND v.Enviado = 1)"_s;
-        QStringList marcas;
-        for (const int t : tiposComEntrega()) {
-            marcas << u"?"_s;
-            p << t;
-        }
-        const QString entrega = u"e.TipoExportacao IN ("_s + marcas.join(u", "_s) + u')';
+        // The types that deliver, as bound values, for the two states that ask.
+        const auto entrega = [&p]() -> QString {
+            QStringList marcas;
+            for (const int t : tiposComEntrega()) {
+                marcas << u"?"_s;
+                p << t;
+            }
+            return u"e.TipoExportacao IN ("_s + marcas.join(u", "_s) + u')';
+        };
         switch (*f.estado) {
         case EstadoEnvio::Enviado:
             sql += u" AND "_s + enviado;
@@ -276,10 +285,10 @@ QList<Execucao> Diario::lista(Db &db, const Filtro &f)
             sql += u" AND "_s + algum + u" AND NOT "_s + enviado;
             break;
         case EstadoEnvio::PorEnviar:
-            sql += u" AND NOT "_s + algum + u" AND "_s + entrega;
+            sql += u" AND NOT "_s + algum + u" AND "_s + entrega();
             break;
         case EstadoEnvio::SemEntrega:
-            sql += u" AND NOT "_s + algum + u" AND NOT "_s + entrega;
+            sql += u" AND NOT "_s + algum + u" AND NOT "_s + entrega();
             break;
         }
     }

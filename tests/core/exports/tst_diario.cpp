@@ -2,6 +2,9 @@
 // their commit come back whole or not at all, a resend checks its files,
 // and a database without the journal exports as before.
 
+#include "config/configuracao.h"
+#include "exports/diario.h"
+#include "platform/db.h"
 #include "support/ficheirosreferencia.h"
 
 #include <QDirIterator>
@@ -12,6 +15,8 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+using namespace zunedi;
 
 namespace {
 
@@ -215,6 +220,52 @@ private slots:
         QVERIFY(edi.contains(u"selecção\ttipo FAC, série 1, ano 2026; clientes 0 a ZZZZ; números 13 a 16"_s));
         const QStringList soEdi = linhas(cli(config, {u"history"_s, u"--type"_s, u"edi"_s}).out);
         QCOMPARE(soEdi.size(), 1);
+    }
+
+    // The history's filters: by type, by day and by where the files stand.
+    void filters()
+    {
+        using exports::EstadoEnvio;
+        zunedi::Db db;
+        db.openSqlite(m_dir.filePath(u"filtros.db"_s), true);
+        QCOMPARE(exports::Diario::cria(db), 4);
+        const auto regista = [&](int tipo, const QDate &dia, int documentos) {
+            exports::Execucao e;
+            e.tipo = tipo;
+            e.inicio = e.fim = dia.startOfDay().addSecs(3600);
+            for (int i = 0; i < documentos; ++i)
+                e.chaves << exports::ChaveDocumento{2026, u"FAC"_s, u"1"_s, i + 1};
+            zunedi::Db::Transaction tx(db);
+            const qint64 id = exports::Diario::regista(db, e);
+            exports::Diario::marcaConcluida(db, id);
+            tx.commit();
+            return id;
+        };
+        const qint64 ctt = regista(config::CTT, QDate(2026, 12, 1), 3);
+        const qint64 enviado = regista(config::Urbanos, QDate(2026, 12, 2), 2);
+        const qint64 falhou = regista(config::Urbanos, QDate(2026, 12, 3), 2);
+        const qint64 porEnviar = regista(config::TAS, QDate(2026, 12, 4), 1);
+        const qint64 vazio = regista(config::Urbanos, QDate(2026, 12, 5), 0);
+        exports::Diario::registaEnvio(db, enviado, {{}, u"SFTP"_s, u"h"_s, false, u"recusado"_s});
+        exports::Diario::registaEnvio(db, enviado, {{}, u"SFTP"_s, u"h"_s, true, {}});
+        exports::Diario::registaEnvio(db, falhou, {{}, u"SFTP"_s, u"h"_s, false, u"recusado"_s});
+
+        const auto ids = [&](const exports::Diario::Filtro &f) {
+            QList<qint64> out;
+            for (const exports::Execucao &e : exports::Diario::lista(db, f))
+                out << e.id;
+            return out;
+        };
+        QCOMPARE(ids({}), (QList<qint64>{vazio, porEnviar, falhou, enviado, ctt}));
+        QCOMPARE(ids({config::Urbanos, {}, {}, {}, 100}), (QList<qint64>{vazio, falhou, enviado}));
+        QCOMPARE(ids({-1, QDate(2026, 12, 2), QDate(2026, 12, 3), {}, 100}), (QList<qint64>{falhou, enviado}));
+        QCOMPARE(ids({-1, {}, {}, EstadoEnvio::Enviado, 100}), QList<qint64>{enviado});
+        QCOMPARE(ids({-1, {}, {}, EstadoEnvio::Falhou, 100}), QList<qint64>{falhou});
+        QCOMPARE(ids({-1, {}, {}, EstadoEnvio::PorEnviar, 100}), (QList<qint64>{vazio, porEnviar}));
+        QCOMPARE(ids({-1, {}, {}, EstadoEnvio::SemEntrega, 100}), QList<qint64>{ctt});
+        QCOMPARE(ids({-1, {}, {}, {}, 2}), (QList<qint64>{vazio, porEnviar}));
+        // The newest Urbanos run still to send, not the one that exported nothing.
+        QCOMPARE(exports::Diario::ultimaPorEnviar(db, config::Urbanos), std::optional<qint64>(falhou));
     }
 
     // Without the journal's tables the export writes the same files and
