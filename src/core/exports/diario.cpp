@@ -242,12 +242,16 @@ QList<Execucao> Diario::lista(Db &db, const Filtro &f)
         const QString algum = u"EXISTS (SELECT 1 FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID)"_s;
         const QString enviado =
             u"EXISTS (SELECT 1 FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID AND v.Enviado = 1)"_s;
-        QStringList marcas;
-        for (const int t : tiposComEntrega()) {
-            marcas << u"?"_s;
-            p << t;
-        }
-        const QString entrega = u"e.TipoExportacao IN ("_s + marcas.join(u", "_s) + u')';
+        // The types that deliver are bound only where the text names them:
+        // every value bound must have its placeholder.
+        const auto entrega = [&p]() -> QString {
+            QStringList marcas;
+            for (const int t : tiposComEntrega()) {
+                marcas << u"?"_s;
+                p << t;
+            }
+            return u"e.TipoExportacao IN ("_s + marcas.join(u", "_s) + u')';
+        };
         switch (*f.estado) {
         case EstadoEnvio::Enviado:
             sql += u" AND "_s + enviado;
@@ -256,10 +260,10 @@ QList<Execucao> Diario::lista(Db &db, const Filtro &f)
             sql += u" AND "_s + algum + u" AND NOT "_s + enviado;
             break;
         case EstadoEnvio::PorEnviar:
-            sql += u" AND NOT "_s + algum + u" AND "_s + entrega;
+            sql += u" AND NOT "_s + algum + u" AND "_s + entrega();
             break;
         case EstadoEnvio::SemEntrega:
-            sql += u" AND NOT "_s + algum + u" AND NOT "_s + entrega;
+            sql += u" AND NOT "_s + algum + u" AND NOT "_s + entrega();
             break;
         }
     }
