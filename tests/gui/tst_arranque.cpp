@@ -7,10 +7,13 @@
 #include "app/frmmain.h"
 #include "app/versao.h"
 #include "config/configuracao.h"
+#include "exports/diario.h"
 #include "platform/codificador.h"
 #include "platform/inifile.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +80,8 @@ private slots:
     void dialogoCanceladoNaoAbreJanelaVazia();
     void baseDadosSemEmpresaRecusada();
     void passwordIlegivelPedidaDeNovo();
+    void exportacaoInterrompidaTerminada();
+    void semDiarioOfereceCriar();
 
 private:
     std::unique_ptr<AmbientePrivado> m_ambiente;
@@ -362,6 +367,89 @@ void tst_Arranque::passwordIlegivelPedidaDeNovo()
     const config::ConfiguracaoSQL lido = config::LeConfiguracaoSQL(m_config);
     QVERIFY(lido.erroPassword.isEmpty());
     QCOMPARE(lido.Password, QStringLiteral("n0va;pass"));
+}
+
+// A run of this machine committed, its file still under the temporary name
+// (the program stopped between the two): the start-up puts it in place, marks
+// the run complete and tells the operator.
+void tst_Arranque::exportacaoInterrompidaTerminada()
+{
+    Vigia vigia;
+    const QString base = m_ambiente->ficheiro(QStringLiteral("interrompida.db"));
+    criaBaseDados(base, QStringLiteral("Talvor"));
+    const QString pasta = m_ambiente->ficheiro(QStringLiteral("saida"));
+    QVERIFY(QDir().mkpath(pasta));
+    const QString final = pasta + QStringLiteral("/ENTRADA.TXT");
+    const QString temporario = final + QStringLiteral(".parcial");
+    const QByteArray texto = "0001 ENTRADA\r\n";
+    {
+        QFile f(temporario);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    }
+    qint64 id = 0;
+    {
+        Db db;
+        db.openSqlite(base);
+        exports::Diario::cria(db);
+        exports::Execucao e;
+        e.inicio = e.fim = QDateTime::currentDateTime();
+        e.tipo = 4;
+        e.maquina = exports::Diario::maquina();
+        e.chaves << exports::ChaveDocumento{2026, QStringLiteral("GR"), QStringLiteral("1"), 7};
+        e.ficheiros << exports::FicheiroRegistado{
+            final, temporario, texto.size(),
+            QString::fromLatin1(QCryptographicHash::hash(texto, QCryptographicHash::Sha256).toHex()), false};
+        id = exports::Diario::regista(db, e);
+    }
+    config::ConfiguracaoSQL c;
+    c.motor = config::ConfiguracaoSQL::Motor::SQLite;
+    c.BaseDados = base;
+    QVERIFY(config::GravaConfiguracaoSQL(m_config, c));
+
+    GravaMensagens mensagens;
+    const auto falha = falhaInesperada(vigia);
+    Arranque arranque(m_config);
+    QVERIFY2(arranque.executa(), qPrintable(*falha));
+    QCOMPARE(mensagens->mensagens.size(), 1);
+    QCOMPARE(mensagens->mensagens.first().tipo, TipoMensagem::Informacao);
+    const QString dito = mensagens->mensagens.first().texto;
+    QVERIFY2(dito.startsWith(QStringLiteral("Foram colocados os ficheiros de uma exportação interrompida"))
+                 && dito.contains(QDir::toNativeSeparators(final)),
+             qPrintable(dito));
+    QCOMPARE(conteudo(final), texto);
+    QVERIFY(!QFile::exists(temporario));
+    QVERIFY(exports::Diario::le(*arranque.ligacao(), id)->concluida.isValid());
+    QVERIFY(!arranque.janelaPrincipal()->findChild<QAction *>(QStringLiteral("mCriaHistorico"))->isVisible());
+}
+
+// Without the journal the start-up says so once and the main window offers
+// to create it; created, the offer goes away.
+void tst_Arranque::semDiarioOfereceCriar()
+{
+    Vigia vigia;
+    const QString base = m_ambiente->ficheiro(QStringLiteral("semdiario.db"));
+    criaBaseDados(base, QStringLiteral("Talvor"));
+    config::ConfiguracaoSQL c;
+    c.motor = config::ConfiguracaoSQL::Motor::SQLite;
+    c.BaseDados = base;
+    QVERIFY(config::GravaConfiguracaoSQL(m_config, c));
+
+    GravaMensagens mensagens;
+    const auto falha = falhaInesperada(vigia);
+    Arranque arranque(m_config);
+    QVERIFY2(arranque.executa(), qPrintable(*falha));
+    QCOMPARE(mensagens->mensagens.size(), 1);
+    QCOMPARE(mensagens->mensagens.first().texto, exports::Diario::textoSemDiario());
+    QCOMPARE(mensagens->mensagens.first().tipo, TipoMensagem::Informacao);
+
+    auto *criar = arranque.janelaPrincipal()->findChild<QAction *>(QStringLiteral("mCriaHistorico"));
+    QVERIFY(criar && criar->isVisible());
+    criar->trigger();
+    QCOMPARE(mensagens->mensagens.size(), 2);
+    QCOMPARE(mensagens->mensagens.last().tipo, TipoMensagem::Informacao);
+    QVERIFY(!criar->isVisible());
+    QVERIFY(exports::Diario::lista(*arranque.ligacao(), {}).isEmpty()); // the tables are there
 }
 
 QTEST_MAIN(tst_Arranque)

@@ -292,17 +292,37 @@ void tst_frmMain::estrutura()
     QCOMPARE(topo, (QStringList{QStringLiteral("&Processamento"), QStringLiteral("&Configuração"),
                                 QStringLiteral("&Janelas"), QStringLiteral("Aj&uda")}));
 
-    // Configuration menu, separators included, in order.
+    // The processing command first, then the history.
+    auto *processamento = m_main->findChild<QMenu *>(QStringLiteral("mnuProcessamento"));
+    QVERIFY(processamento);
+    QStringList itens;
+    for (QAction *a : processamento->actions())
+        itens << a->objectName() + u'=' + a->text();
+    QCOMPARE(itens, (QStringList{QStringLiteral("MP=&Processamento"),
+                                 QStringLiteral("mnuHistorico=&Histórico de exportações")}));
+
+    // Configuration menu, separators included, in order; the journal's
+    // creation is offered only when the start-up found none.
     auto *tools = m_main->findChild<QMenu *>(QStringLiteral("mnuTools"));
     QVERIFY(tools);
-    QStringList itens;
+    itens.clear();
     for (QAction *a : tools->actions())
-        itens << a->objectName() + u'=' + (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(itens, (QStringList{QStringLiteral("mnuToolsOptions=&Ligação a Base de Dados"),
-                                 QStringLiteral("Conf_SQL=Ligação ao Servidor &SQL"),
-                                 QStringLiteral("mConf_t=-"), QStringLiteral("MC_Ftp=Servidor FTP"),
-                                 QStringLiteral("MC_sFTP=Servidor SFTP"), QStringLiteral("mc2=-"),
-                                 QStringLiteral("mCong_Parametros=&Parametros")}));
+        if (a->isVisible())
+            itens << a->objectName() + u'=' + (a->isSeparator() ? QStringLiteral("-") : a->text());
+    const QStringList configuracao{QStringLiteral("mnuToolsOptions=&Ligação a Base de Dados"),
+                                   QStringLiteral("Conf_SQL=Ligação ao Servidor &SQL"),
+                                   QStringLiteral("mConf_t=-"), QStringLiteral("MC_Ftp=Servidor FTP"),
+                                   QStringLiteral("MC_sFTP=Servidor SFTP"), QStringLiteral("mc2=-"),
+                                   QStringLiteral("mCong_Parametros=&Parametros")};
+    QCOMPARE(itens, configuracao);
+    m_main->ofereceCriarHistorico(true);
+    itens.clear();
+    for (QAction *a : tools->actions())
+        if (a->isVisible())
+            itens << a->objectName() + u'=' + (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(itens, (configuracao + QStringList{QStringLiteral("mc3=-"),
+                                                QStringLiteral("mCriaHistorico=Criar histórico de "
+                                                               "exportações")}));
 
     auto *janelas = m_main->findChild<QMenu *>(QStringLiteral("mnuWindow"));
     QVERIFY(janelas);
@@ -320,7 +340,8 @@ void tst_frmMain::estrutura()
     itens.clear();
     for (QAction *a : tb->actions())
         itens << (a->isSeparator() ? QStringLiteral("-") : a->data().toString() + u'=' + a->text());
-    QCOMPARE(itens, (QStringList{QStringLiteral("Processamento=Processar"), QStringLiteral("-"),
+    QCOMPARE(itens, (QStringList{QStringLiteral("Processamento=Processar"),
+                                 QStringLiteral("Historico=Histórico"), QStringLiteral("-"),
                                  QStringLiteral("Fim=Terminar")}));
 
     // Six panels of 2540 twips, the fifth of 4154.

@@ -11,6 +11,7 @@
 #include "carriers/proalliance.h"
 #include "config/configuracao.h"
 #include "demo/demodatabase.h"
+#include "exports/diario.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "transfer/frmtransfile.h"
@@ -212,6 +213,57 @@ private slots:
                                [](QWidget *w) { return qobject_cast<frmTransFile *>(w) != nullptr; });
         };
         QTRY_VERIFY(!janelaAberta());
+    }
+
+    // «Reenviar»: with every export delivered it says so; an export kept
+    // without sending goes to a local FTP server, and then nothing is left.
+    void reenviaAUltimaPorEnviar()
+    {
+        auto *ecra = qobject_cast<frmProAlliance *>(m_main->ChamaProcessamento());
+        QVERIFY(ecra);
+        auto *btReenviar = ecra->findChild<QPushButton *>(u"btReenviar"_s);
+        QVERIFY(btReenviar && btReenviar->isEnabled());
+        const QString nadaPorEnviar = u"Não há nenhuma exportação Torres Tir por enviar."_s;
+        QTest::mouseClick(btReenviar, Qt::LeftButton);
+        QCOMPARE((*m_mensagens)->mensagens.size(), 1);
+        QCOMPARE((*m_mensagens)->mensagens.first().texto, nadaPorEnviar);
+
+        ecra->writer()->enviar = false;
+        QTest::mouseClick(ecra->findChild<QPushButton *>(u"btExtrair"_s), Qt::LeftButton);
+        ecra->findChild<Grelha *>(u"Grelha"_s)->recordSet().setValue(0, u"Sel"_s, true);
+        QTest::mouseClick(ecra->findChild<QPushButton *>(u"btConf"_s), Qt::LeftButton);
+        const QList<exports::Execucao> runs =
+            exports::Diario::lista(*m_db, {config::TorresTirProAlliance, {}, {}, {}, 1});
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first().estado, exports::EstadoEnvio::PorEnviar);
+        const QStringList escritos = ecra->writer()->ficheiros();
+
+        if (!FtpServer::available())
+            QSKIP("pyftpdlib is not installed for /usr/bin/python3");
+        FtpServer servidor;
+        QVERIFY2(servidor.start(), qPrintable(servidor.errorString()));
+        config::ConfiguracaoFTP ftp = config::LeConfiguracaoFTP(m_config);
+        ftp.Servidor = servidor.endereco();
+        ftp.UserName = servidor.userName();
+        ftp.Password = servidor.password();
+        QVERIFY(config::GravaConfiguracaoFTP(m_config, ftp));
+        (*m_mensagens)->mensagens.clear();
+        QTest::mouseClick(btReenviar, Qt::LeftButton);
+        QCOMPARE((*m_mensagens)->mensagens.size(), 1);
+        QCOMPARE((*m_mensagens)->mensagens.first().texto,
+                 u"Os ficheiros da exportação %1 foram enviados."_s.arg(runs.first().id));
+        QStringList esperado;
+        for (const QString &f : escritos)
+            esperado << QFileInfo(f).fileName();
+        esperado.sort();
+        QCOMPARE(QDir(servidor.root()).entryList(QDir::Files, QDir::Name), esperado);
+        QCOMPARE(exports::Diario::le(*m_db, runs.first().id)->estado, exports::EstadoEnvio::Enviado);
+        QVERIFY(btReenviar->isEnabled());
+
+        (*m_mensagens)->mensagens.clear();
+        QTest::mouseClick(btReenviar, Qt::LeftButton);
+        QCOMPARE((*m_mensagens)->mensagens.size(), 1);
+        QCOMPARE((*m_mensagens)->mensagens.first().texto, nadaPorEnviar);
     }
 
 private:

@@ -2,8 +2,9 @@
 
 #include "app/frmmain.h"
 #include "app/frmsplash.h"
-#include "exports/empresa.h"
 #include "config/configuracao.h"
+#include "exports/diario.h"
+#include "exports/empresa.h"
 #include "config/configuracaosql.h"
 #include "config/ligacaosql.h"
 #include "platform/db.h"
@@ -87,9 +88,12 @@ bool Arranque::executa()
         m_db->close();
         return false;
     }
+    splash.setAFazer(QStringLiteral("Verificar exportações interrompidas"));
+    const bool semDiario = recuperaExportacoes(ampulheta);
     ampulheta.desliga();
 
     m_main->setMybd(*m_db);
+    m_main->ofereceCriarHistorico(semDiario);
     m_main->show();
     m_main->getNomeEmpresa();
     splash.close();
@@ -129,6 +133,27 @@ bool Arranque::LigaServidorSQL(frmSplash &splash, Ampulheta &ampulheta)
         m_main = std::make_unique<frmMain>(m_ficheiro);
     m_main->painel(4)->setText(TextoServidorSQL(config::LigacaoSQL(c).displayServer));
     return true;
+}
+
+bool Arranque::recuperaExportacoes(Ampulheta &ampulheta)
+{
+    bool semDiario = false;
+    try {
+        semDiario = !exports::Diario::disponivel(*m_db);
+        // Without the journal only the abandoned temporary files are removed.
+        const exports::Diario::Recuperacao r =
+            exports::Diario::recupera(*m_db, exports::Diario::pastasDeSaida(m_ficheiro));
+        ampulheta.desliga();
+        if (semDiario)
+            Mensagem(exports::Diario::textoSemDiario(), 1);
+        if (!r.vazia())
+            Mensagem(r.texto(), 1);
+    } catch (const DbError &e) {
+        // The program still starts: exports work, and the next start tries again.
+        ampulheta.desliga();
+        Mensagem(QStringLiteral("Não foi possível verificar as exportações interrompidas.\n\n") + e.message(), 0);
+    }
+    return semDiario;
 }
 
 bool Arranque::perguntaAlterarConfiguracao(QWidget *parent, const QString &erro)

@@ -34,6 +34,11 @@ QString TextoServidorSQL(const QString &servidor);
 /// with the driver's text and the choice "Alterar a configuração" (the dialog
 /// again, then another attempt) or "Sair". The main window is shown only with
 /// an open connection.
+///
+/// Once connected, runs of this machine interrupted between their commit and
+/// the placing of their files are finished, and abandoned temporary files
+/// removed; the operator is told what was done, and told once when the
+/// database has no export journal (the main window then offers to create it).
 class Arranque
 {
 public:
@@ -53,6 +58,8 @@ public:
 private:
     class Ampulheta;
     bool LigaServidorSQL(frmSplash &splash, Ampulheta &ampulheta);
+    /// Recovery of interrupted exports; answers whether the journal is missing.
+    bool recuperaExportacoes(Ampulheta &ampulheta);
     /// Shows why the connection failed; true to change the settings, false to quit.
     static bool perguntaAlterarConfiguracao(QWidget *parent, const QString &erro);
 

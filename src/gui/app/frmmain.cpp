@@ -6,6 +6,7 @@
 #include "config/configuracaoftp.h"
 #include "config/configuracaosftp.h"
 #include "config/configuracaosql.h"
+#include "exports/diario.h"
 #include "exports/empresa.h"
 #include "exports/tiposexportacao.h"
 #include "geometria.h"
@@ -69,9 +70,13 @@ void frmMain::criaMenus()
 {
     QMenuBar *barra = menuBar();
 
-    QAction *mp = barra->addAction(QStringLiteral("&Processamento"));
-    mp->setObjectName(QStringLiteral("MP"));
-    connect(mp, &QAction::triggered, this, [this] { ChamaProcessamento(); });
+    QMenu *processamento = barra->addMenu(QStringLiteral("&Processamento"));
+    processamento->setObjectName(QStringLiteral("mnuProcessamento"));
+    connect(accao(processamento, QStringLiteral("MP"), QStringLiteral("&Processamento")),
+            &QAction::triggered, this, [this] { ChamaProcessamento(); });
+    connect(accao(processamento, QStringLiteral("mnuHistorico"),
+                  QStringLiteral("&Histórico de exportações")),
+            &QAction::triggered, this, [this] { abreHistorico(); });
 
     QMenu *tools = barra->addMenu(QStringLiteral("&Configuração"));
     tools->setObjectName(QStringLiteral("mnuTools"));
@@ -88,6 +93,13 @@ void frmMain::criaMenus()
     tools->addSeparator()->setObjectName(QStringLiteral("mc2"));
     connect(accao(tools, QStringLiteral("mCong_Parametros"), QStringLiteral("&Parametros")),
             &QAction::triggered, this, &frmMain::abreParametros);
+    // Offered only while the database has no journal (see ofereceCriarHistorico).
+    m_separadorHistorico = tools->addSeparator();
+    m_separadorHistorico->setObjectName(QStringLiteral("mc3"));
+    m_criaHistorico = accao(tools, QStringLiteral("mCriaHistorico"),
+                            QStringLiteral("Criar histórico de exportações"));
+    connect(m_criaHistorico, &QAction::triggered, this, &frmMain::criaHistorico);
+    ofereceCriarHistorico(false);
 
     m_menuJanelas = barra->addMenu(QStringLiteral("&Janelas"));
     m_menuJanelas->setObjectName(QStringLiteral("mnuWindow"));
@@ -121,6 +133,11 @@ void frmMain::criaBarraFerramentas()
         tb->addAction(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("Processar"));
     processar->setObjectName(QStringLiteral("Processamento"));
     processar->setData(QStringLiteral("Processamento"));
+    QAction *historico = tb->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                       QStringLiteral("Histórico"));
+    historico->setObjectName(QStringLiteral("Historico"));
+    historico->setData(QStringLiteral("Historico"));
+    historico->setToolTip(QStringLiteral("Histórico de exportações"));
     tb->addSeparator();
     QAction *terminar = tb->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton),
                                       QStringLiteral("Terminar"));
@@ -251,20 +268,27 @@ void frmMain::abreServidorSFTP()
     dialogo.exec();
 }
 
+QWidget *frmMain::activaAberto(const QString &nome)
+{
+    for (QMdiSubWindow *janela : m_mdi->subWindowList()) {
+        QWidget *ecra = janela->widget();
+        if (ecra && ecra->objectName() == nome && !ecra->isHidden()) {
+            if (janela->isMinimized())
+                janela->showNormal();
+            m_mdi->setActiveSubWindow(janela);
+            return ecra;
+        }
+    }
+    return nullptr;
+}
+
 void frmMain::abreParametros()
 {
     const QString nome = QStringLiteral("frmParametros");
     // One at a time: a second screen would later save the values it read
     // before the first one was confirmed.
-    for (QMdiSubWindow *janela : m_mdi->subWindowList()) {
-        const QWidget *ecra = janela->widget();
-        if (ecra && ecra->objectName() == nome && !ecra->isHidden()) {
-            if (janela->isMinimized())
-                janela->showNormal();
-            m_mdi->setActiveSubWindow(janela);
-            return;
-        }
-    }
+    if (activaAberto(nome))
+        return;
     if (!m_bd || !ecraRegistado(nome)) {
         Mensagem(QStringLiteral("O ecrã de parâmetros não está disponível nesta versão."), 1);
         return;
@@ -274,6 +298,48 @@ void frmMain::abreParametros()
     pedido.tipo = config::LeTipoExportacao(m_ficheiro);
     if (QWidget *ecra = criaEcra({*m_bd, m_ficheiro, pedido, this}))
         mostraEcra(ecra);
+}
+
+QWidget *frmMain::abreHistorico()
+{
+    const QString nome = QStringLiteral("frmHistorico");
+    // One is enough: it lists every type, and "Mais" pages further back.
+    if (QWidget *aberto = activaAberto(nome))
+        return aberto;
+    if (!m_bd || !ecraRegistado(nome)) {
+        Mensagem(QStringLiteral("O histórico de exportações não está disponível nesta versão."), 1);
+        return nullptr;
+    }
+    PedidoEcra pedido;
+    pedido.ecra = nome;
+    pedido.tipo = config::LeTipoExportacao(m_ficheiro);
+    QWidget *ecra = criaEcra({*m_bd, m_ficheiro, pedido, this});
+    if (ecra)
+        mostraEcra(ecra);
+    return ecra;
+}
+
+void frmMain::ofereceCriarHistorico(bool oferecer)
+{
+    m_separadorHistorico->setVisible(oferecer);
+    m_criaHistorico->setVisible(oferecer);
+}
+
+void frmMain::criaHistorico()
+{
+    if (!m_bd)
+        return;
+    try {
+        const int criadas = exports::Diario::cria(*m_bd);
+        ofereceCriarHistorico(false);
+        Mensagem(criadas == 0 ? QStringLiteral("O histórico de exportações já existia.")
+                              : QStringLiteral("O histórico de exportações foi criado (%1 tabelas). As "
+                                               "próximas exportações ficam registadas.")
+                                    .arg(criadas),
+                 1);
+    } catch (const DbError &e) {
+        Mensagem(QStringLiteral("Não foi possível criar o histórico de exportações.\n\n") + e.message(), 2);
+    }
 }
 
 void frmMain::abreSobre()
@@ -286,6 +352,8 @@ void frmMain::carregaBotao(const QString &chave)
 {
     if (chave == QStringLiteral("Processamento"))
         ChamaProcessamento();
+    else if (chave == QStringLiteral("Historico"))
+        abreHistorico();
     else if (chave == QStringLiteral("Fim"))
         close();
 }

@@ -45,6 +45,14 @@ public:
     /// type in an MDI window; answers the screen, or nullptr when none opened.
     QWidget *ChamaProcessamento();
 
+    /// Opens the history of exports in an MDI window, or brings forward the
+    /// one already open; answers the screen, or nullptr when none opened.
+    QWidget *abreHistorico();
+
+    /// Offers "Criar histórico de exportações" (the database has no journal)
+    /// or takes the offer back.
+    void ofereceCriarHistorico(bool oferecer);
+
     /// Status bar panel 1..6.
     QLabel *painel(int numero) const;
     QMdiArea *mdiArea() const { return m_mdi; }
@@ -63,7 +71,9 @@ public slots:
     void abreServidorSFTP();
     void abreParametros();
     void abreSobre();
-    /// Toolbar button by key: "Processamento" and "Fim"; others do nothing.
+    /// Creates the journal's tables and says how it went.
+    void criaHistorico();
+    /// Toolbar button by key: "Processamento", "Historico" and "Fim"; others do nothing.
     void carregaBotao(const QString &chave);
     /// Minimised child windows in rows along the bottom of the MDI area.
     void arranjaIcones();
@@ -82,11 +92,15 @@ private:
     void preencheMenuJanelas();
     void arranjaEmFaixas(bool horizontal);
     QAction *accao(QMenu *menu, const QString &nome, const QString &texto);
+    /// Brings forward the open screen named `nome`; nullptr when none is open.
+    QWidget *activaAberto(const QString &nome);
 
     QString m_ficheiro;
     Db *m_bd = nullptr;
     QMdiArea *m_mdi = nullptr;
     QMenu *m_menuJanelas = nullptr;
+    QAction *m_separadorHistorico = nullptr;
+    QAction *m_criaHistorico = nullptr;
     QList<QAction *> m_listaJanelas;
     std::array<QLabel *, 6> m_paineis{};
     bool m_terminado = false;

@@ -9,6 +9,7 @@
 #include "config/frmparametros.h"
 #include "edi/frmprocessamento.h"
 #include "edi/frmsal.h"
+#include "transfer/frmhistorico.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -17,8 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace zunedi::gui {
 
-// Every screen the table of export types names (its "ecra" key), and the
-// parameters screen. An explicit call is used rather than static registrars:
+// Every screen the table of export types names (its "ecra" key), the
+// parameters screen and the history of exports. An explicit call is used rather than static registrars:
 // objects of a static library that nothing references would be dropped by
 // the linker.
 void registaEcras()
@@ -88,6 +89,13 @@ void registaEcras()
     });
     registaEcra(u"frmParametros"_s, [](const ContextoEcra &ctx) -> QWidget * {
         return new frmParametros(ctx.ficheiroConfiguracao, ctx.parent);
+    });
+    registaEcra(u"frmHistorico"_s, [](const ContextoEcra &ctx) -> QWidget * {
+        auto *ecra = new frmHistorico(ctx.parent);
+        ecra->bd = &ctx.bd;
+        ecra->ficheiroConfiguracao = ctx.ficheiroConfiguracao;
+        ecra->Mostra();
+        return ecra;
     });
 }
 

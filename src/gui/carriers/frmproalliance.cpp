@@ -3,11 +3,13 @@
 #include "carriers/escritordia.h"
 #include "carriers/proalliance.h"
 #include "config/configuracao.h"
+#include "exports/diario.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
+#include "platform/db.h"
 #include "platform/mensagem.h"
 #include "platform/recordset.h"
-#include "transfer/frmtransfile.h"
+#include "transfer/janelatransfile.h"
 #include "widgets/controlos.h"
 #include "widgets/grelha.h"
 #include "widgets/twips.h"
@@ -68,42 +70,6 @@ private:
     QPointer<QAbstractItemDelegate> m_base;
 };
 
-// The transfer window as the writer drives it: frmTransFile, a window of its
-// own owned by the main window, closed when the transfer ends.
-class JanelaTransFile : public carriers::JanelaTransferencia
-{
-public:
-    explicit JanelaTransFile(QWidget *dono) : m_janela(new frmTransFile(dono))
-    {
-        m_janela->setWindowFlag(Qt::Window);
-        m_janela->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    ~JanelaTransFile() override
-    {
-        if (m_janela)
-            m_janela->close();
-    }
-    void Start(const QString &ficheiroConfiguracao) override { m_janela->Start(ficheiroConfiguracao); }
-    void mostra() override
-    {
-        m_janela->show();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    bool Ligacao_Abrir() override { return m_janela && m_janela->Ligacao_Abrir(); }
-    void contaFicheiros(const QString &texto) override
-    {
-        if (!m_janela)
-            return;
-        m_janela->lbContaFicheiros()->setText(texto);
-        m_janela->lbContaFicheiros()->repaint();
-    }
-    bool LIgacao_enviar(const QString &ficheiro) override { return m_janela && m_janela->LIgacao_enviar(ficheiro); }
-    bool Ligacao_Fechar() override { return m_janela && m_janela->Ligacao_Fechar(); }
-
-private:
-    QPointer<frmTransFile> m_janela;
-};
-
 } // namespace
 
 frmProAlliance::frmProAlliance(QWidget *parent) : QWidget(parent)
@@ -137,11 +103,14 @@ frmProAlliance::frmProAlliance(QWidget *parent) : QWidget(parent)
                        u"Inverter a selecção de todas as linhas"_s);
     m_btConf = botaoComIcone(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
                      u"Numerar, gravar e enviar os documentos seleccionados"_s);
+    m_btReenviar = botaoComIcone(this, u"btReenviar"_s, QStyle::SP_ArrowUp, u"Reenviar"_s,
+                         u"Enviar de novo os ficheiros da última exportação que não chegou ao destino"_s);
     m_btSair = botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s, u"Fechar"_s);
     auto *topo = new QHBoxLayout;
     topo->addWidget(m_Frame, 1);
     topo->addWidget(m_btMarcar);
     topo->addWidget(m_btConf);
+    topo->addWidget(m_btReenviar);
     topo->addWidget(m_btSair);
 
     auto *areaGrelha = new QWidget(this);
@@ -171,6 +140,7 @@ frmProAlliance::frmProAlliance(QWidget *parent) : QWidget(parent)
     connect(m_btConf, &QPushButton::clicked, this, &frmProAlliance::btConf_Click);
     connect(m_btSair, &QPushButton::clicked, this, &frmProAlliance::btSair_Click);
     connect(m_btMarcar, &QPushButton::clicked, this, &frmProAlliance::btMarcar_Click);
+    connect(m_btReenviar, &QPushButton::clicked, this, &frmProAlliance::btReenviar_Click);
     connect(m_Grelha->view(), &QTreeView::clicked, this, &frmProAlliance::Grelha_Click);
 
     actualizaBotoes();
@@ -243,6 +213,7 @@ void frmProAlliance::actualizaBotoes()
     m_btExtrair->setEnabled(livre && m_exportacao);
     m_btConf->setEnabled(livre && m_temListagem);
     m_btMarcar->setEnabled(livre && m_temListagem);
+    m_btReenviar->setEnabled(livre && m_exportacao);
     m_btSair->setEnabled(livre);
     m_CampoData->setEnabled(livre);
 }
@@ -320,6 +291,48 @@ void frmProAlliance::btConf_Click()
         Mensagem(u"Exportação terminada !"_s, 1);
     else
         Mensagem(m_exportacao->errorString(), 0); // files kept, sending did not finish
+}
+
+void frmProAlliance::btReenviar_Click()
+{
+    if (!m_exportacao || m_aExportar || !bd)
+        return;
+    std::optional<qint64> id;
+    try {
+        if (!exports::Diario::disponivel(*bd)) {
+            Mensagem(exports::Diario::textoSemDiario(), 1);
+            return;
+        }
+        id = exports::Diario::ultimaPorEnviar(*bd, config::TorresTirProAlliance);
+        if (!id) {
+            Mensagem(u"Não há nenhuma exportação Torres Tir por enviar."_s, 1);
+            return;
+        }
+        // Checked here so that a changed or missing file is told once, in the
+        // journal's words; what fails after this is the transfer.
+        const std::optional<exports::Execucao> e = exports::Diario::le(*bd, *id);
+        QString problema;
+        if (!e)
+            problema = u"A exportação %1 não existe no histórico."_s.arg(*id);
+        else
+            exports::Diario::ficheirosParaReenvio(*e, &problema);
+        if (!problema.isEmpty()) {
+            Mensagem(problema, 0);
+            return;
+        }
+    } catch (const DbError &e) {
+        Mensagem(e.message(), 2);
+        return;
+    }
+    m_aExportar = true;
+    actualizaBotoes();
+    const bool enviado = m_exportacao->escritor().reenviaExecucao(*id);
+    m_aExportar = false;
+    actualizaBotoes();
+    if (enviado)
+        Mensagem(u"Os ficheiros da exportação %1 foram enviados."_s.arg(*id), 1);
+    else if (!m_exportacao->errorString().isEmpty())
+        Mensagem(m_exportacao->errorString(), 0);
 }
 
 void frmProAlliance::btSair_Click()

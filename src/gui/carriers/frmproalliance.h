@@ -29,7 +29,8 @@ class Grelha;
 /// (exported ones too, those with a carrier number highlighted), ticks the
 /// ones to send, attaches a PDF to a row through the PDF column, and
 /// confirms; the writer numbers and writes each ticked document and sends the
-/// files through the transfer window. The screen stays open afterwards.
+/// files through the transfer window. The screen stays open afterwards;
+/// `btReenviar` sends again the newest export whose files did not arrive.
 class frmProAlliance : public QWidget
 {
     Q_OBJECT
@@ -63,6 +64,7 @@ private slots:
     void btConf_Click();
     void btSair_Click();
     void btMarcar_Click();
+    void btReenviar_Click();
     void Grelha_Click(const QModelIndex &index);
 
 private:
@@ -84,6 +86,7 @@ private:
     QPushButton *m_btExtrair = nullptr;
     QPushButton *m_btMarcar = nullptr;
     QPushButton *m_btConf = nullptr;
+    QPushButton *m_btReenviar = nullptr;
     QPushButton *m_btSair = nullptr;
     Grelha *m_Grelha = nullptr;
     QProgressBar *m_Pb = nullptr;
