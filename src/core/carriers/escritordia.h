@@ -51,9 +51,11 @@ public:
     /// blank row of an empty day, a number that is not a number).
     std::optional<exports::ChaveDocumento> chave(const RecordSet &rs, int row) const;
 
-    /// Writes rows `linhas` of `rs` (not empty, in order) as one run: files
-    /// and marks are kept together or not at all, then the files are
-    /// delivered. `progresso(atual, total)` follows the rows.
+    /// Writes rows `linhas` of `rs` (in order) as one run: files and marks
+    /// are kept together or not at all, then the files are delivered. With
+    /// no row, each writer does what its screen always did (CTT and Urbanos
+    /// write files with nothing in them). `progresso(atual, total)` follows
+    /// the rows.
     virtual bool exporta(RecordSet &rs, const QList<int> &linhas, const OpcoesDia &opcoes,
                          const std::function<void(int, int)> &progresso) = 0;
     /// Whether the last export's files reached their destination.
