@@ -395,6 +395,16 @@ Diario::Recuperacao Diario::recupera(Db &db, const QStringList &pastas)
             const std::optional<Execucao> e = le(db, id);
             if (!e)
                 continue;
+            // A run whose writer still runs (another program of this machine,
+            // between its commit and its renames) finishes by itself.
+            bool emCurso = false;
+            for (const FicheiroRegistado &f : e->ficheiros)
+                emCurso = emCurso
+                          || (!f.temporario.isEmpty() && QFileInfo::exists(f.temporario)
+                              && PartnerFile::nomeTemporario(QFileInfo(f.temporario).fileName())
+                              && !PartnerFile::temporarioAbandonado(f.temporario));
+            if (emCurso)
+                continue;
             bool inteira = true;
             for (const FicheiroRegistado &f : e->ficheiros) {
                 if (f.anexo)
