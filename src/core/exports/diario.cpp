@@ -15,6 +15,11 @@
 #include <QSysInfo>
 #include <QUuid>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace zunedi::exports {
@@ -155,10 +160,17 @@ QString Diario::maquina()
 
 QString Diario::utilizador()
 {
-    QString u = qEnvironmentVariable("USER");
-    if (u.isEmpty())
-        u = qEnvironmentVariable("USERNAME");
-    return u;
+    for (const char *variavel : {"USER", "LOGNAME", "USERNAME"}) {
+        const QString u = qEnvironmentVariable(variavel);
+        if (!u.isEmpty())
+            return u;
+    }
+#ifdef Q_OS_UNIX
+    // A service started without a login environment still has an account.
+    if (const passwd *pw = ::getpwuid(::getuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+#endif
+    return {};
 }
 
 bool Diario::disponivel(Db &db)
