@@ -171,7 +171,9 @@ void PrevisaoFicheiro::actualizaEstado()
         if (!registo)
             estado += tr(" — registo desconhecido");
         else if (!e)
-            estado += tr(" — registo %1, fora do registo (largura %2)").arg(registo->identificador()).arg(registo->largura());
+            estado += tr(" — registo %1, fora do registo (largura %2)")
+                          .arg(registo->identificador())
+                          .arg(registo->largura());
         else if (!e->campo)
             estado += tr(" — registo %1, sem campo").arg(registo->identificador());
         else {
