@@ -1,5 +1,6 @@
 #include "cl_urbanos.h"
 
+#include "carriers/layouturbanos.h"
 #include "exports/diario.h"
 #include "exports/execucaoexportacao.h"
 #include "platform/clock.h"
@@ -141,6 +142,41 @@ QString N(const QVariant &v, int n, int d)
 {
     return cl_urbanos::FormataCampo(v, QStringLiteral("N"), qint16(n), qint16(d));
 }
+
+// A record being written: every field is found by name in the record's
+// description, which gives its position and length.
+class Registo
+{
+public:
+    explicit Registo(const LayoutRegisto &layout) : m_layout(layout), m_r(layout.novoRegisto()) {}
+
+    /// Text, blank-padded to the field.
+    void texto(QStringView nome, const QVariant &v)
+    {
+        const CampoLayout &f = m_layout.campo(nome);
+        poe(m_r, f, A(v, f.comprimento));
+    }
+    /// Number zero-padded to the field, with `decimais` after a point.
+    void numero(QStringView nome, const QVariant &v, int decimais)
+    {
+        const CampoLayout &f = m_layout.campo(nome);
+        poe(m_r, f, N(v, decimais > 0 ? f.comprimento - decimais - 1 : f.comprimento, decimais));
+    }
+    /// One of FormataCampo's own formats ("D", "N1000"), at the field's length.
+    void formato(QStringView nome, const QVariant &v, const QString &fmt)
+    {
+        const CampoLayout &f = m_layout.campo(nome);
+        poe(m_r, f, cl_urbanos::FormataCampo(v, fmt, qint16(f.comprimento), 0));
+    }
+    /// Text already made to measure.
+    void cru(QStringView nome, const QString &t) { poe(m_r, m_layout.campo(nome), t); }
+
+    QString text() const { return m_r.text(); }
+
+private:
+    const LayoutRegisto &m_layout;
+    FixedRecord m_r;
+};
 
 } // namespace
 
@@ -299,13 +335,12 @@ bool cl_urbanos::Ficheiros_Abrir()
         const QString data8 = formatDate(exec->momento, QStringLiteral("yyyymmdd"));
         const QString hora6 = formatDate(exec->momento, QStringLiteral("hhMMss"));
         auto inicio = [&](const QString &tipoFicheiro) {
-            FixedRecord r(63);
-            r.put(1, 3, QStringLiteral("FIL"));
-            r.put(4, 13, A(m_cfg.NomeEmpresa, 13));
-            r.put(17, 13, A(Transportadora, 13));
-            r.put(30, 20, A(tipoFicheiro, 20));
-            r.put(50, 8, data8);
-            r.put(58, 6, hora6);
+            Registo r(urbanos::registoFIL());
+            r.texto(u"Empresa", m_cfg.NomeEmpresa);
+            r.texto(u"Transportadora", Transportadora);
+            r.texto(u"TipoFicheiro", tipoFicheiro);
+            r.cru(u"Data", data8);
+            r.cru(u"Hora", hora6);
             return r.text();
         };
         if (ficheirosFixos()) {
@@ -359,55 +394,54 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
         if (ficheirosFixos()) {
             ++m_documentos;
             const QDateTime criacao = Db::readDateTime(c("Data"));
-            FixedRecord r(1161);
-            r.put(1, 3, QStringLiteral("L01"));
-            r.put(4, 10, A(numeroEntrega, 10));
-            r.put(14, 1, A(QStringLiteral("N"), 1));
+            Registo r(urbanos::registoL01());
+            r.texto(u"NumeroEntrega", numeroEntrega);
+            r.texto(u"Indicador", QStringLiteral("N"));
             if (!ehGuiaRemessa)
-                r.put(50, 20, N(c("TotalValue"), 17, 2));
-            r.put(70, 20, N(c("Peso"), 16, 3));
-            r.put(90, 3, A(m_cfg.UnidadePeso, 3));
-            r.put(93, 20, N(c("Volume"), 16, 3));
-            r.put(113, 3, A(m_cfg.UnidadeVolume, 3));
-            r.put(116, 8, FormataCampo(c("Data"), QStringLiteral("D"), 8, 0));
-            r.put(124, 8, FormataCampo(criacao.isValid() ? QVariant(criacao.addDays(2)) : QVariant(),
-                                       QStringLiteral("D"), 8, 0));
-            r.put(132, 6, A(c("Pacotes"), 6));
+                r.numero(u"ValorTotal", c("TotalValue"), 2);
+            r.numero(u"Peso", c("Peso"), 3);
+            r.texto(u"UnidadePeso", m_cfg.UnidadePeso);
+            r.numero(u"Volume", c("Volume"), 3);
+            r.texto(u"UnidadeVolume", m_cfg.UnidadeVolume);
+            r.formato(u"DataDocumento", c("Data"), QStringLiteral("D"));
+            r.formato(u"DataEntrega", criacao.isValid() ? QVariant(criacao.addDays(2)) : QVariant(),
+                      QStringLiteral("D"));
+            r.texto(u"Pacotes", c("Pacotes"));
             if (!ehGuiaRemessa) {
-                r.put(148, 15, N(c("TotalValue"), 12, 2));
-                r.put(168, 2, A(QString(), 2));
+                r.numero(u"ValorMoeda", c("TotalValue"), 2);
+                r.texto(u"Reservado", QString());
             }
-            r.put(163, 5, A(QStringLiteral("EUR"), 5));
-            r.put(170, 2, A(QStringLiteral("10"), 2));
-            r.put(172, 10, A(c("Terceiro"), 10));
-            r.put(182, 120, A(c("Nome"), 120));
-            r.put(302, 40, A(c("Morada"), 40));
-            r.put(342, 8, A(c("CodPost"), 8));
-            r.put(350, 40, A(localidade(c("Localidade"), c("DescricaoPostal")), 40));
-            r.put(390, 3, A(c("Pais"), 3));
-            r.put(396, 20, A(c("Contribuinte"), 20));
-            r.put(416, 10, A(c("Terceiro"), 10));
+            r.texto(u"Moeda", QStringLiteral("EUR"));
+            r.texto(u"CodigoFixo", QStringLiteral("10"));
+            r.texto(u"Cliente", c("Terceiro"));
+            r.texto(u"Nome", c("Nome"));
+            r.texto(u"Morada", c("Morada"));
+            r.texto(u"CodigoPostal", c("CodPost"));
+            r.texto(u"Localidade", localidade(c("Localidade"), c("DescricaoPostal")));
+            r.texto(u"Pais", c("Pais"));
+            r.texto(u"Contribuinte", c("Contribuinte"));
+            r.texto(u"Destinatario", c("Terceiro"));
             // Delivery block: the delivery address, or the customer's own when
             // the document has none (or one without street).
-            r.put(426, 120, A(nome, 120));
-            r.put(546, 40, A(morada, 40));
-            r.put(586, 8, A(codPost, 8));
+            r.texto(u"EntNome", nome);
+            r.texto(u"EntMorada", morada);
+            r.texto(u"EntCodigoPostal", codPost);
             if (temEntrega) {
-                r.put(594, 40, A(localidade(c("EntLocalidade"), c("EntDescricaoPostal")), 40));
-                r.put(634, 3, A(c("EntPais"), 3));
-                r.put(660, 40, A(c("EntTelefone"), 40));
-                r.put(700, 40, A(c("EntFax"), 40));
-                r.put(740, 40, A(c("EntTelemovel"), 40));
+                r.texto(u"EntLocalidade", localidade(c("EntLocalidade"), c("EntDescricaoPostal")));
+                r.texto(u"EntPais", c("EntPais"));
+                r.texto(u"EntTelefone", c("EntTelefone"));
+                r.texto(u"EntFax", c("EntFax"));
+                r.texto(u"EntTelemovel", c("EntTelemovel"));
             } else {
-                r.put(594, 40, A(localidade(c("Localidade"), c("DescricaoPostal")), 40));
-                r.put(634, 3, A(c("Pais"), 3));
-                r.put(660, 40, A(c("Telefone"), 40));
-                r.put(700, 40, A(c("Fax"), 40));
-                r.put(740, 40, A(c("Telemovel"), 40));
+                r.texto(u"EntLocalidade", localidade(c("Localidade"), c("DescricaoPostal")));
+                r.texto(u"EntPais", c("Pais"));
+                r.texto(u"EntTelefone", c("Telefone"));
+                r.texto(u"EntFax", c("Fax"));
+                r.texto(u"EntTelemovel", c("Telemovel"));
             }
-            r.put(640, 20, A(c("Contribuinte"), 20));
-            r.put(888, 70, A(LimpaTexto(TextoDeNulo(c("Observacoes"))), 70));
-            r.put(1002, 40, A(m_cfg.NomeEmpresa, 40));
+            r.texto(u"EntContribuinte", c("Contribuinte"));
+            r.texto(u"Observacoes", LimpaTexto(TextoDeNulo(c("Observacoes"))));
+            r.texto(u"Empresa", m_cfg.NomeEmpresa);
             m_exec->entregas->writeLine(r.text());
         }
 
@@ -436,39 +470,34 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
                 const QVariant artigo = l("Artigo");
                 const QString barras = TextoDeNulo(l("CodigoBarras"));
                 const Currency qtd = cTrataNulos(l("Quantidade"));
-                FixedRecord r(450);
-                r.put(1, 3, QStringLiteral("L02"));
-                r.put(4, 10, A(numeroEntrega, 10));
-                r.put(14, 6, N(item, 6, 0));
-                r.put(20, 18, A(artigo, 18));
-                r.put(38, 100, A(l("Descricao"), 100));
-                r.put(173, 15, N(l("Quantidade"), 11, 3));
-                r.put(188, 3, A(QStringLiteral("PCE"), 3));
-                r.put(191, 13, A(barras, 13));
-                r.put(204, 20, N(l("PesoTotal"), 16, 3));
-                r.put(224, 20, N(QVariant::fromValue(cTrataNulos(l("Valor")) / qtd), 17, 2));
-                r.put(244, 3, A(m_cfg.UnidadePeso, 3));
-                r.put(247, 20, N(l("Volume"), 16, 3));
-                r.put(267, 3, A(m_cfg.UnidadeVolume, 3));
+                Registo r(urbanos::registoL02());
+                r.texto(u"NumeroEntrega", numeroEntrega);
+                r.numero(u"Item", item, 0);
+                r.texto(u"Artigo", artigo);
+                r.texto(u"Descricao", l("Descricao"));
+                r.numero(u"Quantidade", l("Quantidade"), 3);
+                r.texto(u"Unidade", QStringLiteral("PCE"));
+                r.texto(u"CodigoBarras", barras);
+                r.numero(u"PesoTotal", l("PesoTotal"), 3);
+                r.numero(u"PrecoUnitario", QVariant::fromValue(cTrataNulos(l("Valor")) / qtd), 2);
+                r.texto(u"UnidadePeso", m_cfg.UnidadePeso);
+                r.numero(u"Volume", l("Volume"), 3);
+                r.texto(u"UnidadeVolume", m_cfg.UnidadeVolume);
                 m_exec->entregas->writeLine(r.text());
 
-                FixedRecord p1(120);
-                p1.put(1, 3, QStringLiteral("PC1"));
-                p1.put(4, 18, A(artigo, 18));
-                p1.put(22, 3, A(QStringLiteral("PCE"), 3));
-                p1.put(25, 7, FormataCampo(l("PesoUnitario"), QStringLiteral("N1000"), 7, 0));
-                p1.put(32, 6, FormataCampo(l("VolumeUnitario"), QStringLiteral("N1000"), 6, 0));
-                p1.put(38, 4, N(0, 4, 0));
-                p1.put(42, 3, N(0, 3, 0));
-                p1.put(45, 3, N(0, 3, 0));
-                p1.put(48, 3, N(0, 3, 0));
-                p1.put(81, 40, A(l("Descricao"), 40));
+                Registo p1(urbanos::registoPC1());
+                p1.texto(u"Artigo", artigo);
+                p1.texto(u"Unidade", QStringLiteral("PCE"));
+                p1.formato(u"PesoUnitario", l("PesoUnitario"), QStringLiteral("N1000"));
+                p1.formato(u"VolumeUnitario", l("VolumeUnitario"), QStringLiteral("N1000"));
+                for (const auto *reservado : {u"Reservado1", u"Reservado2", u"Reservado3", u"Reservado4"})
+                    p1.numero(reservado, 0, 0);
+                p1.texto(u"Descricao", l("Descricao"));
                 m_exec->artigos->writeLine(p1.text());
 
-                FixedRecord p2(39);
-                p2.put(1, 3, QStringLiteral("PC2"));
-                p2.put(4, 18, A(artigo, 18));
-                p2.put(22, 18, A(barras, 18));
+                Registo p2(urbanos::registoPC2());
+                p2.texto(u"Artigo", artigo);
+                p2.texto(u"CodigoBarras", barras);
                 m_exec->artigos->writeLine(p2.text());
             }
         }
@@ -493,25 +522,18 @@ bool cl_urbanos::Ficheiros_Fechar(bool exportou)
             const QString data8 = formatDate(m_exec->momento, QStringLiteral("yyyymmdd"));
             const QString hora6 = formatDate(m_exec->momento, QStringLiteral("hhMMss"));
             // The counters are wide; the trailer fields keep their widths.
-            FixedRecord l3(55);
-            l3.put(1, 3, QStringLiteral("L03"));
-            l3.put(4, 6, N(m_linhas, 6, 0));
-            l3.put(10, 5, N(m_documentos, 5, 0));
-            l3.put(15, 8, data8);
-            l3.put(23, 6, hora6);
-            l3.put(29, 13, A(m_cfg.NomeEmpresa, 13));
-            l3.put(42, 13, A(Transportadora, 13));
-            m_exec->entregas->writeLine(l3.text());
-
-            FixedRecord p9(54);
-            p9.put(1, 3, QStringLiteral("PC9"));
-            p9.put(4, 6, N(m_linhas, 6, 0));
-            p9.put(10, 5, N(m_linhas, 5, 0));
-            p9.put(15, 8, data8);
-            p9.put(23, 6, hora6);
-            p9.put(29, 13, A(m_cfg.NomeEmpresa, 13));
-            p9.put(42, 13, A(Transportadora, 13));
-            m_exec->artigos->writeLine(p9.text());
+            auto fim = [&](const LayoutRegisto &layout, QStringView contador, int segundo) {
+                Registo r(layout);
+                r.numero(u"Linhas", m_linhas, 0);
+                r.numero(contador, segundo, 0);
+                r.cru(u"Data", data8);
+                r.cru(u"Hora", hora6);
+                r.texto(u"Empresa", m_cfg.NomeEmpresa);
+                r.texto(u"Transportadora", Transportadora);
+                return r.text();
+            };
+            m_exec->entregas->writeLine(fim(urbanos::registoL03(), u"Documentos", m_documentos));
+            m_exec->artigos->writeLine(fim(urbanos::registoPC9(), u"Registos", m_linhas));
         }
         m_exec->cabecalho.reset();
         m_exec->linhas.reset();
