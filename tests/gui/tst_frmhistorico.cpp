@@ -5,6 +5,7 @@
 // server, and a database without the journal.
 
 #include "guitestutil.h"
+#include "widgets/previsaoficheiro.h"
 
 #include "app/chamaprocessamento.h"
 #include "app/frmmain.h"
@@ -322,6 +323,36 @@ private slots:
         QVERIFY(exports::Diario::lista(*m_db, {}).isEmpty());
         QTest::mouseClick(fechar, Qt::LeftButton);
         QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+    }
+
+    // «Pré-visualizar» shows the chosen file with the field under the
+    // cursor for a described layout; a workbook goes to the desktop.
+    void previsualiza()
+    {
+        const qint64 urbanos = exporta(config::Urbanos);
+        QVERIFY(urbanos > 0);
+        controlo<QAction>(m_main.get(), u"mnuHistorico"_s)->trigger();
+        auto *ecra = qobject_cast<frmHistorico *>(m_main->mdiArea()->subWindowList().first()->widget());
+        QVERIFY(ecra);
+        auto *lista = controlo<QTreeWidget>(ecra, u"lvExecucoes"_s);
+        lista->setCurrentItem(lista->topLevelItem(0));
+        auto *ficheiros = controlo<QTreeWidget>(ecra, u"lvFicheiros"_s);
+        QCOMPARE(ficheiros->topLevelItemCount(), 3);
+        ficheiros->setCurrentItem(ficheiros->topLevelItem(0)); // the delivery notes
+        QTest::mouseClick(controlo<QPushButton>(ecra, u"btPrevisualizar"_s), Qt::LeftButton);
+        auto *previsao = ecra->findChild<PrevisaoFicheiro *>(u"Previsao"_s);
+        QVERIFY(previsao);
+        previsao->posiciona(1, 2);
+        QVERIFY2(previsao->textoEstado().contains(u"registo FIL"_s), qPrintable(previsao->textoEstado()));
+        previsao->window()->close();
+        QVERIFY((*m_mensagens)->mensagens.isEmpty());
+
+        // A file gone from the folder is said, not shown.
+        QVERIFY(QFile::remove(exports::Diario::le(*m_db, urbanos)->ficheiros.at(1).caminho));
+        ficheiros->setCurrentItem(ficheiros->topLevelItem(1));
+        QTest::mouseClick(controlo<QPushButton>(ecra, u"btPrevisualizar"_s), Qt::LeftButton);
+        QCOMPARE((*m_mensagens)->mensagens.size(), 1);
+        QVERIFY((*m_mensagens)->mensagens.first().texto.contains(u"já não existe"_s));
     }
 
 private:

@@ -1,17 +1,22 @@
 #include "frmhistorico.h"
 
 #include "carriers/escritordia.h"
+#include "carriers/layouturbanos.h"
 #include "carriers/proalliance.h"
 #include "exports/tiposexportacao.h"
 #include "platform/db.h"
 #include "platform/mensagem.h"
 #include "transfer/janelatransfile.h"
 #include "widgets/controlos.h"
+#include "widgets/previsaoficheiro.h"
+
+#include <algorithm>
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -166,12 +171,16 @@ frmHistorico::frmHistorico(QWidget *parent) : QWidget(parent)
     m_btAbrirPasta =
         botaoComIcone(this, u"btAbrirPasta"_s, QStyle::SP_DirOpenIcon, u"Abrir pasta"_s,
                       u"Abrir a pasta dos ficheiros da exportação escolhida"_s);
+    m_btPrevisualizar =
+        botaoComIcone(this, u"btPrevisualizar"_s, QStyle::SP_FileDialogContentsView, u"Pré-visualizar"_s,
+                      u"Ver o ficheiro escolhido (ou o primeiro) da exportação"_s);
     m_btFechar =
         botaoComIcone(this, u"btFechar"_s, QStyle::SP_DialogCloseButton, u"Fechar"_s, u"Fechar"_s);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
     botoes->addWidget(m_btReenviar);
     botoes->addWidget(m_btAbrirPasta);
+    botoes->addWidget(m_btPrevisualizar);
     botoes->addWidget(m_btFechar);
 
     auto *principal = new QVBoxLayout(this);
@@ -189,7 +198,8 @@ frmHistorico::frmHistorico(QWidget *parent) : QWidget(parent)
     setTabOrder(m_btMais, m_tabDetalhe);
     setTabOrder(m_tabDetalhe, m_btReenviar);
     setTabOrder(m_btReenviar, m_btAbrirPasta);
-    setTabOrder(m_btAbrirPasta, m_btFechar);
+    setTabOrder(m_btAbrirPasta, m_btPrevisualizar);
+    setTabOrder(m_btPrevisualizar, m_btFechar);
 
     // Typing a date changes it a digit at a time: read once the typing stops.
     m_atraso = new QTimer(this);
@@ -220,10 +230,14 @@ frmHistorico::frmHistorico(QWidget *parent) : QWidget(parent)
     connect(m_btMais, &QPushButton::clicked, this, &frmHistorico::btMais_Click);
     connect(m_btReenviar, &QPushButton::clicked, this, &frmHistorico::btReenviar_Click);
     connect(m_btAbrirPasta, &QPushButton::clicked, this, &frmHistorico::btAbrirPasta_Click);
+    connect(m_btPrevisualizar, &QPushButton::clicked, this, &frmHistorico::btPrevisualizar_Click);
     connect(m_btFechar, &QPushButton::clicked, this, &frmHistorico::btFechar_Click);
 
     abrePasta = [](const QString &pasta) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(pasta));
+    };
+    abreFicheiro = [](const QString &ficheiro) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(ficheiro));
     };
 
     actualizaBotoes();
@@ -255,6 +269,7 @@ void frmHistorico::Mostra()
     m_divisao->setVisible(m_temDiario);
     m_btReenviar->setVisible(m_temDiario);
     m_btAbrirPasta->setVisible(m_temDiario);
+    m_btPrevisualizar->setVisible(m_temDiario);
     if (m_temDiario)
         actualiza();
     actualizaBotoes();
@@ -408,6 +423,7 @@ void frmHistorico::actualizaBotoes()
     m_btMais->setEnabled(livre && m_temDiario && m_haMais);
     m_btReenviar->setEnabled(livre && escolhida && temEntrega(m_escolhida->tipo));
     m_btAbrirPasta->setEnabled(livre && escolhida && !m_escolhida->ficheiros.isEmpty());
+    m_btPrevisualizar->setEnabled(livre && escolhida && !m_escolhida->ficheiros.isEmpty());
     m_btFechar->setEnabled(livre);
 }
 
@@ -484,6 +500,42 @@ void frmHistorico::btAbrirPasta_Click()
     }
     if (!abrePasta || !abrePasta(pasta))
         Mensagem(u"Não foi possível abrir a pasta %1."_s.arg(QDir::toNativeSeparators(pasta)), 0);
+}
+
+void frmHistorico::btPrevisualizar_Click()
+{
+    if (m_ocupado || !m_escolhida || m_escolhida->ficheiros.isEmpty())
+        return;
+    const int linha = std::max(0, m_lvFicheiros->indexOfTopLevelItem(m_lvFicheiros->currentItem()));
+    const QString ficheiro = m_escolhida->ficheiros.value(linha, m_escolhida->ficheiros.constFirst()).caminho;
+    if (!QFileInfo(ficheiro).isFile()) {
+        Mensagem(u"O ficheiro %1 já não existe."_s.arg(QDir::toNativeSeparators(ficheiro)), 0);
+        return;
+    }
+    // A workbook and a PDF open in the desktop's own program.
+    const QString sufixo = QFileInfo(ficheiro).suffix().toLower();
+    if (sufixo == u"xls"_s || sufixo == u"pdf"_s) {
+        if (!abreFicheiro || !abreFicheiro(ficheiro))
+            Mensagem(u"Não foi possível abrir %1."_s.arg(QDir::toNativeSeparators(ficheiro)), 0);
+        return;
+    }
+    auto *janela = new QDialog(this);
+    janela->setObjectName(u"dlgPrevisao"_s);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->setWindowTitle(QDir::toNativeSeparators(ficheiro));
+    auto *previsao = new PrevisaoFicheiro(janela);
+    previsao->setObjectName(u"Previsao"_s);
+    // The fixed-width layouts that have a description of their records.
+    const QString nome = QFileInfo(ficheiro).fileName();
+    if (nome.contains(u"_DN_"_s))
+        previsao->defineLayout(&carriers::urbanos::ficheiroDN());
+    else if (nome.contains(u"_MM_"_s))
+        previsao->defineLayout(&carriers::urbanos::ficheiroMM());
+    previsao->abre(ficheiro);
+    auto *l = new QVBoxLayout(janela);
+    l->addWidget(previsao);
+    janela->resize(900, 500);
+    janela->show();
 }
 
 void frmHistorico::btFechar_Click()

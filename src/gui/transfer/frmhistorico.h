@@ -48,6 +48,9 @@ public:
     /// Opens a folder in the desktop's file manager; false when it could not.
     /// Replaceable so that tests open nothing.
     std::function<bool(const QString &pasta)> abrePasta;
+    /// Opens a file in the desktop's program for it (the sales map's
+    /// workbook); false when it could not. Replaceable for the same reason.
+    std::function<bool(const QString &ficheiro)> abreFicheiro;
 
     /// Lists the last 30 days' runs (or explains that there is no journal)
     /// and shows the screen.
@@ -70,6 +73,7 @@ protected:
 private slots:
     void btReenviar_Click();
     void btAbrirPasta_Click();
+    void btPrevisualizar_Click();
     void btMais_Click();
     void btFechar_Click();
 
@@ -103,6 +107,7 @@ private:
     QTreeWidget *m_lvEnvios = nullptr;
     QPushButton *m_btReenviar = nullptr;
     QPushButton *m_btAbrirPasta = nullptr;
+    QPushButton *m_btPrevisualizar = nullptr;
     QPushButton *m_btFechar = nullptr;
 };
 
