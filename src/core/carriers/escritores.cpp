@@ -8,6 +8,8 @@
 #include "config/configuracao.h"
 #include "exports/tiposexportacao.h"
 
+#include <QSet>
+
 namespace zunedi::carriers {
 
 namespace {
@@ -33,9 +35,10 @@ public:
                  const std::function<void(int, int)> &progresso) override
     {
         RecordSet escolhidas = rs;
-        if (linhas.size() != rs.RecordCount())
+        const QSet<int> quais(linhas.cbegin(), linhas.cend());
+        if (quais.size() != rs.RecordCount())
             for (int r = escolhidas.RecordCount() - 1; r >= 0; --r)
-                if (!linhas.contains(r))
+                if (!quais.contains(r))
                     escolhidas.removeRow(r);
         const auto ligacao = QObject::connect(m_w.get(), &EscritorTransportadora::Progresso,
                                               [&](int, int atual, int total) { progresso(atual, total); });

@@ -101,16 +101,6 @@ Execucao execucaoDe(const RecordSet &rs, int r)
     return e;
 }
 
-QString hashDe(const QString &caminho)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(&f);
-    return QString::fromLatin1(h.result().toHex());
-}
-
 } // namespace
 
 QString TextoEstadoEnvio(EstadoEnvio e)
@@ -141,6 +131,16 @@ AmbitoExecucao::AmbitoExecucao(ContextoExecucao c) : m_contexto(std::move(c)), m
 AmbitoExecucao::~AmbitoExecucao()
 {
     contextoActual() = m_anterior;
+}
+
+QString Diario::hashFicheiro(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return QString::fromLatin1(h.result().toHex());
 }
 
 QStringList Diario::pastasDeSaida(const QString &ficheiroConfiguracao)
@@ -239,7 +239,7 @@ qint64 Diario::registaFeita(Db &db, Execucao e, const QStringList &ficheiros)
     e.maquina = maquina();
     e.ficheiros.clear();
     for (const QString &f : ficheiros)
-        e.ficheiros << FicheiroRegistado{f, {}, QFileInfo(f).size(), hashDe(f), false};
+        e.ficheiros << FicheiroRegistado{f, {}, QFileInfo(f).size(), hashFicheiro(f), false};
     Db::Transaction tx(db);
     const qint64 id = regista(db, e);
     marcaConcluida(db, id);
@@ -351,7 +351,7 @@ QStringList Diario::ficheirosParaReenvio(const Execucao &e, QString *erro)
         const QFileInfo info(f.caminho);
         if (!info.isFile())
             problemas << u"%1 não existe"_s.arg(QDir::toNativeSeparators(f.caminho));
-        else if (info.size() != f.tamanho || hashDe(f.caminho) != f.sha256)
+        else if (info.size() != f.tamanho || hashFicheiro(f.caminho) != f.sha256)
             problemas << u"%1 foi alterado depois da exportação"_s.arg(QDir::toNativeSeparators(f.caminho));
         (f.anexo ? anexos : escritos) << f.caminho;
     }
@@ -424,7 +424,7 @@ Diario::Recuperacao Diario::recupera(Db &db, const QStringList &pastas)
                 procurar.insert(QFileInfo(f.caminho).absolutePath());
                 if (!f.temporario.isEmpty() && QFileInfo::exists(f.temporario)) {
                     QString erro;
-                    if (hashDe(f.temporario) != f.sha256) {
+                    if (hashFicheiro(f.temporario) != f.sha256) {
                         r.problemas << u"O ficheiro temporário %1 da exportação %2 não é o que foi registado."_s.arg(
                             QDir::toNativeSeparators(f.temporario))
                                            .arg(id);
@@ -436,7 +436,7 @@ Diario::Recuperacao Diario::recupera(Db &db, const QStringList &pastas)
                                                                                  erro);
                         inteira = false;
                     }
-                } else if (hashDe(f.caminho) != f.sha256) {
+                } else if (hashFicheiro(f.caminho) != f.sha256) {
                     r.problemas << u"O ficheiro %1 da exportação %2 falta ou foi alterado."_s.arg(
                         QDir::toNativeSeparators(f.caminho))
                                        .arg(id);

@@ -151,6 +151,9 @@ public:
     /// The output folders a configuration names (files, warehouses).
     static QStringList pastasDeSaida(const QString &ficheiroConfiguracao);
 
+    /// SHA-256 of a file's bytes, in hexadecimal ("" when it cannot be read).
+    static QString hashFicheiro(const QString &caminho);
+
     /// This machine's and this user's names, as the journal records them.
     static QString maquina();
     static QString utilizador();

@@ -2,7 +2,6 @@
 
 #include "exports/diario.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -215,13 +214,8 @@ QStringList ExecucaoExportacao::concluiComDiario()
                                          QString::fromLatin1(f->sha256().toHex()), false};
         paths << f->path();
     }
-    for (const QString &a : std::as_const(m_anexos)) {
-        QFile anexo(a);
-        QCryptographicHash h(QCryptographicHash::Sha256);
-        if (anexo.open(QIODevice::ReadOnly))
-            h.addData(&anexo);
-        e.ficheiros << FicheiroRegistado{a, {}, QFileInfo(a).size(), QString::fromLatin1(h.result().toHex()), true};
-    }
+    for (const QString &a : std::as_const(m_anexos))
+        e.ficheiros << FicheiroRegistado{a, {}, QFileInfo(a).size(), Diario::hashFicheiro(a), true};
     try {
         abreTransaccao();
         m_id = Diario::regista(m_db, e);
