@@ -1,8 +1,9 @@
-// The file preview: the Urbanos reference files shown decoded, and the status
-// line telling record, field, columns and value as the cursor moves (placed
-// directly and with the arrow keys).
+// The file preview: the fixed-width reference files (Urbanos, EDI invoice,
+// Dovuzira) shown decoded, and the status line telling record, field, columns
+// and value as the cursor moves (placed directly and with the arrow keys).
 
 #include "carriers/layouturbanos.h"
+#include "edi/layoutedi.h"
 #include "widgets/previsaoficheiro.h"
 
 #include <QPlainTextEdit>
@@ -17,11 +18,24 @@ namespace {
 
 QString referencia(const QString &nome)
 {
-    return QStringLiteral(ZUNEDI_TEST_DATA_DIR) + u"/urbanos/"_s + nome;
+    return QStringLiteral(ZUNEDI_TEST_DATA_DIR) + u"/"_s + nome;
 }
 
-const QString DN = u"ZUNTESTE_DN_20261213091530_SP"_s;
-const QString MM = u"ZUNTESTE_MM_20261213091530_SP"_s;
+const QString DN = u"urbanos/ZUNTESTE_DN_20261213091530_SP"_s;
+const QString MM = u"urbanos/ZUNTESTE_MM_20261213091530_SP"_s;
+const QString EDI = u"edi_ff/INV00001234.txt"_s;
+const QString DOVUZIRA = u"dovuzira/ruvorevi.txt"_s;
+
+const LayoutFicheiro *layoutDe(const QString &ficheiro)
+{
+    if (ficheiro == DN)
+        return &urbanos::ficheiroDN();
+    if (ficheiro == MM)
+        return &urbanos::ficheiroMM();
+    if (ficheiro == EDI)
+        return &edi::ff::ficheiro();
+    return &edi::dovuzira::ficheiro();
+}
 
 } // namespace
 
@@ -48,6 +62,19 @@ private slots:
                                           << u"Linha 12, coluna 56 — registo L03, fora do registo (largura 55)"_s;
         QTest::newRow("PC2 barras") << MM << 3 << 22
                                     << u"Linha 3, coluna 22 — registo PC2, campo 3 CodigoBarras (colunas 22-39): «5601234567890»"_s;
+        QTest::newRow("EDI C nome") << EDI << 1 << 357
+                                    << u"Linha 1, coluna 357 — registo C, campo 21 NomeCliente (colunas 323-357): «Drogaria Conceição & Irmãos, Limita»"_s;
+        QTest::newRow("EDI D descrição cortada") << EDI << 2 << 68
+                                                 << u"Linha 2, coluna 68 — registo D, campo 5 Descricao (colunas 68-102): «Parafuso inox A2 cabeça sextavada 4»"_s;
+        QTest::newRow("EDI D quantidade a seguir") << EDI << 2 << 103
+                                                   << u"Linha 2, coluna 103 — registo D, campo 6 Quantidade (colunas 103-112): «10»"_s;
+        QTest::newRow("EDI R taxa") << EDI << 6 << 5 << u"Linha 6, coluna 5 — registo R, campo 3 Taxa (colunas 5-9): «23»"_s;
+        QTest::newRow("Dovuzira cabeçalho") << DOVUZIRA << 1 << 200
+                                            << u"Linha 1, coluna 200 — registo 21, campo 16 Observacoes (colunas 154-233): «Entregar de manhã»"_s;
+        QTest::newRow("Dovuzira linha") << DOVUZIRA << 2 << 31
+                                        << u"Linha 2, coluna 31 — registo linha, campo 4 Referencia (colunas 31-50): «REF-000001»"_s;
+        QTest::newRow("Dovuzira quantidade") << DOVUZIRA << 2 << 108
+                                             << u"Linha 2, coluna 108 — registo linha, campo 6 Quantidade (colunas 101-108): «500.00»"_s;
     }
 
     void estado()
@@ -58,7 +85,7 @@ private slots:
         QFETCH(QString, estado);
 
         PrevisaoFicheiro p;
-        p.defineLayout(ficheiro == DN ? &urbanos::ficheiroDN() : &urbanos::ficheiroMM());
+        p.defineLayout(layoutDe(ficheiro));
         QVERIFY(p.abre(referencia(ficheiro)));
         p.resize(800, 400);
         p.show();

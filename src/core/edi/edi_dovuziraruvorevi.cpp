@@ -1,7 +1,7 @@
 #include "edi_dovuziraruvorevi.h"
 
 #include "platform/conversions.h"
-#include "platform/fixedrecord.h"
+#include "layoutedi.h"
 #include "platform/folders.h"
 #include "platform/formats.h"
 #include "platform/partnerfile.h"
@@ -287,34 +287,33 @@ bool Edi_DovuziraRuvorevi::Gera_Ficheiro()
         const Currency totalMercadoria =
             cab.moeda(cTotalMercadoria) -
             (var.descontaAdiantamentos ? cab.moeda(cAdiantamentos) : Currency());
-        FixedRecord h(242);
-        h.put(1, 3, QStringLiteral(" 21"));
-        h.put(4, 10, FormataValor(Currency::fromInt(201), 10, 0));
-        h.put(14, 10, FormataValor(Currency::fromInt(var.codFornecedor), 10, 0));
-        h.put(24, 10, descricao);
-        h.put(34, 15, numAno);
-        h.put(49, 8, formatDate(data, QStringLiteral("yyyymmdd")));
-        h.put(57, 10, FormataValor(cab.moedaOuZero(cNumeroEntidade), 10, 0));
-        h.put(67, 3, FormataValor(cab.moedaOuZero(cMoradaFacturacao), 3, 0));
-        h.put(70, 10, FormataValor(cab.moedaOuZero(cArmazemDestino), 10, 0));
-        h.put(80, 3, FormataValor(cab.moedaOuZero(cNrMoradaArm), 3, 0));
-        h.put(83, 17, FormataValor(totalMercadoria, 17, 2));
-        h.put(100, 17,
+        RegistoFixo h(dovuzira::registoCabecalho());
+        h.poe(u"Mensagem", FormataValor(Currency::fromInt(201), 10, 0));
+        h.poe(u"Fornecedor", FormataValor(Currency::fromInt(var.codFornecedor), 10, 0));
+        h.poe(u"TipoDocumento", descricao);
+        h.poe(u"NumeroAno", numAno);
+        h.poe(u"Data", formatDate(data, QStringLiteral("yyyymmdd")));
+        h.poe(u"Entidade", FormataValor(cab.moedaOuZero(cNumeroEntidade), 10, 0));
+        h.poe(u"MoradaFacturacao", FormataValor(cab.moedaOuZero(cMoradaFacturacao), 3, 0));
+        h.poe(u"Armazem", FormataValor(cab.moedaOuZero(cArmazemDestino), 10, 0));
+        h.poe(u"MoradaArmazem", FormataValor(cab.moedaOuZero(cNrMoradaArm), 3, 0));
+        h.poe(u"TotalMercadoria", FormataValor(totalMercadoria, 17, 2));
+        h.poe(u"TotalDescontos",
               FormataValor(cab.moeda(cDescontoCabecalho) + cab.moeda(cDescontoLinha), 17, 2));
-        h.put(117, 17,
+        h.poe(u"TotalBases",
               FormataValor(cab.moeda(cBase1) + cab.moeda(cBase2) + cab.moeda(cBase3) +
                                cab.moeda(cBase4),
                            17, 2));
-        h.put(134, 17,
+        h.poe(u"TotalIva",
               FormataValor(cab.moeda(cTotIva1) + cab.moeda(cTotIva2) + cab.moeda(cTotIva3) +
                                cab.moeda(cTotIva4),
                            17, 2));
-        h.put(151, 3, cab.texto(cCodMoeda));
-        h.put(154, 80, cab.texto(cObservacoes));
+        h.poe(u"Moeda", cab.texto(cCodMoeda));
+        h.poe(u"Observacoes", cab.texto(cObservacoes));
         // A document without a due date keeps the field blank.
         if (!cab.valor(cDataVencimento).isNull())
-            h.put(234, 8, formatDate(cab.data(cDataVencimento), QStringLiteral("yyyymmdd")));
-        registos << h.text();
+            h.poe(u"DataVencimento", formatDate(cab.data(cDataVencimento), QStringLiteral("yyyymmdd")));
+        registos << h.texto();
 
         for (int r = 0; r < rs.RecordCount(); ++r) {
             const Linha l(rs, r);
@@ -324,16 +323,16 @@ bool Edi_DovuziraRuvorevi::Gera_Ficheiro()
                                                  l.moedaOuZero(cPercentagemDescontoCabecalho));
             Currency desconto = (vlMoeda * f).roundedHalfEven(2);
 
-            FixedRecord d(305);
-            d.put(1, 10, descricao);
-            d.put(11, 15, numAno);
-            d.put(26, 5, FormataValor(l.moedaOuZero(cMarcaPeca), 5, 0));
-            d.put(51, 50, l.texto(cNomeReferencia));
+            RegistoFixo d(dovuzira::registoLinha());
+            d.poe(u"TipoDocumento", descricao);
+            d.poe(u"NumeroAno", numAno);
+            d.poe(u"Marca", FormataValor(l.moedaOuZero(cMarcaPeca), 5, 0));
+            d.poe(u"Nome", l.texto(cNomeReferencia));
             if (var.porMil) {
                 const Currency qtdMl = l.moedaOuZero(cQtdMl);
-                d.put(31, 20, l.texto(cReferencia));
-                d.put(101, 8, FormataValor(quantidade * qtdMl, 8, 2));
-                d.put(109, 8, FormataValor(quantidade * qtdMl, 8, 2));
+                d.poe(u"Referencia", l.texto(cReferencia));
+                d.poe(u"Quantidade", FormataValor(quantidade * qtdMl, 8, 2));
+                d.poe(u"QuantidadeFacturada", FormataValor(quantidade * qtdMl, 8, 2));
                 if (qtdMl != Currency()) {
                     // The price of 1000 units of measure, in floating point as
                     // the layout has always computed it.
@@ -341,27 +340,27 @@ bool Edi_DovuziraRuvorevi::Gera_Ficheiro()
                         Currency::fromDouble(vlMoeda.toDouble() / (qtdMl.toDouble() / 1000.0));
                     if (!porMil)
                         throw ColunaInvalida{cQtdMl, false};
-                    d.put(117, 17, FormataValor(*porMil, 17, 3));
+                    d.poe(u"Preco", FormataValor(*porMil, 17, 3));
                     desconto = f * *porMil;
                 }
             } else {
-                d.put(31, 20, l.texto(cCodArtigo));
+                d.poe(u"Referencia", l.texto(cCodArtigo));
                 const bool devolucao = l.inteiro(cTipoLinha) == 3;
-                d.put(101, 8, FormataValor(devolucao ? -quantidade : quantidade, 8, 2));
-                d.put(109, 8, FormataValor(quantidade, 8, 2));
-                d.put(117, 17, FormataValor(vlMoeda, 17, 3));
+                d.poe(u"Quantidade", FormataValor(devolucao ? -quantidade : quantidade, 8, 2));
+                d.poe(u"QuantidadeFacturada", FormataValor(quantidade, 8, 2));
+                d.poe(u"Preco", FormataValor(vlMoeda, 17, 3));
             }
-            d.put(134, 7, FormataValor(f * Currency::fromInt(100), 7, 3));
-            d.put(141, 17, FormataValor(desconto, 17, 2));
-            d.put(158, 17, FormataValor(l.moeda(cVlTotsIva), 17, 2));
-            d.put(175, 7, FormataValor(l.moeda(cTxIva), 7, 3));
-            d.put(182, 30, localEntrega);
-            d.put(212, 15, encomenda);
-            d.put(227, 14, entrega);
-            d.put(241, 5, FormataValor(l.moeda(cEmbalagens), 5, 0));
-            d.put(281, 10, QStringLiteral("REQUIS"));
-            d.put(291, 15, encomenda);
-            registos << d.text();
+            d.poe(u"PercentagemDesconto", FormataValor(f * Currency::fromInt(100), 7, 3));
+            d.poe(u"Desconto", FormataValor(desconto, 17, 2));
+            d.poe(u"ValorSemIva", FormataValor(l.moeda(cVlTotsIva), 17, 2));
+            d.poe(u"TaxaIva", FormataValor(l.moeda(cTxIva), 7, 3));
+            d.poe(u"LocalEntrega", localEntrega);
+            d.poe(u"Encomenda", encomenda);
+            d.poe(u"Entrega", entrega);
+            d.poe(u"Embalagens", FormataValor(l.moeda(cEmbalagens), 5, 0));
+            d.poe(u"TipoReferencia", QStringLiteral("REQUIS"));
+            d.poe(u"Requisicao", encomenda);
+            registos << d.texto();
         }
 
         for (const QString &registo : std::as_const(registos))

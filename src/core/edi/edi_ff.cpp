@@ -3,10 +3,10 @@
 #include <QDir>
 
 #include "config/configuracao.h"
+#include "layoutedi.h"
 #include "platform/conversions.h"
 #include "platform/currency.h"
 #include "platform/db.h"
-#include "platform/fixedrecord.h"
 #include "platform/folders.h"
 #include "platform/formats.h"
 #include "platform/partnerfile.h"
@@ -248,37 +248,36 @@ QString nomeFicheiro(const QString &prefixo, const QString &numero)
 
 QString cabecalho(const Linha &l, const Classificacao &tipo, const QString &ean)
 {
-    FixedRecord r(420);
-    r.put(1, 1, QStringLiteral("C"));
-    r.put(2, 15, l.numero(cNNumDoc));
-    r.put(17, 8, l.data(cData));
-    r.put(25, 3, tipo.codigo);
+    RegistoFixo r(ff::registoCabecalho());
+    r.poe(u"Numero", l.numero(cNNumDoc));
+    r.poe(u"Data", l.data(cData));
+    r.poe(u"TipoMensagem", tipo.codigo);
     if (tipo.codigo == u"351")
-        r.put(28, 3, QStringLiteral("ON"));
+        r.poe(u"Funcao", QStringLiteral("ON"));
     if (tipo.codigo == u"380" || tipo.codigo == u"381" || tipo.codigo == u"351")
-        r.put(31, 15, l.texto(cVNumDoc));
-    r.put(46, 20, ean);
-    r.put(66, 20, l.texto(eEanLocal));
-    r.put(106, 20, l.texto(eCl03));
-    r.put(126, 20, l.texto(eCodEdi));
-    r.put(146, 15, l.numero(cTotDoc));
-    r.put(161, 15, l.numero(cTotMerc));
-    r.put(176, 15, l.montante(l.moeda(cBase1) + l.moeda(cBase2) + l.moeda(cBase3) + l.moeda(cBase4)));
-    r.put(191, 15,
+        r.poe(u"NumeroVisivel", l.texto(cVNumDoc));
+    r.poe(u"EANFornecedor", ean);
+    r.poe(u"EANLocalEntrega", l.texto(eEanLocal));
+    r.poe(u"ClienteCL03", l.texto(eCl03));
+    r.poe(u"CodigoEDI", l.texto(eCodEdi));
+    r.poe(u"TotalDocumento", l.numero(cTotDoc));
+    r.poe(u"TotalMercadoria", l.numero(cTotMerc));
+    r.poe(u"TotalBases", l.montante(l.moeda(cBase1) + l.moeda(cBase2) + l.moeda(cBase3) + l.moeda(cBase4)));
+    r.poe(u"TotalIva",
           l.montante(l.moeda(cTotIva1) + l.moeda(cTotIva2) + l.moeda(cTotIva3) + l.moeda(cTotIva4)));
-    r.put(221, 3, QStringLiteral("EUR"));
+    r.poe(u"Moeda", QStringLiteral("EUR"));
     // A payment term without a row counts as cash.
-    r.put(224, 3, l.nulo(pCodigo) ? QStringLiteral("0") : l.numero(pDias));
-    r.put(227, 8, l.data(cDtVenc));
+    r.poe(u"DiasPagamento", l.nulo(pCodigo) ? QStringLiteral("0") : l.numero(pDias));
+    r.poe(u"DataVencimento", l.data(cDtVenc));
     const QString origem = l.texto(lOrDoc);
     if (!origem.trimmed().isEmpty())
-        r.put(297, 3, origem);
+        r.poe(u"TipoOrigem", origem);
     // Invoices made from a despatch document refer to that document.
-    r.put(300, 15, l.nulo(gGuia) ? l.numero(cNNumDoc) : l.numero(lOrNum));
-    r.put(315, 8, l.texto(cCl1));
-    r.put(323, 35, l.texto(eNome));
-    r.put(358, 8, l.data(cDataCarga));
-    return r.text();
+    r.poe(u"NumeroOrigem", l.nulo(gGuia) ? l.numero(cNNumDoc) : l.numero(lOrNum));
+    r.poe(u"DocumentoCL01", l.texto(cCl1));
+    r.poe(u"NomeCliente", l.texto(eNome));
+    r.poe(u"DataCarga", l.data(cDataCarga));
+    return r.texto();
 }
 
 // The VAT amount of a line: the product in currency, then divided and
@@ -292,37 +291,36 @@ Currency ivaDaLinha(Currency taxa, Currency valor)
 
 QString detalhe(const Linha &l, int contador)
 {
-    FixedRecord r(286);
-    r.put(1, 1, QStringLiteral("D"));
-    r.put(2, 6, QString::number(contador));
-    r.put(8, 20, l.texto(aEan));
-    r.put(28, 20, l.texto(lArtigo));
-    r.put(68, 35, l.texto(aNome));
+    RegistoFixo r(ff::registoDetalhe());
+    r.poe(u"Linha", QString::number(contador));
+    r.poe(u"EAN", l.texto(aEan));
+    r.poe(u"Artigo", l.texto(lArtigo));
+    r.poe(u"Descricao", l.texto(aNome));
     // A line without value (an offer) carries its quantity apart.
     const Currency valor = l.moeda(lValor);
     const QString quantidade = l.numero(lQuantidade);
     const bool pago = valor != Currency();
-    r.put(103, 10, pago ? quantidade : QStringLiteral("0"));
-    r.put(113, 10, pago ? QStringLiteral("0") : quantidade);
-    r.put(123, 15, l.numero(lPrUnit));
-    r.put(168, 3, l.texto(lUnidade));
-    r.put(171, 15, l.montante(valor.roundedHalfEven(2)));
+    r.poe(u"Quantidade", pago ? quantidade : QStringLiteral("0"));
+    r.poe(u"QuantidadeOferta", pago ? QStringLiteral("0") : quantidade);
+    r.poe(u"PrecoUnitario", l.numero(lPrUnit));
+    r.poe(u"Unidade", l.texto(lUnidade));
+    r.poe(u"Valor", l.montante(valor.roundedHalfEven(2)));
     QString var1, var3, var4;
     if (!l.nulo(mLinha)) {
         var1 = l.numero(mVar1);
         var3 = l.numero(mVar3);
         var4 = l.numero(mVar4).trimmed();
     }
-    r.put(201, 10, var1);
-    r.put(211, 10, QStringLiteral("BX"));
-    r.put(221, 5, l.numero(lIva));
-    r.put(226, 15, l.montante(ivaDaLinha(l.moeda(lIva), valor)));
-    r.put(241, 3, QStringLiteral("VAT"));
-    r.put(259, 10, var3);
+    r.poe(u"Medida1", var1);
+    r.poe(u"Embalagem", QStringLiteral("BX"));
+    r.poe(u"TaxaIva", l.numero(lIva));
+    r.poe(u"ValorIva", l.montante(ivaDaLinha(l.moeda(lIva), valor)));
+    r.poe(u"Imposto", QStringLiteral("VAT"));
+    r.poe(u"Medida3", var3);
     // A lot date stored as a number loses the leading zero of its day.
-    r.put(269, 8, var4.size() < 8 ? u'0' + var4 : var4);
-    r.put(277, 10, QStringLiteral("1"));
-    return r.text();
+    r.poe(u"DataLote", var4.size() < 8 ? u'0' + var4 : var4);
+    r.poe(u"Embalagens", QStringLiteral("1"));
+    return r.texto();
 }
 
 QStringList resumoIva(const Linha &l)
@@ -335,13 +333,12 @@ QStringList resumoIva(const Linha &l)
         const Currency base = l.moeda(bases[n]);
         if (base <= Currency())
             continue;
-        FixedRecord r(40);
-        r.put(1, 1, QStringLiteral("R"));
-        r.put(2, 3, QStringLiteral("VAT"));
-        r.put(5, 5, l.nulo(iCodigo) ? QString() : l.numero(taxas[n]));
-        r.put(10, 15, l.numero(ivas[n]));
-        r.put(25, 15, l.numero(bases[n]));
-        out << r.text();
+        RegistoFixo r(ff::registoIva());
+        r.poe(u"Imposto", QStringLiteral("VAT"));
+        r.poe(u"Taxa", l.nulo(iCodigo) ? QString() : l.numero(taxas[n]));
+        r.poe(u"ValorIva", l.numero(ivas[n]));
+        r.poe(u"Base", l.numero(bases[n]));
+        out << r.texto();
     }
     return out;
 }

@@ -5,7 +5,13 @@
 namespace zunedi {
 
 LayoutRegisto::LayoutRegisto(QString identificador, int largura, std::initializer_list<Definicao> campos)
-    : m_identificador(std::move(identificador)), m_largura(largura)
+    : LayoutRegisto(identificador, identificador, largura, campos)
+{
+}
+
+LayoutRegisto::LayoutRegisto(QString identificador, QString nome, int largura,
+                             std::initializer_list<Definicao> campos)
+    : m_identificador(std::move(identificador)), m_nome(std::move(nome)), m_largura(largura)
 {
     m_campos.reserve(qsizetype(campos.size()));
     int numero = 0;

@@ -41,8 +41,14 @@ public:
     };
 
     LayoutRegisto(QString identificador, int largura, std::initializer_list<Definicao> campos);
+    /// A record told by its identifier but named otherwise (a record whose
+    /// lines start with no code of their own has an empty identifier and
+    /// must come last in its file's list).
+    LayoutRegisto(QString identificador, QString nome, int largura, std::initializer_list<Definicao> campos);
 
     const QString &identificador() const { return m_identificador; }
+    /// How the record is called on screen: its identifier unless named.
+    const QString &nome() const { return m_nome; }
     int largura() const { return m_largura; }
     const QList<CampoLayout> &campos() const { return m_campos; }
 
@@ -60,6 +66,7 @@ public:
 
 private:
     QString m_identificador;
+    QString m_nome;
     int m_largura = 0;
     QList<CampoLayout> m_campos;
 };
@@ -69,6 +76,22 @@ inline void poe(FixedRecord &r, const CampoLayout &campo, const QString &texto)
 {
     r.put(campo.posicao, campo.comprimento, texto);
 }
+
+/// A record being built: every field is laid by its name in the record's
+/// description, so no writer carries a column number of its own.
+class RegistoFixo
+{
+public:
+    explicit RegistoFixo(const LayoutRegisto &layout) : m_layout(layout), m_r(layout.novoRegisto()) {}
+
+    void poe(QStringView campo, const QString &texto) { zunedi::poe(m_r, m_layout.campo(campo), texto); }
+    const CampoLayout &campo(QStringView nome) const { return m_layout.campo(nome); }
+    QString texto() const { return m_r.text(); }
+
+private:
+    const LayoutRegisto &m_layout;
+    FixedRecord m_r;
+};
 
 /// What lies at one column of one line of a file.
 struct CampoEncontrado

@@ -3,6 +3,7 @@
 #include "carriers/escritordia.h"
 #include "carriers/layouturbanos.h"
 #include "carriers/proalliance.h"
+#include "edi/layoutedi.h"
 #include "exports/tiposexportacao.h"
 #include "platform/db.h"
 #include "platform/mensagem.h"
@@ -38,6 +39,28 @@ using namespace Qt::StringLiterals;
 namespace zunedi::gui {
 
 namespace {
+
+// The description of a fixed-width file of a run of that type, if it has one.
+const LayoutFicheiro *layoutFixo(int tipo, const QString &nome)
+{
+    using namespace config;
+    switch (tipo) {
+    case ZirazezizidErUvizeduv:
+        return &edi::ff::ficheiro();
+    case Dodadovez:
+    case DodadovezLoja:
+    case Dachser:
+        return &edi::dovuzira::ficheiro();
+    case Urbanos:
+        if (nome.contains(u"_DN_"_s))
+            return &carriers::urbanos::ficheiroDN();
+        if (nome.contains(u"_MM_"_s))
+            return &carriers::urbanos::ficheiroMM();
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
 
 const QString FormatoData = u"dd-MM-yyyy"_s;
 const QString FormatoMomento = u"dd-MM-yyyy HH:mm:ss"_s;
@@ -525,12 +548,7 @@ void frmHistorico::btPrevisualizar_Click()
     janela->setWindowTitle(QDir::toNativeSeparators(ficheiro));
     auto *previsao = new PrevisaoFicheiro(janela);
     previsao->setObjectName(u"Previsao"_s);
-    // The fixed-width layouts that have a description of their records.
-    const QString nome = QFileInfo(ficheiro).fileName();
-    if (nome.contains(u"_DN_"_s))
-        previsao->defineLayout(&carriers::urbanos::ficheiroDN());
-    else if (nome.contains(u"_MM_"_s))
-        previsao->defineLayout(&carriers::urbanos::ficheiroMM());
+    previsao->defineLayout(layoutFixo(m_escolhida->tipo, QFileInfo(ficheiro).fileName()));
     previsao->abre(ficheiro);
     auto *l = new QVBoxLayout(janela);
     l->addWidget(previsao);

@@ -172,14 +172,14 @@ void PrevisaoFicheiro::actualizaEstado()
             estado += tr(" — registo desconhecido");
         else if (!e)
             estado += tr(" — registo %1, fora do registo (largura %2)")
-                          .arg(registo->identificador())
+                          .arg(registo->nome())
                           .arg(registo->largura());
         else if (!e->campo)
-            estado += tr(" — registo %1, sem campo").arg(registo->identificador());
+            estado += tr(" — registo %1, sem campo").arg(registo->nome());
         else {
             const CampoLayout &c = *e->campo;
             estado += tr(" — registo %1, campo %2 %3 (colunas %4-%5): «%6»")
-                          .arg(registo->identificador())
+                          .arg(registo->nome())
                           .arg(c.numero)
                           .arg(c.nome)
                           .arg(c.posicao)
