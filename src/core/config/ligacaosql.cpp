@@ -13,9 +13,12 @@ QString valorOdbc(const QString &value)
                                       [](QChar c) { return special.contains(c); });
     if (!needs)
         return value;
-    QString v = value;
-    v.replace(u'}', QStringLiteral("}}"));
-    return u'{' + v + u'}';
+    return u'{' + value + u'}';
+}
+
+bool valorOdbcSeguro(const QString &value)
+{
+    return !value.contains(u'}') && !value.contains(QChar(0));
 }
 
 ConnectionSettings LigacaoSQL(const ConfiguracaoSQL &c)
@@ -29,6 +32,20 @@ ConnectionSettings LigacaoSQL(const ConfiguracaoSQL &c)
     }
     s.driver = QStringLiteral("QODBC");
     s.displayServer = c.Servidor;
+    const std::pair<const QString &, const char16_t *> valores[] = {
+        {c.DriverODBC, u"Controlador ODBC"}, {c.Servidor, u"Servidor"}, {c.BaseDados, u"Base de dados"},
+        {c.Utilizador, u"Utilizador"},       {c.Password, u"Password"},
+    };
+    for (const auto &[valor, nome] : valores) {
+        if (!valorOdbcSeguro(valor)) {
+            s.recusa = QStringLiteral("O valor de \"%1\" da ligação ao servidor SQL contém o carácter \"}\", "
+                                      "que a ligação ODBC não consegue transmitir sem alterar os outros "
+                                      "parâmetros. Altere-o (no servidor e na configuração) para um valor "
+                                      "sem esse carácter.")
+                           .arg(QString::fromUtf16(nome));
+            return s;
+        }
+    }
     // "host,port" is the SQL Server way of naming a port; FreeTDS wants it apart.
     QString host = c.Servidor.trimmed();
     QString port;

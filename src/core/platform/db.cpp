@@ -178,6 +178,8 @@ void Db::open(const ConnectionSettings &settings)
 {
     close();
     m_settings = settings;
+    if (!settings.recusa.isEmpty())
+        throw DbError(QStringLiteral("abrir a ligação"), settings.recusa);
     if (!QSqlDatabase::isDriverAvailable(settings.driver))
         throw DbError(QStringLiteral("abrir a ligação"),
                       QStringLiteral("O controlador %1 não está instalado.").arg(settings.driver));

@@ -39,6 +39,9 @@ struct ConnectionSettings {
     QString connectString;
     QString displayServer; ///< what the status bar names
     bool createIfMissing = false; ///< SQLite only: create the file (demo, tests)
+    /// Set when the settings cannot be used safely (a value the driver could
+    /// not be given as it stands): open() refuses with this text.
+    QString recusa;
 };
 
 /// The one connection of the process (the `AcessoDados` role).

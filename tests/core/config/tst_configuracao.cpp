@@ -8,6 +8,65 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// A port on 127.0.0.1 that counts the connections it gets and drops each one
+// at once, so a database driver gives up quickly.
+class PortaContadora
+{
+public:
+    PortaContadora()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        socklen_t n = sizeof a;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &n);
+        m_porta = ntohs(a.sin_port);
+        ::listen(m_fd, 8);
+        m_thread = std::thread([this] {
+            while (!m_fim) {
+                pollfd p{m_fd, POLLIN, 0};
+                if (::poll(&p, 1, 50) > 0) {
+                    const int c = ::accept(m_fd, nullptr, nullptr);
+                    if (c >= 0) {
+                        ++m_ligacoes;
+                        ::close(c);
+                    }
+                }
+            }
+        });
+    }
+    ~PortaContadora()
+    {
+        m_fim = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    int porta() const { return m_porta; }
+    int ligacoes() const { return m_ligacoes; }
+
+private:
+    int m_fd = -1;
+    int m_porta = 0;
+    std::atomic<bool> m_fim{false};
+    std::atomic<int> m_ligacoes{0};
+    std::thread m_thread;
+};
+
+} // namespace
+
 using namespace zunedi;
 using namespace zunedi::config;
 
@@ -164,18 +223,72 @@ private slots:
         c.Servidor = QStringLiteral("sage.local,1533");
         c.BaseDados = QStringLiteral("EMP01");
         c.Utilizador = QStringLiteral("sa");
-        c.Password = QStringLiteral("a;b}c");
+        c.Password = QStringLiteral("a;b{c");
         const ConnectionSettings s = LigacaoSQL(c);
         QCOMPARE(s.driver, QStringLiteral("QODBC"));
         QCOMPARE(s.connectString, QStringLiteral("DRIVER=FreeTDS;Server=sage.local;Port=1533;"
-                                                 "Database=EMP01;UID=sa;PWD={a;b}}c};TDS_Version=7.4"));
+                                                 "Database=EMP01;UID=sa;PWD={a;b{c};TDS_Version=7.4"));
         QCOMPARE(s.displayServer, QStringLiteral("sage.local,1533"));
+        QVERIFY(s.recusa.isEmpty());
         c.Password = QStringLiteral(" x=1");
         QVERIFY(LigacaoSQL(c).connectString.contains(QStringLiteral(";PWD={ x=1};")));
         c.motor = ConfiguracaoSQL::Motor::SQLite;
         c.BaseDados = QStringLiteral("/demo/demo.db");
         QCOMPARE(LigacaoSQL(c).driver, QStringLiteral("QSQLITE"));
         QCOMPARE(LigacaoSQL(c).database, QStringLiteral("/demo/demo.db"));
+    }
+
+    // A value cannot steer the connection elsewhere. Through the real driver
+    // manager and FreeTDS: a braced value with ";Port=" still reaches the
+    // configured port, and a "}" (which would end the braces) is refused
+    // before anything is tried, naming the value.
+    void valoresNaoRedireccionamALigacao_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("recusa"); // empty: the configured port is tried
+        for (const QString campo : {QStringLiteral("Utilizador"), QStringLiteral("Password"),
+                                    QStringLiteral("Base de dados")}) {
+            QTest::addRow("%s ;Port=", qPrintable(campo)) << campo << QStringLiteral("x;Port=%1;y=z") << QString();
+            QTest::addRow("%s {", qPrintable(campo)) << campo << QStringLiteral("{x;Port=%1") << QString();
+            QTest::addRow("%s }", qPrintable(campo)) << campo << QStringLiteral("x};Port=%1;y={z") << campo;
+        }
+        QTest::newRow("Servidor }") << QStringLiteral("Servidor") << QStringLiteral("127.0.0.1}") << QStringLiteral("Servidor");
+    }
+    void valoresNaoRedireccionamALigacao()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, valor);
+        QFETCH(QString, recusa);
+        PortaContadora configurada, outra;
+        ConfiguracaoSQL c;
+        c.Servidor = QStringLiteral("127.0.0.1,%1").arg(configurada.porta());
+        c.BaseDados = QStringLiteral("EMP01");
+        c.Utilizador = QStringLiteral("sa");
+        c.Password = QStringLiteral("segredo");
+        const QString v = valor.arg(outra.porta());
+        if (campo == u"Utilizador")
+            c.Utilizador = v;
+        else if (campo == u"Password")
+            c.Password = v;
+        else if (campo == u"Base de dados")
+            c.BaseDados = v;
+        else
+            c.Servidor = v;
+        Db db;
+        try {
+            db.open(LigacaoSQL(c));
+            QFAIL("nothing listens there: the connection cannot open");
+        } catch (const DbError &e) {
+            if (!recusa.isEmpty())
+                QVERIFY2(e.message().contains(u'"' + recusa + u'"') && e.message().contains(u'}'),
+                         qPrintable(e.message()));
+        }
+        if (recusa.isEmpty())
+            QTRY_VERIFY(configurada.ligacoes() > 0);
+        else
+            QCOMPARE(configurada.ligacoes(), 0);
+        QCOMPARE(outra.ligacoes(), 0);
     }
 
     // The settings of the "SQL Server" engine reach a real ODBC driver manager
