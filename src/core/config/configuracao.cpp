@@ -33,7 +33,11 @@ struct Reader {
             return {};
         if (auto plain = Codificador::Descodifica(stored))
             return *plain;
-        if (error)
+        if (!error)
+            return {};
+        if (const QString problema = Codificador::problemaChave(); !problema.isEmpty())
+            *error = problema;
+        else
             *error = QStringLiteral("Não foi possível ler a password da secção \"%1\" do "
                                     "ficheiro de configuração. Introduza-a novamente.")
                          .arg(section);

@@ -11,6 +11,13 @@
 
 #include <stdexcept>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace zunedi {
 
 namespace {
@@ -24,33 +31,80 @@ void initSodium()
         throw std::runtime_error("libsodium could not be initialised");
 }
 
-// Reads the key, creating it (0600) when `create` and it does not exist yet.
-std::optional<QByteArray> loadKey(bool create)
+// Why a key file that exists must not be used, or nothing. Like SSH with a
+// private key: a key another user owns (it may have been planted to read our
+// passwords back) or one others can read or change is refused.
+QString problemaDoFicheiro(const QFile &f, const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st{};
+    if (::fstat(f.handle(), &st) != 0)
+        return QStringLiteral("Não foi possível verificar a chave das passwords (%1).").arg(path);
+    if (st.st_uid != ::geteuid()) {
+        const passwd *pw = ::getpwuid(::geteuid());
+        const QString eu = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
+        return QStringLiteral("A chave das passwords (%1) não pertence ao utilizador %2 e não é usada. "
+                              "Use uma chave sua (apague esta, ou indique outra em ZUNEDI_KEY_FILE) e "
+                              "introduza as passwords novamente.")
+            .arg(path, eu);
+    }
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return QStringLiteral("A chave das passwords (%1) pode ser lida ou alterada por outros "
+                              "utilizadores e não é usada. Corrija as permissões com: chmod 600 \"%1\"")
+            .arg(path);
+#else
+    Q_UNUSED(f);
+    Q_UNUSED(path);
+#endif
+    return {};
+}
+
+struct Chave {
+    std::optional<QByteArray> key;
+    QString problema; ///< why an existing key file is not used
+};
+
+// Reads the key, creating it (0600, in a 0700 folder) when `create` and it
+// does not exist yet.
+Chave loadKey(bool create)
 {
     const QString path = Codificador::keyFilePath();
     QFile f(path);
     if (f.open(QIODevice::ReadOnly)) {
+        if (QString p = problemaDoFicheiro(f, path); !p.isEmpty())
+            return {std::nullopt, p};
         const QByteArray key = f.read(crypto_secretbox_KEYBYTES + 1);
         if (key.size() == crypto_secretbox_KEYBYTES)
-            return key;
-        return std::nullopt; // damaged key file: never overwrite it silently
+            return {key, {}};
+        // A damaged key file is never overwritten silently.
+        return {std::nullopt, QStringLiteral("A chave das passwords (%1) está danificada.").arg(path)};
     }
     if (!create || QFileInfo::exists(path))
-        return std::nullopt;
-    QDir().mkpath(QFileInfo(path).absolutePath());
+        return {};
+    const QString pasta = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(pasta)) {
+        QDir().mkpath(pasta);
+        QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     QByteArray key(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(key.data(), size_t(key.size()));
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
-        return std::nullopt;
+        return {};
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (out.write(key) != key.size() || !out.commit())
-        return std::nullopt;
+        return {};
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return key;
+    return {key, {}};
 }
 
 } // namespace
+
+QString Codificador::problemaChave()
+{
+    initSodium();
+    return loadKey(false).problema;
+}
 
 QString Codificador::keyFilePath()
 {
@@ -68,12 +122,15 @@ bool Codificador::isEncoded(const QString &stored)
 QString Codificador::Codifica(const QString &plain)
 {
     initSodium();
-    const auto key = loadKey(true);
-    if (!key)
+    const Chave c = loadKey(true);
+    if (!c.problema.isEmpty())
+        throw std::runtime_error(c.problema.toStdString());
+    if (!c.key)
         throw std::runtime_error(
             QStringLiteral("Não foi possível ler nem criar a chave das passwords (%1).")
                 .arg(keyFilePath())
                 .toStdString());
+    const QByteArray *key = &*c.key;
     const QByteArray message = plain.toUtf8();
     QByteArray out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), '\0');
     auto *nonce = reinterpret_cast<unsigned char *>(out.data());
@@ -90,9 +147,10 @@ std::optional<QString> Codificador::Descodifica(const QString &stored)
     if (!isEncoded(stored))
         return std::nullopt;
     initSodium();
-    const auto key = loadKey(false);
-    if (!key)
+    const Chave c = loadKey(false);
+    if (!c.key)
         return std::nullopt;
+    const QByteArray *key = &*c.key;
     const auto decoded = QByteArray::fromBase64Encoding(stored.mid(Prefix.size()).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
 
 namespace zunedi {
 
@@ -16,6 +19,20 @@ namespace {
 // only written back as they were.
 constexpr qsizetype MaxLine = 64 * 1024;
 constexpr qint64 MaxFile = 16 * 1024 * 1024;
+
+// The comment that keeps a Windows-1252 file from reading as UTF-8.
+const QString MarcaCp1252 = QStringLiteral("; Codificação: Windows-1252");
+
+// Whether bytes with some beyond ASCII decode as UTF-8 without error.
+bool pareceUtf8(const QByteArray &bytes)
+{
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes); // the decoding runs when the result is taken
+    Q_UNUSED(decoded);
+    return !utf8.hasError();
+}
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -35,7 +52,7 @@ bool IniFile::load(const QString &path)
     m_lines.clear();
     m_error.clear();
     m_readFailed = false;
-    m_utf8 = true;
+    m_codificacao = Codificacao::Utf8;
     m_crlf = true;
 
     QFile f(path);
@@ -52,18 +69,31 @@ bool IniFile::load(const QString &path)
         return false;
     }
     QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    // Binary garbage is not a configuration: read it as empty.
-    if (bytes.contains('\0'))
-        return true;
-
     QString text;
-    {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        // UTF-16, as Notepad saves "Unicode": read and written back as such.
+        m_codificacao = bytes.startsWith("\xFF\xFE") ? Codificacao::Utf16LE : Codificacao::Utf16BE;
+        QStringDecoder utf16(m_codificacao == Codificacao::Utf16LE ? QStringDecoder::Utf16LE
+                                                                  : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        text = utf16.decode(QByteArrayView(bytes).sliced(2));
+        if (utf16.hasError() || text.contains(QChar(0)))
+            return naoETexto();
+    } else {
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            m_codificacao = Codificacao::Utf8Bom;
+            bytes.remove(0, 3);
+        }
+        // A NUL is never part of a configuration: the file is not text (or
+        // is in an encoding not recognised), and it must not be saved over.
+        if (bytes.contains('\0'))
+            return naoETexto();
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = utf8.decode(bytes);
         if (utf8.hasError()) {
-            m_utf8 = false;
+            if (m_codificacao == Codificacao::Utf8Bom)
+                return naoETexto();
+            m_codificacao = Codificacao::Cp1252;
             text = PartnerFile::decodeCp1252(bytes);
         }
     }
@@ -100,6 +130,16 @@ bool IniFile::load(const QString &path)
         m_lines.push_back(line);
     }
     return true;
+}
+
+bool IniFile::naoETexto()
+{
+    // Read as empty, and never saved over: a save would replace every
+    // section the operator cannot see with the few keys written now.
+    m_lines.clear();
+    m_readFailed = true;
+    m_error = QStringLiteral("O ficheiro %1 não pôde ser lido como texto.").arg(QDir::toNativeSeparators(m_path));
+    return false;
 }
 
 int IniFile::findKey(const QString &section, const QString &key) const
@@ -194,7 +234,8 @@ bool IniFile::save()
 {
     // Saving what could not be read would replace the file with a fragment.
     if (m_readFailed) {
-        m_error = QStringLiteral("O ficheiro %1 não pôde ser lido; não foi gravado.").arg(m_path);
+        m_error = QStringLiteral("O ficheiro %1 não pôde ser lido; não foi gravado, para que nada se perca.")
+                      .arg(QDir::toNativeSeparators(m_path));
         return false;
     }
     m_error.clear();
@@ -204,13 +245,36 @@ bool IniFile::save()
         text += l.text + eol;
 
     QByteArray bytes;
-    if (m_utf8) {
+    switch (m_codificacao) {
+    case Codificacao::Utf8:
         bytes = text.toUtf8();
-    } else {
+        break;
+    case Codificacao::Utf8Bom:
+        bytes = "\xEF\xBB\xBF" + text.toUtf8();
+        break;
+    case Codificacao::Utf16LE:
+    case Codificacao::Utf16BE: {
+        QStringEncoder utf16(m_codificacao == Codificacao::Utf16LE ? QStringEncoder::Utf16LE
+                                                                  : QStringEncoder::Utf16BE,
+                             QStringEncoder::Flag::WriteBom);
+        bytes = utf16.encode(text);
+        break;
+    }
+    case Codificacao::Cp1252: {
         int lost = 0;
         bytes = PartnerFile::encodeCp1252(text, &lost);
-        if (lost > 0) // a value Windows-1252 cannot hold: switch the file to UTF-8
+        if (lost > 0) { // a value Windows-1252 cannot hold: switch the file to UTF-8
             bytes = text.toUtf8();
+            break;
+        }
+        // Windows-1252 bytes that happen to form valid UTF-8 ("Ã©") would be
+        // read back as UTF-8 ("é"). A first comment line whose own accented
+        // letters are not valid UTF-8 keeps the file unmistakably
+        // Windows-1252, for this program and for any reader that guesses.
+        if (pareceUtf8(bytes))
+            bytes = PartnerFile::encodeCp1252(MarcaCp1252 + eol) + bytes;
+        break;
+    }
     }
 
     const QFileInfo info(m_path);

@@ -10,13 +10,16 @@ namespace zunedi {
 ///
 /// Works on the INI text itself: sections and keys are matched without regard
 /// to case, and a save keeps the order, comments, blank lines and unknown keys
-/// of the file as it was read. The file is read as UTF-8 when it is valid
-/// UTF-8, otherwise as Windows-1252, and written back in the same encoding.
-/// Saves are atomic (temporary file and rename), so a failed save never leaves
-/// a half-written file.
+/// of the file as it was read. A file with a byte-order mark is UTF-8 or
+/// UTF-16 as the mark says; otherwise it is read as UTF-8 when it is valid
+/// UTF-8, else as Windows-1252. It is written back in the encoding it was read
+/// in, so what is written reads back the same. Saves are atomic (temporary
+/// file and rename), so a failed save never leaves a half-written file.
 ///
-/// A missing, empty or unreadable file reads as empty values; so does a file
-/// of binary garbage. Over-long lines are ignored rather than loaded.
+/// A missing or empty file reads as empty values. A file that cannot be read,
+/// or not as text (a NUL byte, binary garbage), reads as empty values too and
+/// is never saved over: save() refuses and names it. Over-long lines are
+/// ignored rather than loaded.
 class IniFile
 {
 public:
@@ -57,6 +60,8 @@ private:
         QString value;
         bool header = false;
     };
+    enum class Codificacao { Utf8, Utf8Bom, Cp1252, Utf16LE, Utf16BE };
+    bool naoETexto();
     int findKey(const QString &section, const QString &key) const;
     int findSectionEnd(const QString &section) const;
 
@@ -64,7 +69,7 @@ private:
     QString m_error;
     QVector<Line> m_lines;
     bool m_readFailed = false;
-    bool m_utf8 = true;
+    Codificacao m_codificacao = Codificacao::Utf8;
     bool m_crlf = true;
 };
 

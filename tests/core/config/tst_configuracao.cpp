@@ -253,7 +253,7 @@ private slots:
             QTest::addRow("%s {", qPrintable(campo)) << campo << QStringLiteral("{x;Port=%1") << QString();
             QTest::addRow("%s }", qPrintable(campo)) << campo << QStringLiteral("x};Port=%1;y={z") << campo;
         }
-        QTest::newRow("Servidor }") << QStringLiteral("Servidor") << QStringLiteral("127.0.0.1}") << QStringLiteral("Servidor");
+        QTest::newRow("Servidor }") << QStringLiteral("Servidor") << QStringLiteral("127.0.0.1},%1") << QStringLiteral("Servidor");
     }
     void valoresNaoRedireccionamALigacao()
     {

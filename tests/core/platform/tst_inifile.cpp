@@ -7,7 +7,12 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zunedi;
 
@@ -98,6 +103,104 @@ private slots:
         QCOMPARE(IniFile::read(path("missing.zun"), QStringLiteral("CTT"), QStringLiteral("Fatura")), QString());
     }
 
+    // Each encoding a configuration arrives in is read right and kept on save.
+    void encodingsReadAndKept_data()
+    {
+        QTest::addColumn<QByteArray>("bom");
+        QTest::addColumn<QString>("codec"); // how the text after the mark is encoded
+        QTest::newRow("UTF-8") << QByteArray() << QStringLiteral("UTF-8");
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") << QStringLiteral("UTF-8");
+        QTest::newRow("Windows-1252") << QByteArray() << QStringLiteral("Windows-1252");
+        QTest::newRow("UTF-16LE") << QByteArray("\xFF\xFE") << QStringLiteral("UTF-16LE");
+        QTest::newRow("UTF-16BE") << QByteArray("\xFE\xFF") << QStringLiteral("UTF-16BE");
+    }
+    void encodingsReadAndKept()
+    {
+        QFETCH(QByteArray, bom);
+        QFETCH(QString, codec);
+        const auto encode = [&](const QString &t) -> QByteArray {
+            if (codec == u"Windows-1252")
+                return PartnerFile::encodeCp1252(t);
+            QStringEncoder e(codec.toLatin1().constData());
+            return e.encode(t);
+        };
+        const QString original = QStringLiteral("[Urbanos]\r\nNome da Empresa=Distribuição\r\n");
+        const QString p = path("enc.zun");
+        writeAll(p, bom + encode(original));
+        IniFile ini(p);
+        QCOMPARE(ini.LeValor(QStringLiteral("Urbanos"), QStringLiteral("Nome da Empresa")), QStringLiteral("Distribuição"));
+        ini.GravaValor(QStringLiteral("Urbanos"), QStringLiteral("Expedicao"), QStringLiteral("Açores"));
+        QVERIFY(ini.save());
+        QCOMPARE(readAll(p), bom + encode(original + QStringLiteral("Expedicao=Açores\r\n")));
+    }
+
+    // A file that is not text reads as empty and is never saved over: the
+    // sections the operator cannot see would be lost.
+    void nonTextIsNeverOverwritten_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        static const char nul[] = "[SQL]\r\nServidor=sage\r\n\0\r\n[CTT]\r\nFatura=FT\r\n";
+        QTest::newRow("NUL byte") << QByteArray(nul, sizeof nul - 1);
+        QTest::newRow("UTF-16 without mark") << QStringEncoder(QStringEncoder::Utf16LE).encode(QStringLiteral("[SQL]\r\nServidor=sage\r\n")).operator QByteArray();
+        QTest::newRow("UTF-8 mark, not UTF-8") << QByteArray("\xEF\xBB\xBF[SQL]\r\nServidor=s\xE9\r\n");
+    }
+    void nonTextIsNeverOverwritten()
+    {
+        QFETCH(QByteArray, content);
+        const QString p = path("nontext.zun");
+        writeAll(p, content);
+        IniFile ini(p);
+        QCOMPARE(ini.LeValor(QStringLiteral("SQL"), QStringLiteral("Servidor")), QString());
+        ini.GravaValor(QStringLiteral("CTT"), QStringLiteral("Fatura"), QStringLiteral("XX"));
+        QVERIFY(!ini.save());
+        QVERIFY2(ini.errorString().contains(QStringLiteral("nontext.zun")), qPrintable(ini.errorString()));
+        QString erro;
+        QVERIFY(!IniFile::write(p, QStringLiteral("CTT"), QStringLiteral("Fatura"), QStringLiteral("XX"), &erro));
+        QVERIFY(!erro.isEmpty());
+        QCOMPARE(readAll(p), content);
+    }
+
+    // Whatever is written reads back as written, in every encoding, also
+    // text whose Windows-1252 bytes look like UTF-8 ("Ã©").
+    void writtenValuesReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("empty file") << QByteArray();
+        // The value that made it Windows-1252 is replaced by the first write.
+        QTest::newRow("Windows-1252") << QByteArray("[A]\r\nValor=Jo\xE3o\r\n");
+        QTest::newRow("Windows-1252, ASCII only") << QByteArray("[A]\r\nNome=Joao\r\n");
+        QTest::newRow("UTF-8") << QByteArray("[A]\r\nNome=Jo\xC3\xA3o\r\n");
+        QTest::newRow("UTF-16LE") << QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0", 12);
+    }
+    void writtenValuesReadBack()
+    {
+        QFETCH(QByteArray, start);
+        static const QStringList pieces = {u"Ã©"_qs, u"Ã"_qs, u"©"_qs, u"é"_qs, u"€"_qs, u"ç"_qs, u"º"_qs, u"a"_qs,
+                                           u"Z"_qs, u"1"_qs, u";"_qs, u"="_qs, u"["_qs, u"]"_qs, u" "_qs, u"\\"_qs};
+        QRandomGenerator rng(1252);
+        for (int round = 0; round < 40; ++round) {
+            const QString p = path("roundtrip.zun");
+            QFile::remove(p);
+            writeAll(p, start);
+            QString valor;
+            const int n = 1 + int(rng.bounded(12));
+            for (int i = 0; i < n; ++i)
+                valor += pieces.at(int(rng.bounded(pieces.size())));
+            valor = valor.trimmed(); // values are read without surrounding blanks
+            QVERIFY(IniFile::write(p, QStringLiteral("A"), QStringLiteral("Valor"), valor));
+            QCOMPARE(IniFile::read(p, QStringLiteral("A"), QStringLiteral("Valor")), valor);
+            // A second save of the file as read changes nothing.
+            const QByteArray bytes = readAll(p);
+            IniFile again(p);
+            again.GravaValor(QStringLiteral("A"), QStringLiteral("Valor"), valor);
+            QVERIFY(again.save());
+            QCOMPARE(readAll(p), bytes);
+            if (start.contains("\xE3"))
+                QVERIFY2(PartnerFile::decodeCp1252(bytes).contains(u"\r\nValor=" + valor + u"\r\n"),
+                         "a Windows-1252 file stays Windows-1252");
+        }
+    }
+
     void valuesAreSingleLines()
     {
         const QString p = path("lines.zun");
@@ -180,6 +283,54 @@ private slots:
         qputenv("ZUNEDI_KEY_FILE", m_dir.filePath(QStringLiteral("other-key")).toLocal8Bit());
         Codificador::Codifica(QStringLiteral("x")); // creates the other key
         QVERIFY(!Codificador::Descodifica(stored).has_value());
+    }
+
+    // A key file is used only when it is the user's own and nobody else may
+    // read or change it; a new one is made 0600 in a 0700 folder.
+    void chaveSoDoUtilizador_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<bool>("outroDono");
+        QTest::addColumn<bool>("usada");
+        QTest::newRow("0600") << 0600 << false << true;
+        QTest::newRow("0400") << 0400 << false << true;
+        QTest::newRow("0640 group reads") << 0640 << false << false;
+        QTest::newRow("0604 others read") << 0604 << false << false;
+        QTest::newRow("0620 group writes") << 0620 << false << false;
+        QTest::newRow("another owner") << 0600 << true << false;
+    }
+    void chaveSoDoUtilizador()
+    {
+        QFETCH(int, modo);
+        QFETCH(bool, outroDono);
+        QFETCH(bool, usada);
+        const QString pasta = m_dir.filePath(QStringLiteral("nova/%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        const QString chave = pasta + QStringLiteral("/zunEdi.key");
+        qputenv("ZUNEDI_KEY_FILE", chave.toLocal8Bit());
+        const QString stored = Codificador::Codifica(QStringLiteral("segredo"));
+        QCOMPARE(QFileInfo(pasta).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+        QCOMPARE(QFileInfo(chave).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+
+        QCOMPARE(::chmod(QFile::encodeName(chave).constData(), mode_t(modo)), 0);
+        if (outroDono) {
+            if (::geteuid() != 0)
+                QSKIP("giving the key to another user needs root");
+            QCOMPARE(::chown(QFile::encodeName(chave).constData(), 65534, 65534), 0);
+        }
+        const QString problema = Codificador::problemaChave();
+        QCOMPARE(problema.isEmpty(), usada);
+        QCOMPARE(Codificador::Descodifica(stored).has_value(), usada);
+        if (usada)
+            return;
+        QVERIFY2(problema.contains(chave), qPrintable(problema));
+        QVERIFY(problema.contains(outroDono ? QStringLiteral("não pertence") : QStringLiteral("chmod 600")));
+        // Encrypting with it is refused too, with the same words.
+        try {
+            Codificador::Codifica(QStringLiteral("x"));
+            QFAIL("a refused key must not encrypt");
+        } catch (const std::runtime_error &e) {
+            QCOMPARE(QString::fromStdString(e.what()), problema);
+        }
     }
 };
 
