@@ -1,6 +1,7 @@
 #include "frmhistorico.h"
 
 #include "carriers/escritordia.h"
+#include "carriers/layoutsseparados.h"
 #include "carriers/layouturbanos.h"
 #include "carriers/proalliance.h"
 #include "exports/tiposexportacao.h"
@@ -525,12 +526,15 @@ void frmHistorico::btPrevisualizar_Click()
     janela->setWindowTitle(QDir::toNativeSeparators(ficheiro));
     auto *previsao = new PrevisaoFicheiro(janela);
     previsao->setObjectName(u"Previsao"_s);
-    // The fixed-width layouts that have a description of their records.
+    // The fixed-width layouts that have a description of their records;
+    // a separated file is shown as a table of its fields.
     const QString nome = QFileInfo(ficheiro).fileName();
     if (nome.contains(u"_DN_"_s))
         previsao->defineLayout(&carriers::urbanos::ficheiroDN());
     else if (nome.contains(u"_MM_"_s))
         previsao->defineLayout(&carriers::urbanos::ficheiroMM());
+    else if (const LayoutSeparado *separado = carriers::layoutSeparadoDoFicheiro(m_escolhida->tipo, nome))
+        previsao->defineLayoutSeparado(separado);
     previsao->abre(ficheiro);
     auto *l = new QVBoxLayout(janela);
     l->addWidget(previsao);
