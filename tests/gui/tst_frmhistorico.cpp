@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
@@ -344,6 +345,21 @@ private slots:
         QVERIFY(previsao);
         previsao->posiciona(1, 2);
         QVERIFY2(previsao->textoEstado().contains(u"registo FIL"_s), qPrintable(previsao->textoEstado()));
+        previsao->window()->close();
+        QVERIFY((*m_mensagens)->mensagens.isEmpty());
+
+        // The control file beside them is separated: a table of its fields,
+        // its title line left out.
+        QTRY_VERIFY(!ecra->findChild<PrevisaoFicheiro *>(u"Previsao"_s));
+        ficheiros->setCurrentItem(ficheiros->topLevelItem(2));
+        QTest::mouseClick(controlo<QPushButton>(ecra, u"btPrevisualizar"_s), Qt::LeftButton);
+        previsao = ecra->findChild<PrevisaoFicheiro *>(u"Previsao"_s);
+        QVERIFY(previsao);
+        QVERIFY(previsao->tabela()->isVisibleTo(previsao));
+        QCOMPARE(previsao->tabela()->model()->rowCount(), 2);
+        QCOMPARE(previsao->tabela()->model()->headerData(2, Qt::Horizontal).toString(), u"Cliente"_s);
+        QVERIFY2(previsao->textoEstado().startsWith(u"Linha 2, campo 1 Documento: «"_s),
+                 qPrintable(previsao->textoEstado()));
         previsao->window()->close();
         QVERIFY((*m_mensagens)->mensagens.isEmpty());
 

@@ -1,24 +1,35 @@
 // The file preview: the fixed-width reference files (Urbanos, EDI invoice,
 // Dovuzira) shown decoded, and the status line telling record, field, columns
-// and value as the cursor moves (placed directly and with the arrow keys).
+// and value as the cursor moves (placed directly and with the arrow keys);
+// separated files as a table headed by their field names.
 
+#include "carriers/layoutsseparados.h"
 #include "carriers/layouturbanos.h"
 #include "edi/layoutedi.h"
+#include "platform/layoutseparado.h"
 #include "widgets/previsaoficheiro.h"
 
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 using namespace zunedi;
 using namespace zunedi::gui;
 namespace urbanos = zunedi::carriers::urbanos;
+namespace layouts = zunedi::carriers::layouts;
 
 namespace {
 
 QString referencia(const QString &nome)
 {
     return QStringLiteral(ZUNEDI_TEST_DATA_DIR) + u"/"_s + nome;
+}
+
+QString cabecalho(const QTableView *t, int coluna)
+{
+    return t->model()->headerData(coluna, Qt::Horizontal).toString();
 }
 
 const QString DN = u"urbanos/ZUNTESTE_DN_20261213091530_SP"_s;
@@ -133,6 +144,94 @@ private slots:
         QVERIFY(!p.abre(referencia(u"nao-existe"_s)));
         QVERIFY(p.texto()->toPlainText().isEmpty());
         QVERIFY(p.textoEstado().startsWith(u"Não foi possível abrir"_s));
+    }
+
+    // A separated file: one row per record, numbered by its line in the
+    // file, columns headed by the layout's field names, values decoded and
+    // as written (padding kept); the title line of the control file is no row.
+    void tabela_data()
+    {
+        QTest::addColumn<QString>("ficheiro"); // under tests/data
+        QTest::addColumn<const LayoutSeparado *>("layout");
+        QTest::addColumn<int>("registos");
+        QTest::addColumn<int>("linha"); // of the file, 1-based
+        QTest::addColumn<int>("campo"); // 1-based
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("valor");
+
+        QTest::newRow("CTT nome") << u"ctt/base.txt"_s << &layouts::ctt() << 4 << 1 << 5 << u"NomeDestinatario"_s
+                                  << u"Oficina Conceição & Filhos, Lda."_s;
+        QTest::newRow("CTT último campo") << u"ctt/base.txt"_s << &layouts::ctt() << 4 << 3 << 32 << u"CodigoAT"_s
+                                          << u"AT1"_s;
+        QTest::newRow("controlo cliente") << u"urbanos/Control_20261213091530.csv"_s << &layouts::controlo() << 3
+                                          << 2 << 3 << u"Cliente"_s << u"Armazém Madrid"_s;
+        QTest::newRow("controlo documento") << u"urbanos/Control_20261213091530.csv"_s << &layouts::controlo() << 3
+                                            << 4 << 1 << u"Documento"_s << u"VD3       "_s;
+    }
+
+    void tabela()
+    {
+        QFETCH(QString, ficheiro);
+        QFETCH(const LayoutSeparado *, layout);
+        QFETCH(int, registos);
+        QFETCH(int, linha);
+        QFETCH(int, campo);
+        QFETCH(QString, nome);
+        QFETCH(QString, valor);
+
+        PrevisaoFicheiro p;
+        p.defineLayoutSeparado(layout);
+        QVERIFY(p.abre(QStringLiteral(ZUNEDI_TEST_DATA_DIR) + u'/' + ficheiro));
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QVERIFY(p.tabela()->isVisible());
+        QVERIFY(!p.texto()->isVisible());
+
+        const QAbstractItemModel *m = p.tabela()->model();
+        QCOMPARE(m->rowCount(), registos);
+        QCOMPARE(m->columnCount(), int(layout->campos().size()));
+        for (int c = 0; c < m->columnCount(); ++c)
+            QCOMPARE(cabecalho(p.tabela(), c), layout->campos().at(c));
+        const int primeira = layout->temCabecalho() ? 2 : 1;
+        QCOMPARE(m->headerData(0, Qt::Vertical).toInt(), primeira);
+
+        const QModelIndex i = m->index(linha - primeira, campo - 1);
+        QCOMPARE(cabecalho(p.tabela(), campo - 1), nome);
+        QCOMPARE(i.data().toString(), valor);
+        p.posiciona(linha, campo);
+        QCOMPARE(p.tabela()->currentIndex(), i);
+        QCOMPARE(p.textoEstado(), u"Linha %1, campo %2 %3: «%4»"_s.arg(linha).arg(campo).arg(nome, valor));
+        // Read-only.
+        QVERIFY(!(m->flags(i) & Qt::ItemIsEditable));
+        QCOMPARE(p.tabela()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    // A line with more fields than described gets "Campo N" columns, one
+    // with fewer shows its missing cells empty; the status says so. Going
+    // back to a fixed-width layout shows the text again.
+    void tabelaLinhasIrregulares()
+    {
+        const LayoutSeparado &l = layouts::controlo();
+        PrevisaoFicheiro p;
+        p.defineLayoutSeparado(&l);
+        p.mostra(QByteArray(l.cabecalho().toLatin1() + "\r\nA;B;C;D;E;F;G;H;I;extra;mais\r\nA;B\r\n"));
+        const QAbstractItemModel *m = p.tabela()->model();
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->columnCount(), 11);
+        QCOMPARE(cabecalho(p.tabela(), 8), u"Observacoes"_s);
+        QCOMPARE(cabecalho(p.tabela(), 9), u"Campo 10"_s);
+        QCOMPARE(cabecalho(p.tabela(), 10), u"Campo 11"_s);
+        p.posiciona(2, 10);
+        QCOMPARE(p.textoEstado(),
+                 u"Linha 2, campo 10 Campo 10: «extra» — a linha tem 11 campos, o registo Controlo tem 9"_s);
+        p.posiciona(3, 3);
+        QCOMPARE(p.textoEstado(),
+                 u"Linha 3, campo 3 Cliente: sem valor — a linha tem 2 campos, o registo Controlo tem 9"_s);
+
+        p.defineLayout(&urbanos::ficheiroDN());
+        QVERIFY(p.tabela()->isHidden());
+        QVERIFY(!p.texto()->isHidden());
+        QCOMPARE(p.textoEstado(), u"Linha 1, coluna 1 — registo desconhecido"_s);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "cl_ctt.h"
 
 #include "carriers/escritordia.h"
+#include "carriers/layoutsseparados.h"
 #include "exports/execucaoexportacao.h"
 #include "platform/clock.h"
 #include "platform/conversions.h"
@@ -349,7 +350,7 @@ bool cl_Ctt::GerarTxt(RecordSet &rs)
                 t("Etiquetadora", 255),
                 t("CodigoAT", 255),
             };
-            f.writeLine(campos.join(u'+') + u'+');
+            f.writeLine(layouts::ctt().junta(campos));
             run.MarcaExportado(ValorInteiro(rs.value(col("Ano"))), sTrataNulos(rs.value(col("TpDoc"))),
                                sTrataNulos(rs.value(col("Serie"))),
                                ValorLongo(rs.value(col("NNUMDOC"))).toIntegerHalfEven(), agora.date());

@@ -1,5 +1,6 @@
 #include "cl_rscontreras.h"
 
+#include "carriers/layoutsseparados.h"
 #include "config/configuracao.h"
 #include "platform/conversions.h"
 #include "platform/folders.h"
@@ -212,7 +213,7 @@ void cl_rsContreras::exportaLinha(const RecordSet &rs, int row, ExecucaoExportac
         cobra ? texto("H") + u' ' + texto("O") : texto("H"),
         texto("P"), texto("Q"),
     };
-    const QString linha = campos.join(u';');
+    const QString linha = layouts::carf().junta(campos);
     if (DocumentoDoArmazem1(doc)) {
         m_ficheiro1->writeLine(linha);
     } else {

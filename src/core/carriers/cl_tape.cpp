@@ -1,5 +1,6 @@
 #include "cl_tape.h"
 
+#include "carriers/layoutsseparados.h"
 #include "config/configuracao.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
@@ -179,9 +180,12 @@ void cl_TAPE::exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao &run
         decimal(valor("Valor")),
         texto("Observações"),
         texto("RefInterna"),
+        // Three empty fields close the record.
+        QString(),
+        QString(),
+        QString(),
     };
-    // Twelve values, each closed by ";", then three empty fields.
-    m_ficheiro->writeLine(campos.join(u';') + QStringLiteral(";;;;"));
+    m_ficheiro->writeLine(layouts::tape().junta(campos));
     const ChaveDocumento k = chave(rs, row);
     run.MarcaExportado(k.ano, k.tipo, k.serie, k.numero, momento().date());
 }

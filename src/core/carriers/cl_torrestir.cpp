@@ -1,5 +1,6 @@
 #include "cl_torrestir.h"
 
+#include "carriers/layoutsseparados.h"
 #include "config/configuracao.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
@@ -34,6 +35,44 @@ constexpr int ColNNUMDOC = cl_TorresTir::ColunaChave + 2;
 constexpr int ColANO = cl_TorresTir::ColunaChave + 3;
 
 const QString Fim = QStringLiteral(";");
+
+// The field helpers' values, without the ";" that closes every field: the
+// record's description adds it when the line is joined.
+
+QString textoFixo(const QVariant &valor, int n)
+{
+    QString campo = QString(sTrataNulos(valor) + QString(n, u' ')).left(n);
+    campo.replace(u';', u' ');
+    return campo;
+}
+
+QString numeroFixo(const QVariant &valor, int n, int coluna)
+{
+    Currency numero;
+    if (!valor.isNull()) {
+        const std::optional<Currency> lido = Currency::fromVariant(valor);
+        if (!lido) {
+            MensagemSimples(QStringLiteral("Erro 13\r\n(Tipos incompatíveis)\r\n"
+                                           "Na função FormataNumero do cl_TorresTir - Coluna ")
+                            + QString::number(coluna));
+            return QString(n, u'0');
+        }
+        numero = *lido;
+    }
+    // Any whole amount is written without decimals, however large.
+    const bool inteiro = numero.raw() % Currency::Scale == 0;
+    const QString texto =
+        formatNumber(numero, inteiro ? QStringLiteral("######") : QStringLiteral("######.##"));
+    QString campo = QString(QString(n, u'0') + texto).right(n);
+    campo.replace(u',', u'.');
+    return campo;
+}
+
+QString dataFixa(const QVariant &valor)
+{
+    const QDateTime dt = Db::readDateTime(valor);
+    return dt.isValid() ? formatDate(dt, QStringLiteral("yyyy.mm.dd")) : QString();
+}
 
 } // namespace
 
@@ -176,37 +215,17 @@ ChaveDocumento cl_TorresTir::chave(const RecordSet &rs, int row) const
 
 QString cl_TorresTir::FormataTexto(const QVariant &valor, int n)
 {
-    QString campo = QString(sTrataNulos(valor) + QString(n, u' ')).left(n);
-    campo.replace(u';', u' ');
-    return campo + Fim;
+    return textoFixo(valor, n) + Fim;
 }
 
 QString cl_TorresTir::FormataNumero(const QVariant &valor, int n, int coluna)
 {
-    Currency numero;
-    if (!valor.isNull()) {
-        const std::optional<Currency> lido = Currency::fromVariant(valor);
-        if (!lido) {
-            MensagemSimples(QStringLiteral("Erro 13\r\n(Tipos incompatíveis)\r\n"
-                                           "Na função FormataNumero do cl_TorresTir - Coluna ")
-                            + QString::number(coluna));
-            return QString(n, u'0') + Fim;
-        }
-        numero = *lido;
-    }
-    // Any whole amount is written without decimals, however large.
-    const bool inteiro = numero.raw() % Currency::Scale == 0;
-    const QString texto =
-        formatNumber(numero, inteiro ? QStringLiteral("######") : QStringLiteral("######.##"));
-    QString campo = QString(QString(n, u'0') + texto).right(n);
-    campo.replace(u',', u'.');
-    return campo + Fim;
+    return numeroFixo(valor, n, coluna) + Fim;
 }
 
 QString cl_TorresTir::FormataData(const QVariant &valor)
 {
-    const QDateTime dt = Db::readDateTime(valor);
-    return (dt.isValid() ? formatDate(dt, QStringLiteral("yyyy.mm.dd")) : QString()) + Fim;
+    return dataFixa(valor) + Fim;
 }
 
 void cl_TorresTir::abreFicheiros(ExecucaoExportacao &run)
@@ -226,40 +245,39 @@ void cl_TorresTir::exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao
     if (!m_envios || !m_destinatarios)
         throw ErroExportacao(QStringLiteral("Os ficheiros não estão abertos."));
     const auto v = [&](int c) { return rs.value(row, c); };
-    const auto T = [&](int c, int n) { return FormataTexto(v(c), n); };
-    const auto N = [&](int c, int n) { return FormataNumero(v(c), n, c); };
+    const auto T = [&](int c, int n) { return textoFixo(v(c), n); };
+    const auto N = [&](int c, int n) { return numeroFixo(v(c), n, c); };
     const auto zero = [&](int c) { return cTrataNulos(v(c)) == Currency(); };
     // Counts and weights that are 0 leave their field empty.
-    const auto NouVazio = [&](int c, int n) { return zero(c) ? Fim : N(c, n); };
+    const auto NouVazio = [&](int c, int n) { return zero(c) ? QString() : N(c, n); };
 
-    QString envio = sTrataNulos(v(NR_Conta)).trimmed() + Fim;
-    envio += T(NR_EXTERNO, 10) + FormataData(v(Data)) + T(Nome_Des, 50) + T(MORADADSG, 50)
-             + T(CDPOSTDSG, 10) + NouVazio(Volumes_Qtd, 5) + NouVazio(Volumes_Peso, 9)
-             + T(OBSERV, 50) + N(V_Reembols, 11) + T(Tipo_Pag, 1) + N(Taxa_Iva, 2) + N(V_Fac, 11)
-             + T(Pagador, 1) + T(Trans_Gran, 1) + T(Livre, 50) + T(CDPOSTDSG, 10) + T(Livre2, 30)
-             + T(LOCALDSG, 25) + NouVazio(Paletes_Qtd, 9) + NouVazio(Paletes_Peso, 9)
-             + T(INST_Exp2, 50) + T(Livre3, 50) + T(Marcas1, 15) + T(Marcas2, 15) + T(Natur1, 20)
-             + T(Natur2, 20);
-    // Unit flags: 0 = the weight is the volumes', 1 = the pallets'.
-    envio += (zero(Volumes_Peso) ? QString() : QStringLiteral("0")) + Fim;
-    envio += (zero(Paletes_Peso) ? QString() : QStringLiteral("1")) + Fim;
-    envio += T(Cod_Dest, 10) + N(V_Extra, 10) + T(Livre4, 6) + T(EMAIL, 100) + T(Contrib_D, 15)
-             + T(Cod_Merc, 10) + N(Comprov, 3) + T(Nr_User, 15) + T(Nome_Exp, 50)
-             + T(Morada_Exp, 50) + T(Postal_Exp, 10) + T(Local_exp, 25) + N(Nr_Palgest, 15);
+    QStringList envio{
+        sTrataNulos(v(NR_Conta)).trimmed(), T(NR_EXTERNO, 10), dataFixa(v(Data)), T(Nome_Des, 50),
+        T(MORADADSG, 50), T(CDPOSTDSG, 10), NouVazio(Volumes_Qtd, 5), NouVazio(Volumes_Peso, 9),
+        T(OBSERV, 50), N(V_Reembols, 11), T(Tipo_Pag, 1), N(Taxa_Iva, 2), N(V_Fac, 11), T(Pagador, 1),
+        T(Trans_Gran, 1), T(Livre, 50), T(CDPOSTDSG, 10), T(Livre2, 30), T(LOCALDSG, 25),
+        NouVazio(Paletes_Qtd, 9), NouVazio(Paletes_Peso, 9), T(INST_Exp2, 50), T(Livre3, 50),
+        T(Marcas1, 15), T(Marcas2, 15), T(Natur1, 20), T(Natur2, 20),
+        // Unit flags: 0 = the weight is the volumes', 1 = the pallets'.
+        zero(Volumes_Peso) ? QString() : QStringLiteral("0"),
+        zero(Paletes_Peso) ? QString() : QStringLiteral("1"),
+        T(Cod_Dest, 10), N(V_Extra, 10), T(Livre4, 6), T(EMAIL, 100), T(Contrib_D, 15), T(Cod_Merc, 10),
+        N(Comprov, 3), T(Nr_User, 15), T(Nome_Exp, 50), T(Morada_Exp, 50), T(Postal_Exp, 10),
+        T(Local_exp, 25), N(Nr_Palgest, 15),
+    };
     for (int c = Nr_Palgest + 1; c <= Nr_Palgest + 4; ++c)
-        envio += N(c, 5);
-    envio += T(Matricula, 15) + T(Reboque, 15);
+        envio << N(c, 5);
+    envio << T(Matricula, 15) << T(Reboque, 15);
     // The payment mode only matters when there is something to collect.
-    envio += zero(V_Reembols) ? QStringLiteral(" ;") : T(Modo_Reem, 1);
-    envio += formatDate(momento().addDays(1), QStringLiteral("yyyy.mm.dd")) + Fim;
-    envio += T(Nr_Extern2, 80) + T(Contacto, 15) + T(Pais_Dest, 3) + N(Tipo_Servico, 2)
-             + T(Cod_At, 30);
-    m_envios->writeLine(envio);
+    envio << (zero(V_Reembols) ? QStringLiteral(" ") : T(Modo_Reem, 1));
+    envio << formatDate(momento().addDays(1), QStringLiteral("yyyy.mm.dd"));
+    envio << T(Nr_Extern2, 80) << T(Contacto, 15) << T(Pais_Dest, 3) << N(Tipo_Servico, 2) << T(Cod_At, 30);
+    m_envios->writeLine(layouts::torrestirEnvios().junta(envio));
 
-    m_destinatarios->writeLine(T(Cod_Dest, 10) + T(Nome_Des, 50) + T(Morada_Des, 50)
-                               + T(DES_P_Des, 25) + T(Postal_Des, 10) + T(Contacto, 15)
-                               + T(Contrib_D, 15) + T(NR_Conta, 10) + T(INST_EXP, 50)
-                               + T(INST_EXP2, 50) + T(EMAIL, 50) + T(Pais_Dest, 3));
+    m_destinatarios->writeLine(layouts::torrestirDestinatarios().junta(
+        {T(Cod_Dest, 10), T(Nome_Des, 50), T(Morada_Des, 50), T(DES_P_Des, 25), T(Postal_Des, 10),
+         T(Contacto, 15), T(Contrib_D, 15), T(NR_Conta, 10), T(INST_EXP, 50), T(INST_EXP2, 50),
+         T(EMAIL, 50), T(Pais_Dest, 3)}));
 
     // Marked from the key columns: a series may itself contain "/".
     const ChaveDocumento k = chave(rs, row);

@@ -1,5 +1,6 @@
 #include "cl_urbanos.h"
 
+#include "carriers/layoutsseparados.h"
 #include "carriers/layouturbanos.h"
 #include "exports/diario.h"
 #include "exports/execucaoexportacao.h"
@@ -33,8 +34,6 @@ std::function<void(const QString &)> &abridor()
     return f;
 }
 
-const QString CabecalhoControlo = QStringLiteral(
-    "Documento;Código;Cliente;Valor ;Morada;Código Postal;Localidade;Pacotes;Observações");
 const QString Transportadora = QStringLiteral("URBANOS");
 
 // The qualifying lines of a document: an article, a normal line, a quantity.
@@ -352,7 +351,7 @@ bool cl_urbanos::Ficheiros_Abrir()
             exec->artigos->writeLine(inicio(QStringLiteral("MATERIALMASTER")));
         }
         exec->controlo = &exec->run.abreFicheiro(juntaPasta(pasta, QStringLiteral("Control_") + hora + QStringLiteral(".csv")));
-        exec->controlo->writeLine(CabecalhoControlo);
+        exec->controlo->writeLine(layouts::controlo().cabecalho());
         exec->cabecalho.emplace(bd->prepare(SqlCabecalho));
         if (ficheirosFixos())
             exec->linhas.emplace(bd->prepare(SqlLinhas));
@@ -458,7 +457,7 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
             comoTexto(c("Pacotes")),
             LimpaTexto(TextoDeNulo(c("Observacoes"))),
         };
-        m_exec->controlo->writeLine(controlo.join(u';'));
+        m_exec->controlo->writeLine(layouts::controlo().junta(controlo));
 
         if (ficheirosFixos()) {
             const RecordSet linhas = m_exec->linhas->query(chave);

@@ -1,6 +1,7 @@
 #include "proalliance.h"
 
 #include "carriers/escritordia.h"
+#include "carriers/layoutsseparados.h"
 #include "exports/diario.h"
 #include "exports/execucaoexportacao.h"
 #include "platform/clock.h"
@@ -314,7 +315,7 @@ void ProAlliance::AddEntradas(const RecordSet &rs)
         campos << camposStock(rs, r);
         campos << FormataData(QString()) << TraCod.left(2) << MerCod.left(2) << obs.mid(0, 70)
                << obs.mid(70, 70);
-        m_run->entradas->writeLine(campos.join(u';'));
+        m_run->entradas->writeLine(layouts::torresTirEntradas().junta(campos));
         m_entradaEscrita = true;
     }
 }
@@ -353,7 +354,7 @@ void ProAlliance::AddSaidas(const RecordSet &rs)
         const bool cobranca = !m_modoPagamento.trimmed().isEmpty() && meio == m_modoPagamento.toUpper();
         campos << (cobranca ? FormataNumero(rs.value(r, u"TotalDoc"_s), 17) : FormataNumero(0, 17));
         campos << FormataData(rs.value(r, u"ExpDatEtd"_s)) << obs.mid(0, 70) << obs.mid(70, 70);
-        m_run->saidas->writeLine(campos.join(u';'));
+        m_run->saidas->writeLine(layouts::torresTirSaidas().junta(campos));
         m_saidaEscrita = true;
     }
 }

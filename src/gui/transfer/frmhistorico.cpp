@@ -1,6 +1,7 @@
 #include "frmhistorico.h"
 
 #include "carriers/escritordia.h"
+#include "carriers/layoutsseparados.h"
 #include "carriers/layouturbanos.h"
 #include "carriers/proalliance.h"
 #include "edi/layoutedi.h"
@@ -548,7 +549,13 @@ void frmHistorico::btPrevisualizar_Click()
     janela->setWindowTitle(QDir::toNativeSeparators(ficheiro));
     auto *previsao = new PrevisaoFicheiro(janela);
     previsao->setObjectName(u"Previsao"_s);
-    previsao->defineLayout(layoutFixo(m_escolhida->tipo, QFileInfo(ficheiro).fileName()));
+    // A fixed-width file with a description of its records shows them under
+    // the cursor; a separated file is shown as a table of its fields.
+    const QString nome = QFileInfo(ficheiro).fileName();
+    if (const LayoutFicheiro *fixo = layoutFixo(m_escolhida->tipo, nome))
+        previsao->defineLayout(fixo);
+    else if (const LayoutSeparado *separado = carriers::layoutSeparadoDoFicheiro(m_escolhida->tipo, nome))
+        previsao->defineLayoutSeparado(separado);
     previsao->abre(ficheiro);
     auto *l = new QVBoxLayout(janela);
     l->addWidget(previsao);

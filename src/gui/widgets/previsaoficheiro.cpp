@@ -1,14 +1,17 @@
 #include "previsaoficheiro.h"
 
 #include "platform/layoutregisto.h"
+#include "platform/layoutseparado.h"
 #include "platform/partnerfile.h"
 
+#include <QAbstractTableModel>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -27,6 +30,59 @@ QString semBrancosNoFim(QString valor)
 }
 
 } // namespace
+
+/// The records of a separated file: each row the values of one line, as
+/// they are in the file, headed by its line number.
+class ModeloRegistos : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void define(QStringList campos, QList<int> linhas, QList<QStringList> valores)
+    {
+        beginResetModel();
+        m_campos = std::move(campos);
+        m_linhas = std::move(linhas);
+        m_valores = std::move(valores);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &pai = {}) const override
+    {
+        return pai.isValid() ? 0 : int(m_valores.size());
+    }
+    int columnCount(const QModelIndex &pai = {}) const override
+    {
+        return pai.isValid() ? 0 : int(m_campos.size());
+    }
+
+    QVariant data(const QModelIndex &i, int papel) const override
+    {
+        if (!i.isValid() || (papel != Qt::DisplayRole && papel != Qt::ToolTipRole))
+            return {};
+        const QStringList &v = m_valores.at(i.row());
+        return i.column() < v.size() ? QVariant(v.at(i.column())) : QVariant();
+    }
+
+    QVariant headerData(int seccao, Qt::Orientation o, int papel) const override
+    {
+        if (papel != Qt::DisplayRole)
+            return {};
+        if (o == Qt::Horizontal)
+            return seccao < m_campos.size() ? QVariant(m_campos.at(seccao)) : QVariant();
+        return seccao < m_linhas.size() ? QVariant(m_linhas.at(seccao)) : QVariant();
+    }
+
+    const QStringList &campos() const { return m_campos; }
+    int linha(int row) const { return m_linhas.at(row); }
+    const QStringList &valores(int row) const { return m_valores.at(row); }
+    int rowDaLinha(int linha) const { return int(m_linhas.indexOf(linha)); }
+
+private:
+    QStringList m_campos;
+    QList<int> m_linhas;
+    QList<QStringList> m_valores;
+};
 
 /// Column numbers over the text: a tick per column, a longer one every five,
 /// the number every ten; the columns of the current field are shaded. It
@@ -94,6 +150,14 @@ PrevisaoFicheiro::PrevisaoFicheiro(QWidget *parent) : QWidget(parent)
     m_texto->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_texto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_regua = new ReguaColunas(m_texto, this);
+    m_modelo = new ModeloRegistos(this);
+    m_tabela = new QTableView(this);
+    m_tabela->setModel(m_modelo);
+    m_tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tabela->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Fixed pitch, so that the blanks padding a value can be told.
+    m_tabela->setFont(m_texto->font());
+    m_tabela->hide();
     m_estado = new QLabel(this);
     m_estado->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // A long value must not widen the window.
@@ -104,9 +168,12 @@ PrevisaoFicheiro::PrevisaoFicheiro(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(m_regua);
     layout->addWidget(m_texto, 1);
+    layout->addWidget(m_tabela, 1);
     layout->addWidget(m_estado);
 
     connect(m_texto, &QPlainTextEdit::cursorPositionChanged, this, &PrevisaoFicheiro::actualizaEstado);
+    connect(m_tabela->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &PrevisaoFicheiro::actualizaEstado);
     actualizaEstado();
 }
 
@@ -115,6 +182,21 @@ PrevisaoFicheiro::~PrevisaoFicheiro() = default;
 void PrevisaoFicheiro::defineLayout(const LayoutFicheiro *layout)
 {
     m_layout = layout;
+    if (layout)
+        defineLayoutSeparado(nullptr);
+    else
+        actualizaEstado();
+}
+
+void PrevisaoFicheiro::defineLayoutSeparado(const LayoutSeparado *layout)
+{
+    m_separado = layout;
+    if (layout)
+        m_layout = nullptr;
+    m_regua->setVisible(layout == nullptr);
+    m_texto->setVisible(layout == nullptr);
+    m_tabela->setVisible(layout != nullptr);
+    preencheTabela();
     actualizaEstado();
 }
 
@@ -126,7 +208,35 @@ void PrevisaoFicheiro::mostra(const QByteArray &bytes)
         texto.chop(1); // the last record's line end opens no line of its own
     m_texto->setPlainText(texto);
     m_texto->moveCursor(QTextCursor::Start);
+    preencheTabela();
     actualizaEstado();
+}
+
+void PrevisaoFicheiro::preencheTabela()
+{
+    if (!m_separado) {
+        m_modelo->define({}, {}, {});
+        return;
+    }
+    QList<int> linhas;
+    QList<QStringList> valores;
+    qsizetype colunas = m_separado->campos().size();
+    const QString texto = m_texto->toPlainText();
+    if (!texto.isEmpty()) {
+        const QList<QStringView> partes = QStringView(texto).split(u'\n');
+        for (qsizetype i = m_separado->temCabecalho() ? 1 : 0; i < partes.size(); ++i) {
+            linhas.push_back(int(i) + 1);
+            valores.push_back(m_separado->divide(partes.at(i)));
+            colunas = std::max(colunas, valores.constLast().size());
+        }
+    }
+    QStringList cabecalhos = m_separado->campos();
+    while (cabecalhos.size() < colunas)
+        cabecalhos.push_back(tr("Campo %1").arg(cabecalhos.size() + 1));
+    m_modelo->define(std::move(cabecalhos), std::move(linhas), std::move(valores));
+    m_tabela->resizeColumnsToContents();
+    if (m_modelo->rowCount() > 0)
+        m_tabela->setCurrentIndex(m_modelo->index(0, 0));
 }
 
 bool PrevisaoFicheiro::abre(const QString &caminho)
@@ -143,6 +253,12 @@ bool PrevisaoFicheiro::abre(const QString &caminho)
 
 void PrevisaoFicheiro::posiciona(int linha, int coluna)
 {
+    if (m_separado) {
+        const int row = m_modelo->rowDaLinha(linha);
+        if (row >= 0 && coluna >= 1 && coluna <= m_modelo->columnCount())
+            m_tabela->setCurrentIndex(m_modelo->index(row, coluna - 1));
+        return;
+    }
     const QTextBlock bloco = m_texto->document()->findBlockByNumber(linha - 1);
     if (!bloco.isValid())
         return;
@@ -158,6 +274,10 @@ QString PrevisaoFicheiro::textoEstado() const
 
 void PrevisaoFicheiro::actualizaEstado()
 {
+    if (m_separado) {
+        actualizaEstadoTabela();
+        return;
+    }
     const QTextCursor cursor = m_texto->textCursor();
     const QString linha = cursor.block().text();
     const int coluna = cursor.positionInBlock() + 1;
@@ -198,6 +318,28 @@ void PrevisaoFicheiro::actualizaEstado()
     }
     m_texto->setExtraSelections(destaque);
     m_regua->marca(inicio, fim);
+    m_estado->setText(estado);
+}
+
+void PrevisaoFicheiro::actualizaEstadoTabela()
+{
+    const QModelIndex i = m_tabela->currentIndex();
+    if (!i.isValid()) {
+        m_estado->setText(m_modelo->rowCount() == 0 ? tr("Sem registos") : QString());
+        return;
+    }
+    const QStringList &valores = m_modelo->valores(i.row());
+    QString estado = tr("Linha %1, campo %2 %3: ")
+                         .arg(m_modelo->linha(i.row()))
+                         .arg(i.column() + 1)
+                         .arg(m_modelo->campos().at(i.column()));
+    // The value as written, padding blanks included.
+    estado += i.column() < valores.size() ? tr("«%1»").arg(valores.at(i.column())) : tr("sem valor");
+    if (valores.size() != m_separado->campos().size())
+        estado += tr(" — a linha tem %1 campos, o registo %2 tem %3")
+                      .arg(valores.size())
+                      .arg(m_separado->nome())
+                      .arg(m_separado->campos().size());
     m_estado->setText(estado);
 }
 
