@@ -215,6 +215,28 @@ private slots:
         escritos.sort();
         referencias.sort();
         QCOMPARE(escritos, referencias);
+
+        // A carrier export again in the same second (the clock stands still
+        // here) keeps the first run's files: the second names its files once
+        // the clock has passed that second. Only a fixed name is rewritten.
+        if (!args.contains(u"--date"_s))
+            return;
+        const Run outra = cli(QStringList{u"--config"_s, dir + u"/zunEdi.zun"_s, u"export"_s} + args
+                                  + QStringList{u"--include-sent"_s},
+                              {{u"ZUNEDI_NOW"_s, u"2026-12-12T18:30:00"_s}});
+        QVERIFY2(outra.code == 0, qPrintable(outra.err));
+        const QStringList segundos = outra.out.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(!segundos.isEmpty());
+        for (const QString &f : segundos) {
+            const QString nome = f.mid(saida.size());
+            QVERIFY2(nome == u"DEST.txt"_s || !escritos.contains(nome), qPrintable(nome));
+            QVERIFY2(nome == u"DEST.txt"_s || nome.contains(u"183001"_s), qPrintable(nome));
+            QVERIFY(QFileInfo::exists(f));
+        }
+        for (const QString &nome : std::as_const(escritos)) {
+            if (nome != u"DEST.txt"_s)
+                ZUNEDI_COMPARE_REFERENCE(zunedi::teste::leBytes(saida + nome), u"cli/"_s + tipo + u'/' + nome);
+        }
     }
 
     // The processing screen's types take its selection as options. The demo

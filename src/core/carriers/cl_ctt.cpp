@@ -296,13 +296,22 @@ bool cl_Ctt::GerarTxt(RecordSet &rs)
         const QString pasta = config::LeDirectoria(ficheiroConfiguracao).trimmed();
         if (pasta.isEmpty())
             throw ErroExportacao(QStringLiteral("A directoria de ficheiros não está configurada."));
-        const QDateTime agora = Clock::now();
+        QDateTime agora = Clock::now();
 
         ExecucaoExportacao run(*bd, config::CTT);
         // AbreFicheiro
-        PartnerFile &f = run.abreFicheiro(
-            juntaPasta(pasta, QStringLiteral("Ctt_") + formatDate(agora, QStringLiteral("yyyymmdd_hhMMss"))
-                                  + QStringLiteral(".txt")));
+        const auto abre = [&]() -> PartnerFile & {
+            return run.abreFicheiro(juntaPasta(
+                pasta, QStringLiteral("Ctt_") + formatDate(agora, QStringLiteral("yyyymmdd_hhMMss"))
+                           + QStringLiteral(".txt")));
+        };
+        PartnerFile *ficheiro = &abre();
+        while (run.nomeOcupado()) {
+            run.descarta(*ficheiro);
+            agora = Clock::aposSegundo(agora);
+            ficheiro = &abre();
+        }
+        PartnerFile &f = *ficheiro;
 
         // GeraFicheiro
         funcao = QStringLiteral("GeraFicheiro");

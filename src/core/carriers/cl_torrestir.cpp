@@ -4,6 +4,7 @@
 #include "config/configuracao.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
+#include "platform/fixedrecord.h"
 #include "platform/folders.h"
 #include "platform/formats.h"
 #include "platform/mensagem.h"
@@ -41,7 +42,7 @@ const QString Fim = QStringLiteral(";");
 
 QString textoFixo(const QVariant &valor, int n)
 {
-    QString campo = QString(sTrataNulos(valor) + QString(n, u' ')).left(n);
+    QString campo = QString(comoEscrito(sTrataNulos(valor)) + QString(n, u' ')).left(n);
     campo.replace(u';', u' ');
     return campo;
 }
@@ -237,7 +238,8 @@ void cl_TorresTir::abreFicheiros(ExecucaoExportacao &run)
     m_envios = &run.abreFicheiro(juntaPasta(
         pasta, QStringLiteral("EDI") + formatDate(momento(), QStringLiteral("yyyymmddhhMMss"))
                    + QStringLiteral(".txt")));
-    m_destinatarios = &run.abreFicheiro(juntaPasta(pasta, QStringLiteral("DEST.txt")));
+    m_destinatarios = &run.abreFicheiro(juntaPasta(pasta, QStringLiteral("DEST.txt")),
+                                        ExecucaoExportacao::Nome::Substituivel);
 }
 
 void cl_TorresTir::exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao &run)

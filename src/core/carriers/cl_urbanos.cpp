@@ -229,7 +229,7 @@ QString cl_urbanos::FormataCampo(const QVariant &valor, const QString &formato, 
 {
     const QString f = formato.toUpper();
     if (f == u"A") {
-        return comoTexto(valor).leftJustified(tamanho, u' ', true);
+        return comoEscrito(comoTexto(valor)).leftJustified(tamanho, u' ', true);
     }
     if (f == u"N") {
         const int largura = decimais < 1 ? tamanho : tamanho + decimais + 1;
@@ -328,30 +328,38 @@ bool cl_urbanos::Ficheiros_Abrir()
 
         m_linhas = 0;
         m_documentos = 0;
-        auto exec = std::make_unique<Execucao>(*bd, ficheirosFixos() ? config::Urbanos : config::TAS);
-        exec->momento = Clock::now();
-        const QString hora = formatDate(exec->momento, QStringLiteral("yyyymmddhhMMss"));
-        const QString data8 = formatDate(exec->momento, QStringLiteral("yyyymmdd"));
-        const QString hora6 = formatDate(exec->momento, QStringLiteral("hhMMss"));
-        auto inicio = [&](const QString &tipoFicheiro) {
-            Registo r(urbanos::registoFIL());
-            r.texto(u"Empresa", m_cfg.NomeEmpresa);
-            r.texto(u"Transportadora", Transportadora);
-            r.texto(u"TipoFicheiro", tipoFicheiro);
-            r.cru(u"Data", data8);
-            r.cru(u"Hora", hora6);
-            return r.text();
-        };
-        if (ficheirosFixos()) {
-            exec->entregas = &exec->run.abreFicheiro(
-                juntaPasta(pasta, m_cfg.NomeEmpresa + QStringLiteral("_DN_") + hora + QStringLiteral("_SP")));
-            exec->entregas->writeLine(inicio(QStringLiteral("DELIVERYNOTES")));
-            exec->artigos = &exec->run.abreFicheiro(
-                juntaPasta(pasta, m_cfg.NomeEmpresa + QStringLiteral("_MM_") + hora + QStringLiteral("_SP")));
-            exec->artigos->writeLine(inicio(QStringLiteral("MATERIALMASTER")));
+        std::unique_ptr<Execucao> exec;
+        QDateTime momento = Clock::now();
+        // Files named after a second an earlier run already used are named
+        // again once the clock has passed it.
+        for (;; momento = Clock::aposSegundo(momento)) {
+            exec = std::make_unique<Execucao>(*bd, ficheirosFixos() ? config::Urbanos : config::TAS);
+            exec->momento = momento;
+            const QString hora = formatDate(exec->momento, QStringLiteral("yyyymmddhhMMss"));
+            const QString data8 = formatDate(exec->momento, QStringLiteral("yyyymmdd"));
+            const QString hora6 = formatDate(exec->momento, QStringLiteral("hhMMss"));
+            auto inicio = [&](const QString &tipoFicheiro) {
+                Registo r(urbanos::registoFIL());
+                r.texto(u"Empresa", m_cfg.NomeEmpresa);
+                r.texto(u"Transportadora", Transportadora);
+                r.texto(u"TipoFicheiro", tipoFicheiro);
+                r.cru(u"Data", data8);
+                r.cru(u"Hora", hora6);
+                return r.text();
+            };
+            if (ficheirosFixos()) {
+                exec->entregas = &exec->run.abreFicheiro(
+                    juntaPasta(pasta, m_cfg.NomeEmpresa + QStringLiteral("_DN_") + hora + QStringLiteral("_SP")));
+                exec->entregas->writeLine(inicio(QStringLiteral("DELIVERYNOTES")));
+                exec->artigos = &exec->run.abreFicheiro(
+                    juntaPasta(pasta, m_cfg.NomeEmpresa + QStringLiteral("_MM_") + hora + QStringLiteral("_SP")));
+                exec->artigos->writeLine(inicio(QStringLiteral("MATERIALMASTER")));
+            }
+            exec->controlo = &exec->run.abreFicheiro(juntaPasta(pasta, QStringLiteral("Control_") + hora + QStringLiteral(".csv")));
+            exec->controlo->writeLine(layouts::controlo().cabecalho());
+            if (!exec->run.nomeOcupado())
+                break;
         }
-        exec->controlo = &exec->run.abreFicheiro(juntaPasta(pasta, QStringLiteral("Control_") + hora + QStringLiteral(".csv")));
-        exec->controlo->writeLine(layouts::controlo().cabecalho());
         exec->cabecalho.emplace(bd->prepare(SqlCabecalho));
         if (ficheirosFixos())
             exec->linhas.emplace(bd->prepare(SqlLinhas));

@@ -41,9 +41,14 @@ bool EscritorTransportadora::Ficheiros_Abrir()
         if (!bd)
             throw std::logic_error("sem ligação à base de dados");
         m_momento = Clock::now();
-        m_run = std::make_unique<ExecucaoExportacao>(*bd, TipoDeExportacao);
-        abreFicheiros(*m_run);
-        return true;
+        for (;;) {
+            m_run = std::make_unique<ExecucaoExportacao>(*bd, TipoDeExportacao);
+            abreFicheiros(*m_run);
+            if (!m_run->nomeOcupado())
+                return true;
+            m_run.reset(); // nothing written yet: its temporary files go
+            m_momento = Clock::aposSegundo(m_momento);
+        }
     } catch (const std::exception &e) {
         falha(e, QStringLiteral("Ficheiros_Abrir"));
     }

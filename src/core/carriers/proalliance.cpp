@@ -244,12 +244,18 @@ bool ProAlliance::Ficheiros_Abrir(const QString &Dog, const QString &CPLE)
         const QString pasta = config::LeDirectoria(ficheiroConfiguracao).trimmed();
         if (pasta.isEmpty())
             throw ErroExportacao(u"A directoria de ficheiros não está configurada."_s);
-        const QString momento = formatDate(Clock::now(), u"yyyymmddhhMMss"_s);
-
-        auto run = std::make_unique<Execucao>(*bd);
+        QDateTime agora = Clock::now();
+        std::unique_ptr<Execucao> run;
+        for (;;) {
+            const QString momento = formatDate(agora, u"yyyymmddhhMMss"_s);
+            run = std::make_unique<Execucao>(*bd);
+            run->entradas = &run->run.abreFicheiro(juntaPasta(pasta, u"edi"_s + Dog + CPLE + momento + u".txt"_s));
+            run->saidas = &run->run.abreFicheiro(juntaPasta(pasta, u"recolha"_s + CPLE + momento + u".txt"_s));
+            if (!run->run.nomeOcupado())
+                break;
+            agora = Clock::aposSegundo(agora);
+        }
         run->contribuinte = cfg.ContribuinteTransportadora;
-        run->entradas = &run->run.abreFicheiro(juntaPasta(pasta, u"edi"_s + Dog + CPLE + momento + u".txt"_s));
-        run->saidas = &run->run.abreFicheiro(juntaPasta(pasta, u"recolha"_s + CPLE + momento + u".txt"_s));
         // Created outside the export's transaction, so that two exports
         // meeting a database without the table both find it afterwards.
         SqlDialect(bd->engine()).criaTabelaTorresTirCodigo(*bd);

@@ -47,7 +47,7 @@ ExecucaoExportacao::~ExecucaoExportacao()
     m_files.clear(); // uncommitted files remove their temporary copies
 }
 
-PartnerFile &ExecucaoExportacao::abreFicheiro(const QString &path)
+PartnerFile &ExecucaoExportacao::abreFicheiro(const QString &path, Nome nome)
 {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
@@ -56,14 +56,24 @@ PartnerFile &ExecucaoExportacao::abreFicheiro(const QString &path)
     auto file = std::make_unique<PartnerFile>();
     if (!file->open(path))
         throw ErroExportacao(file->errorString());
+    if (nome == Nome::Substituivel)
+        m_substituiveis.insert(file.get());
     m_files.push_back(std::move(file));
     return *m_files.back();
+}
+
+bool ExecucaoExportacao::nomeOcupado() const
+{
+    return std::any_of(m_files.cbegin(), m_files.cend(), [&](const std::unique_ptr<PartnerFile> &f) {
+        return !m_substituiveis.contains(f.get()) && QFileInfo::exists(f->path());
+    });
 }
 
 void ExecucaoExportacao::descarta(PartnerFile &file)
 {
     for (auto it = m_files.begin(); it != m_files.end(); ++it) {
         if (it->get() == &file) {
+            m_substituiveis.remove(&file);
             (*it)->discard();
             m_files.erase(it);
             return;

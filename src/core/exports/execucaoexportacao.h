@@ -37,9 +37,19 @@ public:
     ExecucaoExportacao(const ExecucaoExportacao &) = delete;
     ExecucaoExportacao &operator=(const ExecucaoExportacao &) = delete;
 
+    /// Whether a file may take the place of one of the same name: a file
+    /// named after the run's time must never replace an earlier run's file
+    /// (whose documents are marked); a file of a fixed name is written anew
+    /// by every run.
+    enum class Nome { Unico, Substituivel };
+
     /// Opens a partner file of the run. Throws ErroExportacao when the folder
     /// does not exist or cannot be written.
-    PartnerFile &abreFicheiro(const QString &path);
+    PartnerFile &abreFicheiro(const QString &path, Nome nome = Nome::Unico);
+    /// Whether a file of the run that must not replace another would: an
+    /// earlier run took the name (in the same second). The writer then names
+    /// its files again once the clock has passed that second.
+    bool nomeOcupado() const;
 
     /// Drops a file of the run (an empty second file, say): nothing of it is kept.
     void descarta(PartnerFile &file);
@@ -82,6 +92,7 @@ private:
     Db &m_db;
     std::unique_ptr<Db::Transaction> m_tx;
     std::vector<std::unique_ptr<PartnerFile>> m_files;
+    QSet<const PartnerFile *> m_substituiveis;
     struct Marcador;
     std::vector<std::unique_ptr<Marcador>> m_marcadores;
     int m_marcados = 0;

@@ -1,6 +1,9 @@
 #include "clock.h"
 
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -27,6 +30,24 @@ QDateTime Clock::now()
     const QDateTime now = QDateTime::currentDateTime();
     // Whole seconds: file names and stamps never show more.
     return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+}
+
+QDateTime Clock::aposSegundo(const QDateTime &instante)
+{
+    const bool fixo = fixedInstant().has_value()
+                      || QDateTime::fromString(qEnvironmentVariable("ZUNEDI_NOW"),
+                                               QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                             .isValid();
+    if (fixo) {
+        setFixed(instante.addSecs(1));
+        return now();
+    }
+    for (;;) {
+        const QDateTime t = now();
+        if (t > instante)
+            return t;
+        QThread::msleep(ulong(std::max(1, 1000 - QTime::currentTime().msec())));
+    }
 }
 
 void Clock::setFixed(const QDateTime &instant)

@@ -12,6 +12,10 @@ class Clock
 public:
     static QDateTime now();
     static QDate today() { return now().date(); }
+    /// The time once the clock has passed the second of `instante`: waits for
+    /// the next second. A fixed clock is moved on by that second instead, so
+    /// scripted runs and tests stay repeatable.
+    static QDateTime aposSegundo(const QDateTime &instante);
     /// Fixes the clock for the rest of the process (tests); an invalid value
     /// returns to the environment or the system clock.
     static void setFixed(const QDateTime &instant);

@@ -4,23 +4,44 @@
 
 namespace zunedi {
 
+QString comoEscrito(const QString &text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); }))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate()) {
+            out += c;
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        out += u'?';
+    }
+    return out;
+}
+
 FixedRecord::FixedRecord(int width)
     : m_text(std::max(width, 0), u' ')
 {
 }
 
-void FixedRecord::put(int pos, int len, const QString &text)
+void FixedRecord::put(int pos, int len, const QString &texto)
 {
     if (pos < 1 || pos > width() || len <= 0)
         return;
+    const QString text = comoEscrito(texto);
     const qsizetype n = std::min<qsizetype>({len, text.size(), width() - pos + 1});
     m_text.replace(pos - 1, n, text.constData(), n);
 }
 
-void FixedRecord::putRight(int pos, int len, const QString &text, QChar fill)
+void FixedRecord::putRight(int pos, int len, const QString &texto, QChar fill)
 {
     if (pos < 1 || pos > width() || len <= 0)
         return;
+    const QString text = comoEscrito(texto);
     const QString field = text.size() >= len ? text.right(len) : text.rightJustified(len, fill);
     put(pos, len, field);
 }

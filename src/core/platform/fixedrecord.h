@@ -4,6 +4,12 @@
 
 namespace zunedi {
 
+/// The text with one unit per character a Windows-1252 file gets: a
+/// character beyond the Basic Multilingual Plane (two UTF-16 units, an emoji
+/// say) or a stray surrogate becomes the one "?" it is written as. Widths
+/// counted on this text are widths in the file.
+QString comoEscrito(const QString &text);
+
 /// A fixed-width record: a line of blanks over which fields are laid.
 /// Positions are 1-based, as the partner layouts number their columns; a field
 /// reaching past the record's width is cut at the width, and a field starting
@@ -15,6 +21,9 @@ public:
 
     int width() const { return int(m_text.size()); }
 
+    /// Texts are counted and cut by the characters written (comoEscrito), so
+    /// a record is always exactly its width in the file.
+    ///
     /// Left-aligned: the first `len` characters of `text` from column `pos`.
     /// Only the characters of the text are laid; the rest of the field keeps
     /// what it had (blanks on a fresh record), like a string overwritten in

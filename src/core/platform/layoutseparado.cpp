@@ -24,7 +24,13 @@ QString LayoutSeparado::junta(const QStringList &valores) const
     for (qsizetype i = 0; i < valores.size(); ++i) {
         if (i > 0)
             linha += m_separador;
-        linha += valores.at(i);
+        const QString &v = valores.at(i);
+        if (v.contains(m_separador)) {
+            QString limpo = v;
+            linha += limpo.replace(m_separador, substituto());
+        } else {
+            linha += v;
+        }
     }
     if (m_fecho == Fecho::CadaCampo && !valores.isEmpty())
         linha += m_separador;

@@ -39,9 +39,13 @@ public:
     /// The title line, as the writer writes it; empty when there is none.
     const QString &cabecalho() const { return m_cabecalho; }
 
-    /// The record text of these values, one per field and in field order.
-    /// The values are written as they are: a separator inside one is the
-    /// writer's to clean beforehand.
+    /// What a separator inside a value is written as, so that a value never
+    /// adds a field: a blank in "+" records, a "," in ";" records (as a
+    /// person would write it).
+    QChar substituto() const { return m_separador == u';' ? u',' : u' '; }
+
+    /// The record text of these values, one per field and in field order,
+    /// each separator inside a value written as substituto().
     QString junta(const QStringList &valores) const;
     /// A line split back into its field values. In the closed form the empty
     /// piece after the last separator is the line's end, not a field.

@@ -171,6 +171,23 @@ private slots:
         QCOMPARE(l ? l->nome() : QString(), layout);
     }
 
+    // Hostile text in every field of every layout: the line keeps exactly
+    // its fields, and each value arrives with its separators replaced.
+    void separadoresNosValores()
+    {
+        for (const LayoutSeparado *l : layouts::todos()) {
+            QStringList valores;
+            for (qsizetype i = 0; i < l->campos().size(); ++i)
+                valores << u"a;b+c"_s + QString(l->separador()) + u"d"_s;
+            const QStringList lidos = l->divide(l->junta(valores));
+            QCOMPARE(lidos.size(), l->campos().size());
+            QString esperado = valores.constFirst();
+            esperado.replace(l->separador(), l->substituto());
+            for (const QString &v : lidos)
+                QCOMPARE(v, esperado);
+        }
+    }
+
     // Field names are column titles and the preview's headers: one word
     // each, without accents, none repeated within a record; a title line
     // has one title per field.

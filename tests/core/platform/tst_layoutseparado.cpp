@@ -50,6 +50,14 @@ private slots:
         QCOMPARE(l.divide(linha), valores);
     }
 
+    // A separator inside a value never adds a field: a blank in "+"
+    // records, a "," in ";" records; the other separator stays.
+    void separadorDentroDoValor()
+    {
+        QCOMPARE(Fechado.junta({u"A+B"_s, u"+"_s, u"x;y"_s}), u"A B+ +x;y+"_s);
+        QCOMPARE(Juntado.junta({u"Rua 1; 2º"_s, u";;"_s, u"a+b"_s}), u"Rua 1, 2º;,,;a+b"_s);
+    }
+
     // Lines that no writer makes still split into what they hold: a closed
     // line missing its last separator keeps its last field, and extra or
     // missing fields are neither dropped nor invented.

@@ -1,8 +1,13 @@
-// The descriptions of the Urbanos fixed-width records: read back over lines
-// of the reference files (which cl_urbanos writes through the same
-// descriptions), and checked for fields that leave the record or overlap.
+// The descriptions of the fixed-width records (Urbanos, EDI invoice,
+// Dovuzira): read back over lines of the Urbanos reference files (which
+// cl_urbanos writes through the same descriptions), checked for fields that
+// leave the record or overlap, and filled with characters that take two
+// UTF-16 units, which must not make a record shorter in the file.
 
+#include "carriers/cl_torrestir.h"
+#include "carriers/cl_urbanos.h"
 #include "carriers/layouturbanos.h"
+#include "edi/layoutedi.h"
 #include "platform/partnerfile.h"
 #include "support/ficheirosreferencia.h"
 
@@ -23,6 +28,11 @@ QStringList linhasDe(const QString &nome)
     return PartnerFile::decodeCp1252(bytes).split(u"\r\n"_s);
 }
 
+QList<const LayoutFicheiro *> todosOsFicheiros()
+{
+    return {&urbanos::ficheiroDN(), &urbanos::ficheiroMM(), &edi::ff::ficheiro(), &edi::dovuzira::ficheiro()};
+}
+
 const LayoutFicheiro &layoutDe(const QString &nome)
 {
     return nome == FicheiroDN ? urbanos::ficheiroDN() : urbanos::ficheiroMM();
@@ -30,7 +40,7 @@ const LayoutFicheiro &layoutDe(const QString &nome)
 
 } // namespace
 
-class tst_LayoutUrbanos : public QObject
+class tst_LayoutsFixos : public QObject
 {
     Q_OBJECT
 
@@ -149,9 +159,9 @@ private slots:
     void camposDentroDaLargura_data()
     {
         QTest::addColumn<const LayoutRegisto *>("registo");
-        for (const LayoutFicheiro *f : {&urbanos::ficheiroDN(), &urbanos::ficheiroMM()}) {
+        for (const LayoutFicheiro *f : todosOsFicheiros()) {
             for (const LayoutRegisto *r : f->registos())
-                QTest::newRow(qPrintable(f->nome() + u' ' + r->identificador())) << r;
+                QTest::newRow(qPrintable(f->nome() + u' ' + r->nome())) << r;
         }
     }
 
@@ -162,7 +172,8 @@ private slots:
         QVERIFY(!campos.isEmpty());
         // The first field is the identifier the lines are recognised by.
         QCOMPARE(campos.first().posicao, 1);
-        QCOMPARE(campos.first().comprimento, registo->identificador().size());
+        if (!registo->identificador().isEmpty())
+            QCOMPARE(campos.first().comprimento, registo->identificador().size());
         QSet<QString> nomes;
         int ultimaColuna = 0;
         for (qsizetype i = 0; i < campos.size(); ++i) {
@@ -178,11 +189,44 @@ private slots:
         }
     }
 
+    // Every text field full of characters beyond Windows-1252, some of two
+    // UTF-16 units: the record keeps its width in the file, and each field
+    // holds as many written characters as it is long.
+    void caracteresLargos_data() { camposDentroDaLargura_data(); }
+    void caracteresLargos()
+    {
+        QFETCH(const LayoutRegisto *, registo);
+        const QString largo = u"😀ção€𝄞Ω"_s.repeated(40);
+        RegistoFixo r(*registo);
+        for (const CampoLayout &c : registo->campos()) {
+            if (c.numero > 1 || registo->identificador().isEmpty())
+                r.poe(c.nome, largo);
+        }
+        const QString texto = r.texto();
+        QCOMPARE(texto.size(), registo->largura());
+        QCOMPARE(PartnerFile::encodeCp1252(texto).size(), registo->largura());
+        const QString escrito = comoEscrito(largo);
+        for (const CampoLayout &c : registo->campos()) {
+            if (c.numero > 1 || registo->identificador().isEmpty())
+                QCOMPARE(texto.mid(c.posicao - 1, c.comprimento), escrito.left(c.comprimento));
+        }
+    }
+
+    // The writers that pad texts themselves count what is written too.
+    void textosAlinhadosPelosEscritores()
+    {
+        const QString valor = u"A😀B𝄞C"_s;
+        QCOMPARE(carriers::cl_urbanos::FormataCampo(valor, u"A"_s, 4, 0), u"A?B?"_s);
+        QCOMPARE(carriers::cl_urbanos::FormataCampo(valor, u"A"_s, 8, 0), u"A?B?C   "_s);
+        QCOMPARE(carriers::cl_TorresTir::FormataTexto(valor, 4), u"A?B?;"_s);
+        QCOMPARE(carriers::cl_TorresTir::FormataTexto(valor, 7), u"A?B?C  ;"_s);
+    }
+
     void campoDesconhecido()
     {
         QVERIFY_THROWS_EXCEPTION(std::logic_error, urbanos::registoL02().campo(u"Inexistente"));
     }
 };
 
-QTEST_GUILESS_MAIN(tst_LayoutUrbanos)
-#include "tst_layouturbanos.moc"
+QTEST_GUILESS_MAIN(tst_LayoutsFixos)
+#include "tst_layoutsfixos.moc"
