@@ -1,5 +1,6 @@
 #include "demoschema.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 using namespace Qt::StringLiterals;
@@ -93,7 +94,24 @@ QString userFieldsTable(const QString &table, int keySize, int fields)
 
 } // namespace
 
-QStringList schemaStatements()
+namespace {
+
+// SQL Server compares text under the database's collation, case-insensitive
+// in the usual Portuguese installations: a configuration holding "fac" finds
+// the "FAC" documents there. The demo's code columns compare the same way, so
+// a test in other capitals behaves as it would on the server. The indexes on
+// these columns take the column's collation, so lookups keep using them.
+QString codigosSemCaixa(const QString &statement)
+{
+    static const QRegularExpression coluna(
+        uR"(^(\s+(?:TPDOC|TIPODOC|TPDOCUM|TIPDOC|ORDOC|SERIE|TERCEIRO|CODIGO|ARTIGO|EXPEDIR|ARMAZEM|)"
+        uR"(RGIVA|PRAZOPGT|MODOPGT|MOEDA) nvarchar\(\d+\))( (?:NOT )?NULL,?)$)"_s,
+        QRegularExpression::MultilineOption);
+    QString s = statement;
+    return s.replace(coluna, u"\\1 COLLATE NOCASE\\2"_s);
+}
+
+QStringList declaracoes()
 {
     return {
         uR"(CREATE TABLE TpDoc (
@@ -344,6 +362,16 @@ QStringList schemaStatements()
         u"CREATE INDEX IX_DOCGCLIN_ARTIGO ON DOCGCLIN (ARTIGO)"_s,
         u"CREATE INDEX IX_CBARRAS_ARTIGO ON CBARRAS (ARTIGO, TIPO)"_s,
     };
+}
+
+} // namespace
+
+QStringList schemaStatements()
+{
+    QStringList out;
+    for (const QString &d : declaracoes())
+        out << codigosSemCaixa(d);
+    return out;
 }
 
 QStringList schemaTables()

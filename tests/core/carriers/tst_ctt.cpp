@@ -15,6 +15,7 @@
 #include <QtTest>
 
 using namespace zunedi;
+using namespace Qt::StringLiterals;
 using namespace zunedi::teste;
 using carriers::cl_Ctt;
 
@@ -213,6 +214,28 @@ private slots:
         QCOMPARE(w.ficheiros(), QStringList{k.pasta + QStringLiteral("/Ctt_20261212_183005.txt")});
         QCOMPARE(ficheiros(k.pasta), QStringList{QStringLiteral("Ctt_20261212_183005.txt")});
         ZUNEDI_COMPARE_REFERENCE(leBytes(w.ficheiros().constFirst()), referencia);
+    }
+
+    // Codes compare as on SQL Server (case-insensitive): a configuration
+    // written in other capitals lists the same documents.
+    void codigosEmOutrasMaiusculas()
+    {
+        config::ConfiguracaoCTT c = configuracaoBase();
+        c.Fatura = u"fac"_s;
+        c.Fatura2 = u"Fac"_s;
+        c.GuiaTransporte = u"gt"_s;
+        c.SerieGuiaTransporte2 = u"o'1"_s;
+        c.GuiaRemessa = u"gR"_s;
+        Caso k = novo(c);
+        cl_Ctt w;
+        w.bd = k.db.get();
+        w.ficheiroConfiguracao = k.config;
+        RecordSet rs;
+        QVERIFY(w.GetRs(Dia, false, rs));
+        QStringList docs;
+        for (int r = 0; r < rs.RecordCount(); ++r)
+            docs << rs.value(r, u"Código Documento em Anexo"_s).toString();
+        QCOMPARE(docs, (QStringList{u"FAC/1/1/2026"_s, u"FAC/2/7/2026"_s, u"GT/1/3/2026"_s, u"GT/O'1/9/2026"_s}));
     }
 
     // Marks: CL20 set to the day, a missing row created with only its key,
