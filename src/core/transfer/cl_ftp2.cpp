@@ -166,6 +166,8 @@ public:
         m_crAnterior = false;
         m_pendente.clear();
         m_lidos = 0;
+        m_bytesLinha = 0;
+        m_finsLinha = 0;
         m_enviados = 0;
         m_total = ficheiro.size();
         m_erroLeitura.clear();
@@ -174,6 +176,11 @@ public:
         m_ficheiro = nullptr;
         return c;
     }
+
+    /// Bytes of the last upload as they went on the wire, and how many of
+    /// them were line ends (always CR LF in ASCII mode).
+    qint64 bytesLinha() const { return m_ascii ? m_bytesLinha : m_lidos; }
+    qint64 finsLinha() const { return m_ascii ? m_finsLinha : 0; }
 
     /// Sends `comandos` one after the other in the current folder; stops at
     /// the first the server refuses.
@@ -369,12 +376,17 @@ private:
             if (bloco.isEmpty())
                 break;
             s->m_lidos += bloco.size();
+            const qsizetype antes = s->m_pendente.size();
             for (const char c : bloco) {
-                if (c == '\n' && !s->m_crAnterior)
-                    s->m_pendente += '\r';
+                if (c == '\n') {
+                    if (!s->m_crAnterior)
+                        s->m_pendente += '\r';
+                    ++s->m_finsLinha;
+                }
                 s->m_pendente += c;
                 s->m_crAnterior = c == '\r';
             }
+            s->m_bytesLinha += s->m_pendente.size() - antes;
         }
         const qsizetype n = qMin<qsizetype>(s->m_pendente.size(), qsizetype(capacidade));
         memcpy(buffer, s->m_pendente.constData(), size_t(n));
@@ -420,6 +432,8 @@ private:
     bool m_crAnterior = false;
     QByteArray m_pendente;
     qint64 m_lidos = 0;
+    qint64 m_bytesLinha = 0;
+    qint64 m_finsLinha = 0;
     qint64 m_enviados = 0;
     qint64 m_total = 0;
     QString m_erroLeitura;
@@ -650,7 +664,10 @@ bool cl_ftp2::enviaUmaVez(const QString &ficheiro, const QString &nome)
         m_ultimoErro = m_sessao->erro(c);
         return false;
     }
-    m_tamanhosAceites = {m_tamanhoEnviado};
+    // ASCII: the server may keep the lines' CR LF as they came or store
+    // them as LF; either way the file arrived whole.
+    const qint64 linha = m_sessao->bytesLinha();
+    m_tamanhosAceites = {linha, linha - m_sessao->finsLinha()};
     if (m_ultimoPct != 100)
         emit Progresso(100);
     emit UploadRate(limita(m_tamanhoEnviado), limita(m_sessao->velocidadeMedia()));

@@ -60,10 +60,12 @@ public:
     /// success.
     bool Ligacao_Abrir();
     /// Uploads the local file `Ficheiro` into the current remote folder (one
-    /// retry) and checks the remote size. The upload goes under a hidden
-    /// temporary name, removed on failure, that takes the file's own name
-    /// only once the size is right, replacing a file of that name; with
-    /// `EnvioDirecto` it goes straight under its own name.
+    /// retry) and checks the remote size: in binary the file's, in ASCII the
+    /// file's with every line ending in CR LF or in LF alone (servers store
+    /// text their own way). The upload goes under a hidden temporary name,
+    /// removed on failure, that takes the file's own name only once the size
+    /// is right, replacing a file of that name; with `EnvioDirecto` it goes
+    /// straight under its own name.
     bool LIgacao_enviar(const QString &Ficheiro);
     /// Disconnects and raises "Ligação terminada"; always true.
     bool Ligacao_Fechar();

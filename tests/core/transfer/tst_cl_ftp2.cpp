@@ -133,7 +133,8 @@ private slots:
 
     void enviaFicheiro_data();
     void enviaFicheiro();
-    void asciiComCrLfFalhaAVerificacao();
+    void asciiAceitaOsFinsDeLinhaDoServidor_data();
+    void asciiAceitaOsFinsDeLinhaDoServidor();
     void ficheiroIncompletoNaoFica_data();
     void ficheiroIncompletoNaoFica();
     void mudancaDeNome_data();
@@ -257,25 +258,46 @@ void tst_cl_ftp2::enviaFicheiro()
     QCOMPARE(cmds.filter(QRegularExpression(u"^(EPRT|PORT) "_s)).isEmpty(), passivo);
 }
 
-void tst_cl_ftp2::asciiComCrLfFalhaAVerificacao()
+void tst_cl_ftp2::asciiAceitaOsFinsDeLinhaDoServidor_data()
 {
-    // ASCII to a Unix server: CR LF lines are stored as LF. The lines must go
-    // out as they are (a CR added before their LF would come back as CR LF
-    // and hide the change), and the size check must then refuse the upload.
-    FtpServer servidor;
+    QTest::addColumn<bool>("servidorCrLf");
+    QTest::addColumn<QByteArray>("dados");
+    QTest::addColumn<QByteArray>("guardado");
+
+    // A Unix server stores every CR LF as LF, a Windows one keeps them: the
+    // file arrived whole either way, whatever its own line ends.
+    QTest::newRow("servidor LF, ficheiro CR LF") << false << QByteArray("a\r\nb\r\n") << QByteArray("a\nb\n");
+    QTest::newRow("servidor LF, ficheiro LF") << false << QByteArray("a\nb\n") << QByteArray("a\nb\n");
+    QTest::newRow("servidor CR LF, ficheiro LF") << true << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("servidor CR LF, ficheiro CR LF")
+        << true << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
+    // A CR of its own is no line end; a CR LF that already has one gets no other.
+    QTest::newRow("servidor LF, CR solto e linhas mistas")
+        << false << QByteArray("1\r2\r\n3\n\r\n") << QByteArray("1\r2\n3\n\n");
+    QTest::newRow("servidor CR LF, CR solto e linhas mistas")
+        << true << QByteArray("1\r2\r\n3\n\r\n") << QByteArray("1\r2\r\n3\r\n\r\n");
+}
+
+void tst_cl_ftp2::asciiAceitaOsFinsDeLinhaDoServidor()
+{
+    QFETCH(bool, servidorCrLf);
+    QFETCH(QByteArray, dados);
+    QFETCH(QByteArray, guardado);
+
+    FtpServer::Options o;
+    o.asciiCrLf = servidorCrLf;
+    FtpServer servidor(o);
     INICIA(servidor);
     cl_ftp2 ftp;
     ftp.FicheiroIni = configura(servidor, {{u"Modo Transferencia"_s, u"0"_s}});
     Eventos ev(ftp);
-    const QString caminho = local(u"guia.txt"_s, "a\r\nb\r\n");
+    const QString caminho = local(u"guia.txt"_s, dados);
 
     QVERIFY(ftp.Ligacao_Abrir());
-    QVERIFY(!ftp.LIgacao_enviar(caminho));
-    QCOMPARE(ficheirosServidor(servidor), QStringList());
-    QStringList esperado = envioCerto(caminho, u"guia.txt"_s).mid(0, 4);
-    esperado << lit(u"Erro: O ficheiro recebido não têm o mesmo tamanho do ficheiro enviado."_s + CRLF
-                    + u"Ficheiro recebido =4"_s + CRLF + u"Ficheiro enviado =6"_s);
-    confere(ev.tira(), QStringList{Aberta} + esperado);
+    QVERIFY2(ftp.LIgacao_enviar(caminho), qPrintable(ev.linhas.join(u'\n')));
+    confere(ev.tira(), QStringList{Aberta} + envioCerto(caminho, u"guia.txt"_s));
+    QCOMPARE(conteudo(servidor.root() + u"/guia.txt"_s), guardado);
+    QCOMPARE(ficheirosServidor(servidor), QStringList{u"guia.txt"_s});
 }
 
 void tst_cl_ftp2::ficheiroIncompletoNaoFica_data()
