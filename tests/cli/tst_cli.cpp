@@ -2,9 +2,12 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QHostAddress>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -287,6 +290,53 @@ private slots:
             QVERIFY2(QFileInfo(f).size() > 0, qPrintable(f));
         if (!reason.isEmpty())
             QVERIFY2(r.err.contains(reason), qPrintable(r.err));
+    }
+
+    // A TAS mail that cannot go: the file is written and printed, and the
+    // one-line reason, of the export and of a resend, carries the library's
+    // own words about the connection to 127.0.0.1.
+    void tasDeliveryFailureSaysWhy()
+    {
+        const QString dir = m_dir.filePath(u"tas-sem-servidor"_s);
+        QCOMPARE(cli({u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s, u"7"_s, u"--date"_s,
+                      u"2026-12-12"_s})
+                     .code,
+                 0);
+        quint16 porta = 0;
+        {
+            QTcpServer sonda;
+            QVERIFY(sonda.listen(QHostAddress::LocalHost, 0));
+            porta = sonda.serverPort();
+        } // closed again: nothing listens there
+        const QString config = dir + u"/zunEdi.zun"_s;
+        QFile ini(config);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QString texto = QString::fromUtf8(ini.readAll());
+        ini.close();
+        texto.replace(QRegularExpression(u"(\\[SMTP\\][^\\[]*?)Servidor=[^\r\n]*"_s), u"\\1Servidor=127.0.0.1"_s);
+        texto.replace(QRegularExpression(u"(\\[SMTP\\][^\\[]*?)Porta=[^\r\n]*"_s),
+                      u"\\1Porta="_s + QString::number(porta));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(texto.toUtf8());
+        ini.close();
+
+        const QString semLigacao = u"através do servidor 127.0.0.1:%1: "_s.arg(porta);
+        const QString daBiblioteca = u"127.0.0.1 port %1"_s.arg(porta);
+        const Run r = cli({u"--config"_s, config, u"export"_s, u"tas"_s, u"--date"_s, u"2026-12-12"_s},
+                          {{u"ZUNEDI_NOW"_s, u"2026-12-12T18:30:00"_s}});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, dir + u"/out/Control_20261212183000.csv\n"_s);
+        const QString motivo = r.err.section(u"zunedi-cli: "_s, -1);
+        QVERIFY2(motivo.startsWith(u"os ficheiros foram escritos e os documentos marcados, mas o envio falhou "
+                                   u"(Não foi possível enviar o email para "_s),
+                 qPrintable(r.err));
+        QVERIFY2(motivo.contains(semLigacao) && motivo.contains(daBiblioteca), qPrintable(r.err));
+
+        const Run reenvio = cli({u"--config"_s, config, u"resend"_s, u"1"_s});
+        QCOMPARE(reenvio.code, 1);
+        QVERIFY2(reenvio.err.contains(u"o envio falhou: Não foi possível enviar o email"_s)
+                     && reenvio.err.contains(daBiblioteca),
+                 qPrintable(reenvio.err));
     }
 
     // A document the writer refuses: the others are written and printed, the

@@ -102,6 +102,7 @@ private slots:
     void ftpChavesExactas_data();
     void ftpChavesExactas();
     void ftpMostraValoresGuardados();
+    void ftpEnvioDirectoGuardado();
 
     void sqlTestarLigacao_data();
     void sqlTestarLigacao();
@@ -281,6 +282,31 @@ void tst_DialogosConfiguracao::ftpMostraValoresGuardados()
     QCOMPARE(abre(), std::pair(false, false));
     grava("2", "sim");
     QCOMPARE(abre(), std::pair(false, false));
+}
+
+void tst_DialogosConfiguracao::ftpEnvioDirectoGuardado()
+{
+    // Set for a server that cannot rename: saving the dialog for something
+    // else keeps it, unticking it writes it off.
+    IniFile::write(m_config, QStringLiteral("FTP"), QStringLiteral("Envio Directo"), QStringLiteral("1"));
+    const auto grava = [&](const QString &servidor, std::optional<bool> envioDirecto) {
+        ConfiguracaoFTP d(m_config);
+        d.show();
+        const bool antes = campo<QCheckBox>(&d, "ckEnvioDirecto")->isChecked();
+        texto(&d, "txtServidor", servidor);
+        if (envioDirecto)
+            campo<QCheckBox>(&d, "ckEnvioDirecto")->setChecked(*envioDirecto);
+        carrega(&d, "btConf");
+        return antes;
+    };
+    const auto chave = [&] {
+        return IniFile::read(m_config, QStringLiteral("FTP"), QStringLiteral("Envio Directo"));
+    };
+    QVERIFY(grava(QStringLiteral("ftp.exemplo.pt"), std::nullopt));
+    QCOMPARE(chave(), QStringLiteral("1"));
+    QVERIFY(grava(QStringLiteral("ftp.exemplo.pt"), false));
+    QCOMPARE(chave(), QStringLiteral("0"));
+    QVERIFY(!grava(QStringLiteral("ftp.exemplo.pt"), std::nullopt));
 }
 
 void tst_DialogosConfiguracao::sqlTestarLigacao_data()

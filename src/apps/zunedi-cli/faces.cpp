@@ -35,6 +35,13 @@ std::unique_ptr<carriers::ExportacaoDia> exportacaoDia(Db &db, const QString &cf
     return d;
 }
 
+// Why the delivery failed, as the writer said it.
+QString motivoEnvio(const carriers::ExportacaoDia &d)
+{
+    const QString motivo = d.errorString().trimmed();
+    return motivo.isEmpty() ? u"sem motivo indicado"_s : motivo;
+}
+
 RecordSet listaDia(carriers::ExportacaoDia &d, const Argumentos &a)
 {
     RecordSet rs;
@@ -99,9 +106,9 @@ QStringList exportaTransportadora(Db &db, const QString &cfg, const Argumentos &
         if (d->escritor().podeReenviar())
             throw ExportacaoIncompleta(
                 u"os ficheiros foram escritos e os documentos marcados, mas o envio falhou (%1); "
-                u"envie-os de novo com --resend last"_s.arg(d->errorString()),
+                u"envie-os de novo com --resend last"_s.arg(motivoEnvio(*d)),
                 d->ficheiros());
-        throw ExportacaoIncompleta(d->errorString(), d->ficheiros());
+        throw ExportacaoIncompleta(motivoEnvio(*d), d->ficheiros());
     }
     return d->ficheiros();
 }
@@ -346,7 +353,7 @@ QStringList reenvia(Db &db, const QString &ficheiroConfiguracao, const Argumento
         falha(u"tipo de exportação sem escritor"_s);
     d->liga(db, ficheiroConfiguracao);
     if (!d->escritor().reenviaExecucao(id))
-        throw ExportacaoIncompleta(d->errorString().isEmpty() ? u"o envio falhou"_s : d->errorString(), {});
+        throw ExportacaoIncompleta(u"o envio falhou: "_s + motivoEnvio(*d), {});
     return ficheiros;
 }
 

@@ -38,7 +38,11 @@ void note(const QString &line)
 
 int fail(const QString &reason, int code = 1)
 {
+    // Reasons may quote a server over several lines (CR LF, as the FTP
+    // client writes them).
     QString one = reason.trimmed();
+    one.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    one.replace(u'\r', u' ');
     one.replace(u'\n', u' ');
     std::fprintf(stderr, "zunedi-cli: %s\n", one.toLocal8Bit().constData());
     return code;

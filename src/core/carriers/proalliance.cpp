@@ -131,6 +131,7 @@ public:
     void contaFicheiros(const QString &) override {}
     bool LIgacao_enviar(const QString &ficheiro) override { return m_ftp && m_ftp->LIgacao_enviar(ficheiro); }
     bool Ligacao_Fechar() override { return m_ftp && m_ftp->Ligacao_Fechar(); }
+    QString ultimoErro() const override { return m_ftp ? m_ftp->ultimoErro() : QString(); }
 
 private:
     std::unique_ptr<transfer::cl_ftp2> m_ftp;
@@ -406,7 +407,7 @@ bool ProAlliance::Ficheiros_Fechar(bool PodeEnviar)
         return true;
     if (!TransfereERegista()) {
         m_erro = u"Os ficheiros foram gravados e os documentos numerados, mas o envio por FTP não "
-                 "terminou: envie os ficheiros de novo."_s;
+                 "terminou (%1): envie os ficheiros de novo."_s.arg(motivoEnvio());
         return false;
     }
     return true;
@@ -420,7 +421,7 @@ bool ProAlliance::TransfereERegista()
         try {
             exports::Diario::registaEnvio(*bd, m_idExecucao,
                                           {QDateTime::currentDateTime(), u"FTP"_s, c.Servidor + u'/' + c.Directoria, ok,
-                                           ok ? QString() : u"Nem todos os ficheiros foram enviados."_s});
+                                           ok ? QString() : motivoEnvio()});
         } catch (const DbError &e) {
             Mensagem(u"O envio não ficou registado no histórico: %1"_s.arg(e.message()), 0);
         }
@@ -450,7 +451,8 @@ bool ProAlliance::reenviaExecucao(qint64 id)
         return false;
     }
     if (!TransfereERegista()) {
-        m_erro = u"Nem todos os ficheiros da exportação %1 foram enviados por FTP."_s.arg(id);
+        m_erro = u"Nem todos os ficheiros da exportação %1 foram enviados por FTP: %2"_s.arg(id).arg(
+            motivoEnvio());
         return false;
     }
     return true;
@@ -461,18 +463,32 @@ bool ProAlliance::TransfereFicheiros()
     const QStringList todos = m_ficheiros + m_anexos;
     const int n = int(todos.size());
     auto janela = criaJanelaTransferencia ? criaJanelaTransferencia() : criaTransferenciaSemJanela();
+    m_errosEnvio.clear();
     janela->Start(ficheiroConfiguracao);
     janela->mostra();
-    if (!janela->Ligacao_Abrir())
+    if (!janela->Ligacao_Abrir()) {
+        m_errosEnvio << janela->ultimoErro();
         return false;
-    bool todosEnviados = true;
+    }
     for (int i = 0; i < n; ++i) {
         janela->contaFicheiros(u"Ficheiro %1 de %2"_s.arg(i + 1).arg(n));
         // A failed file is reported by the window; the others still go.
-        todosEnviados = janela->LIgacao_enviar(todos.at(i)) && todosEnviados;
+        if (!janela->LIgacao_enviar(todos.at(i)))
+            m_errosEnvio << janela->ultimoErro();
     }
     janela->Ligacao_Fechar();
-    return todosEnviados;
+    return m_errosEnvio.isEmpty();
+}
+
+QString ProAlliance::motivoEnvio() const
+{
+    QStringList motivos;
+    for (const QString &m : m_errosEnvio) {
+        // One line each, for the journal and the command line.
+        const QString linha = m.simplified();
+        motivos << (linha.isEmpty() ? u"o envio falhou sem motivo indicado"_s : linha);
+    }
+    return motivos.join(u"; "_s);
 }
 
 QString ProAlliance::TextoDeNulo(const QVariant &v)

@@ -40,6 +40,9 @@ public:
     virtual void contaFicheiros(const QString &texto) = 0;
     virtual bool LIgacao_enviar(const QString &ficheiro) = 0;
     virtual bool Ligacao_Fechar() = 0;
+    /// Why the last Ligacao_Abrir() or LIgacao_enviar() failed, in the
+    /// server's or the library's own words.
+    virtual QString ultimoErro() const = 0;
 };
 
 /// The transfer without a window: FTP errors go to the operator's messages.
@@ -122,6 +125,8 @@ private:
     bool TransfereFicheiros();
     /// Sends and records the attempt in the journal.
     bool TransfereERegista();
+    /// The reasons of the last transfer's failures, on one line.
+    QString motivoEnvio() const;
     void AddEntradas(const RecordSet &rs);
     void AddSaidas(const RecordSet &rs);
     MoradaEntrega LeMoradaEntrega(const RecordSet &rs) const;
@@ -131,6 +136,8 @@ private:
     std::unique_ptr<Execucao> m_run;
     QString m_modoPagamento;
     QStringList m_anexos;
+    // Why the last transfer did not send every file, one reason a failure.
+    QStringList m_errosEnvio;
     bool m_entradaEscrita = false;
     bool m_saidaEscrita = false;
     qint64 m_idExecucao = 0;

@@ -399,6 +399,7 @@ ConfiguracaoFTP LeConfiguracaoFTP(const QString &file)
     c.ModoTransferencia = r.s(S, u"Modo Transferencia");
     c.TLS = r.s(S, u"TLS").trimmed() == QStringLiteral("1");
     c.FicheiroCA = r.s(S, u"Certificados CA");
+    c.EnvioDirecto = r.s(S, u"Envio Directo").trimmed() == QStringLiteral("1");
     return c;
 }
 
@@ -419,6 +420,8 @@ bool GravaConfiguracaoFTP(const QString &file, const ConfiguracaoFTP &c)
         w.s(S, u"TLS", c.TLS ? QStringLiteral("1") : QStringLiteral("0"));
     if (!c.FicheiroCA.isEmpty() || w.ini.contains(S, QStringLiteral("Certificados CA")))
         w.s(S, u"Certificados CA", c.FicheiroCA);
+    if (c.EnvioDirecto || w.ini.contains(S, QStringLiteral("Envio Directo")))
+        w.s(S, u"Envio Directo", c.EnvioDirecto ? QStringLiteral("1") : QStringLiteral("0"));
     return w.save();
 }
 

@@ -147,6 +147,10 @@ struct ConfiguracaoFTP {
     /// protected, server certificate verified). Plain FTP otherwise.
     bool TLS = false;
     QString FicheiroCA{}; ///< "Certificados CA": extra CA bundle to trust; empty = the system's
+    /// "Envio Directo" = "1": each file goes up under its own name, for
+    /// servers that cannot rename. Otherwise it goes up under a temporary name
+    /// and takes its own only once complete and checked.
+    bool EnvioDirecto = false;
     bool passivo() const { return TipoLigacao == QStringLiteral("1"); }
     bool operator==(const ConfiguracaoFTP &) const = default;
 };

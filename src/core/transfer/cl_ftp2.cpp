@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -76,7 +78,17 @@ QByteArray caminhoUrl(const QString &pasta)
     return caminho;
 }
 
-// A curl_slist of one command, freed with the object.
+// The name a file travels under until it is complete and checked: hidden
+// (a leading dot), with an ending no partner collects, and a random number
+// so that two uploads of the same file at once do not write into each other.
+QString nomeTemporario(const QString &nome)
+{
+    return u'.' + nome + u'.'
+           + QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0')
+           + u".part"_s;
+}
+
+// A curl_slist of FTP commands, freed with the object.
 class Comandos
 {
 public:
@@ -84,6 +96,11 @@ public:
     {
         if (comando)
             m_lista = curl_slist_append(nullptr, comando);
+    }
+    explicit Comandos(const QList<QByteArray> &comandos)
+    {
+        for (const QByteArray &c : comandos)
+            m_lista = curl_slist_append(m_lista, c.constData());
     }
     ~Comandos() { curl_slist_free_all(m_lista); }
     Comandos(const Comandos &) = delete;
@@ -149,6 +166,8 @@ public:
         m_crAnterior = false;
         m_pendente.clear();
         m_lidos = 0;
+        m_bytesLinha = 0;
+        m_finsLinha = 0;
         m_enviados = 0;
         m_total = ficheiro.size();
         m_erroLeitura.clear();
@@ -156,6 +175,25 @@ public:
         const CURLcode c = pede(urlFicheiro(nome), ascii ? Pedido::EnvioAscii : Pedido::EnvioBinario);
         m_ficheiro = nullptr;
         return c;
+    }
+
+    /// Bytes of the last upload as they went on the wire, and how many of
+    /// them were line ends (always CR LF in ASCII mode).
+    qint64 bytesLinha() const { return m_ascii ? m_bytesLinha : m_lidos; }
+    qint64 finsLinha() const { return m_ascii ? m_finsLinha : 0; }
+
+    /// Sends `comandos` one after the other in the current folder; stops at
+    /// the first the server refuses.
+    CURLcode comandos(const QList<QByteArray> &comandos)
+    {
+        return pede(m_base + '/' + caminhoUrl(pasta), Pedido::Comandos, comandos);
+    }
+
+    /// Whether the server gave a reply with `codigo` during the last request.
+    bool respondeu(const QByteArray &codigo) const
+    {
+        return std::any_of(m_respostas.cbegin(), m_respostas.cend(),
+                           [&](const QByteArray &r) { return r.startsWith(codigo); });
     }
 
     /// Size of `nome` in binary terms; -1 when the server does not report one.
@@ -223,7 +261,7 @@ public:
     }
 
 private:
-    enum class Pedido { Informacao, Tamanho, EnvioBinario, EnvioAscii };
+    enum class Pedido { Informacao, Tamanho, EnvioBinario, EnvioAscii, Comandos };
 
     Sessao(QByteArray base, cl_ftp2 &dono)
         : m_h(nullptr), m_base(std::move(base)), m_dono(dono), m_tls(dono.TLS)
@@ -273,7 +311,7 @@ private:
         return m_base + '/' + caminhoUrl(pasta) + QUrl::toPercentEncoding(nome);
     }
 
-    CURLcode pede(const QByteArray &url, Pedido pedido)
+    CURLcode pede(const QByteArray &url, Pedido pedido, const QList<QByteArray> &depois = {})
     {
         const bool envio = pedido == Pedido::EnvioBinario || pedido == Pedido::EnvioAscii;
         // The type goes right before STOR for uploads, and before SIZE for the
@@ -283,20 +321,26 @@ private:
         const Comandos antesDoEnvio(pedido == Pedido::EnvioAscii     ? "TYPE A"
                                     : pedido == Pedido::EnvioBinario ? "TYPE I"
                                                                      : nullptr);
+        // After the change of folder, unlike CURLOPT_QUOTE, so that names are
+        // those of the folder the request is about.
+        const Comandos aSeguir(depois);
         curl_easy_setopt(m_h, CURLOPT_URL, url.constData());
         curl_easy_setopt(m_h, CURLOPT_UPLOAD, envio ? 1L : 0L);
         curl_easy_setopt(m_h, CURLOPT_NOBODY, envio ? 0L : 1L);
         curl_easy_setopt(m_h, CURLOPT_QUOTE, antes.lista());
         curl_easy_setopt(m_h, CURLOPT_PREQUOTE, antesDoEnvio.lista());
+        curl_easy_setopt(m_h, CURLOPT_POSTQUOTE, aSeguir.lista());
         // ASCII lines change length on the way, so only binary sizes are known.
         curl_easy_setopt(m_h, CURLOPT_INFILESIZE_LARGE,
                          curl_off_t(pedido == Pedido::EnvioBinario ? m_total : -1));
         m_ultimaResposta.clear();
+        m_respostas.clear();
         m_aEnviar = envio;
         const CURLcode c = m_curl.executa();
         m_aEnviar = false;
         curl_easy_setopt(m_h, CURLOPT_QUOTE, nullptr);
         curl_easy_setopt(m_h, CURLOPT_PREQUOTE, nullptr);
+        curl_easy_setopt(m_h, CURLOPT_POSTQUOTE, nullptr);
         return c;
     }
 
@@ -305,8 +349,10 @@ private:
         auto *s = static_cast<Sessao *>(p);
         const size_t n = size * nmemb;
         const QByteArray linha = QByteArray(dados, qsizetype(n)).trimmed();
-        if (linha.size() >= 3 && std::isdigit(static_cast<unsigned char>(linha.at(0))))
+        if (linha.size() >= 3 && std::isdigit(static_cast<unsigned char>(linha.at(0)))) {
             s->m_ultimaResposta = linha;
+            s->m_respostas << linha;
+        }
         return n;
     }
 
@@ -330,12 +376,17 @@ private:
             if (bloco.isEmpty())
                 break;
             s->m_lidos += bloco.size();
+            const qsizetype antes = s->m_pendente.size();
             for (const char c : bloco) {
-                if (c == '\n' && !s->m_crAnterior)
-                    s->m_pendente += '\r';
+                if (c == '\n') {
+                    if (!s->m_crAnterior)
+                        s->m_pendente += '\r';
+                    ++s->m_finsLinha;
+                }
                 s->m_pendente += c;
                 s->m_crAnterior = c == '\r';
             }
+            s->m_bytesLinha += s->m_pendente.size() - antes;
         }
         const qsizetype n = qMin<qsizetype>(s->m_pendente.size(), qsizetype(capacidade));
         memcpy(buffer, s->m_pendente.constData(), size_t(n));
@@ -372,6 +423,7 @@ private:
     cl_ftp2 &m_dono;
     bool m_tls;
     QByteArray m_ultimaResposta;
+    QList<QByteArray> m_respostas; // every reply of the request under way
 
     // The upload under way.
     bool m_aEnviar = false;
@@ -380,6 +432,8 @@ private:
     bool m_crAnterior = false;
     QByteArray m_pendente;
     qint64 m_lidos = 0;
+    qint64 m_bytesLinha = 0;
+    qint64 m_finsLinha = 0;
     qint64 m_enviados = 0;
     qint64 m_total = 0;
     QString m_erroLeitura;
@@ -416,6 +470,7 @@ void cl_ftp2::aplica(const config::ConfiguracaoFTP &c)
     DirectoriaInicial = c.Directoria;
     TLS = c.TLS;
     FicheiroCA = c.FicheiroCA;
+    EnvioDirecto = c.EnvioDirecto;
 }
 
 bool cl_ftp2::Ligacao_Abrir()
@@ -490,42 +545,103 @@ QString cl_ftp2::nomeRemoto(const QString &ficheiro)
 bool cl_ftp2::LIgacao_enviar(const QString &Ficheiro)
 {
     const QString nome = nomeRemoto(Ficheiro);
+    // FTP commands end at a line break: such a name would smuggle in others.
+    if (nome.contains(u'\r') || nome.contains(u'\n'))
+        return falhaEnvio(u"O nome do ficheiro "_s + QDir::toNativeSeparators(Ficheiro)
+                          + u" não pode ser enviado por FTP: tem uma mudança de linha."_s);
+    // Until it is complete and checked the file has a name of its own, so
+    // that the partner never collects half of it.
+    const QString remoto = EnvioDirecto ? nome : nomeTemporario(nome);
 
     if (!ligado()) {
         emit Aviso(u"Não existe ligação."_s + CRLF + u" Tentar voltar a estabelecer a ligação"_s);
         if (!Ligacao_Abrir()) {
+            // m_ultimoErro keeps the reason the connection could not be made.
             emit Erro(u"Não existe ligação para enviar o ficheiro!"_s);
             return false;
         }
     }
 
-    if (enviaUmaVez(Ficheiro, nome)) {
+    if (enviaUmaVez(Ficheiro, remoto)) {
         emit Aviso(u"Ficheiro "_s + nome + u" enviado com sucesso!"_s);
     } else {
         emit Aviso(u"Erro ao enviar o ficheiro "_s + nome + u'.' + CRLF + m_ultimoErro + CRLF
                    + u"Voltar a tentar reenviar o ficheiro "_s + nome);
-        if (!enviaUmaVez(Ficheiro, nome)) {
-            emit Erro(u"Erro ao enviar o ficheiro "_s + nome + u'.' + CRLF + m_ultimoErro);
-            return false;
+        if (!enviaUmaVez(Ficheiro, remoto)) {
+            const QString erro =
+                u"Erro ao enviar o ficheiro "_s + nome + u'.' + CRLF + m_ultimoErro;
+            // What an interrupted upload left behind, if the server is still there.
+            if (remoto != nome && ligado())
+                apagaRemoto(remoto);
+            return falhaEnvio(erro);
         }
     }
-    const qint64 tamanhoLocal = m_tamanhoEnviado;
 
     emit Aviso(u"Verificar se o ficheiro "_s + nome + u" existe no servidor"_s);
-    const qint64 remoto = tamanhoRemoto(nome);
-    if (remoto < 0) {
-        emit Erro(u"Erro no envio do ficheiro!."_s + CRLF + u"O ficheiro "_s + nome
-                  + u" não existe no servidor."_s);
-        return false;
+    QString porque;
+    const qint64 remotoTamanho = tamanhoRemoto(remoto, &porque);
+    if (remotoTamanho < 0) {
+        return falhaEnvio(u"Erro no envio do ficheiro!."_s + CRLF + u"O ficheiro "_s + remoto
+                          + u" não existe no servidor: "_s + porque);
     }
-    if (remoto != tamanhoLocal) {
-        emit Erro(u"O ficheiro recebido não têm o mesmo tamanho do ficheiro enviado."_s + CRLF
-                  + u"Ficheiro recebido ="_s + QString::number(remoto) + CRLF
-                  + u"Ficheiro enviado ="_s + QString::number(tamanhoLocal));
-        return false;
+    if (!m_tamanhosAceites.contains(remotoTamanho)) {
+        const QString erro =
+            u"O ficheiro recebido não têm o mesmo tamanho do ficheiro enviado."_s + CRLF
+            + u"Ficheiro recebido ="_s + QString::number(remotoTamanho) + CRLF
+            + u"Ficheiro enviado ="_s + QString::number(m_tamanhoEnviado);
+        if (remoto != nome)
+            apagaRemoto(remoto);
+        return falhaEnvio(erro);
     }
+    if (remoto != nome && !mudaNome(remoto, nome))
+        return false;
     emit Aviso(u"Verificar se o ficheiro "_s + nome + u" existe no servidor"_s);
     return true;
+}
+
+bool cl_ftp2::mudaNome(const QString &de, const QString &para)
+{
+    const QList<QByteArray> renomeia{"RNFR " + de.toUtf8(), "RNTO " + para.toUtf8()};
+    CURLcode c = m_sessao->comandos(renomeia);
+    if (c == CURLE_OK)
+        return true;
+    QString motivo = m_sessao->erro(c);
+    // Some servers take the new name only when no file has it yet: the
+    // existing one goes first, as an upload under the final name would have
+    // replaced it too. Not when the file itself could not be renamed (RNFR).
+    const bool origemAceite = m_sessao->respondeu("350");
+    QString ignorado;
+    if (origemAceite && tamanhoRemoto(para, &ignorado) >= 0) {
+        c = m_sessao->comandos({"DELE " + para.toUtf8()});
+        if (c == CURLE_OK)
+            c = m_sessao->comandos(renomeia);
+        if (c == CURLE_OK)
+            return true;
+        motivo = m_sessao->erro(c);
+    }
+    const QString naoApagado = apagaRemoto(de);
+    return falhaEnvio(
+        u"O servidor recusou mudar o nome do ficheiro "_s + de + u" para "_s + para + u": "_s + motivo
+        + CRLF
+        + (naoApagado.isEmpty() ? u"O ficheiro temporário foi apagado do servidor."_s
+                                : u"Não foi possível apagar o ficheiro temporário "_s + de
+                                      + u" do servidor: "_s + naoApagado)
+        + CRLF
+        + u"Se o servidor não permite mudar o nome dos ficheiros, marque «Enviar com o nome final» "
+          u"na configuração do servidor FTP."_s);
+}
+
+QString cl_ftp2::apagaRemoto(const QString &nome)
+{
+    const CURLcode c = m_sessao->comandos({"DELE " + nome.toUtf8()});
+    return c == CURLE_OK ? QString() : m_sessao->erro(c);
+}
+
+bool cl_ftp2::falhaEnvio(const QString &mensagem)
+{
+    m_ultimoErro = mensagem;
+    emit Erro(mensagem);
+    return false;
 }
 
 bool cl_ftp2::enviaUmaVez(const QString &ficheiro, const QString &nome)
@@ -548,6 +664,10 @@ bool cl_ftp2::enviaUmaVez(const QString &ficheiro, const QString &nome)
         m_ultimoErro = m_sessao->erro(c);
         return false;
     }
+    // ASCII: the server may keep the lines' CR LF as they came or store
+    // them as LF; either way the file arrived whole.
+    const qint64 linha = m_sessao->bytesLinha();
+    m_tamanhosAceites = {linha, linha - m_sessao->finsLinha()};
     if (m_ultimoPct != 100)
         emit Progresso(100);
     emit UploadRate(limita(m_tamanhoEnviado), limita(m_sessao->velocidadeMedia()));
@@ -555,14 +675,14 @@ bool cl_ftp2::enviaUmaVez(const QString &ficheiro, const QString &nome)
     return true;
 }
 
-qint64 cl_ftp2::tamanhoRemoto(const QString &nome)
+qint64 cl_ftp2::tamanhoRemoto(const QString &nome, QString *erro)
 {
-    if (!m_sessao)
-        return -1;
     CURLcode c = CURLE_OK;
     const qint64 tamanho = m_sessao->tamanho(nome, &c);
     if (c != CURLE_OK)
-        m_ultimoErro = m_sessao->erro(c);
+        *erro = m_sessao->erro(c);
+    else if (tamanho < 0)
+        *erro = u"o servidor não indicou o tamanho do ficheiro"_s;
     return tamanho;
 }
 

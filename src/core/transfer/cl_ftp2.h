@@ -13,7 +13,8 @@ namespace zunedi::transfer {
 
 /// Uploads finished partner files to the FTP server of section "FTP" of the
 /// configuration (libcurl), one at a time, and checks after each upload that
-/// the server holds a file of exactly the local length.
+/// the server holds a file of exactly the local length. A file is seen under
+/// its own name only once complete (see LIgacao_enviar()).
 ///
 /// Every step is reported through the signals; nothing is thrown. Failures
 /// are an `Erro` plus a false result, recoverable trouble an `Aviso`. Calls
@@ -47,6 +48,7 @@ public:
     QString DirectoriaInicial; ///< "Directoria": folder to enter after login; empty = stay
     bool TLS = false;          ///< "TLS" = "1": explicit FTPS
     QString FicheiroCA;        ///< "Certificados CA": extra CA bundle for FTPS
+    bool EnvioDirecto = false; ///< "Envio Directo" = "1": upload under the final name
 
     /// Reads the "FTP" keys of `FicheiroIni` into the properties.
     void LerConfiguracao();
@@ -57,8 +59,13 @@ public:
     /// and enters `DirectoriaInicial`; raises "Ligação ao servidor aberta." on
     /// success.
     bool Ligacao_Abrir();
-    /// Uploads the local file `Ficheiro` under its own name into the current
-    /// remote folder (one retry), then checks the remote size.
+    /// Uploads the local file `Ficheiro` into the current remote folder (one
+    /// retry) and checks the remote size: in binary the file's, in ASCII the
+    /// file's with every line ending in CR LF or in LF alone (servers store
+    /// text their own way). The upload goes under a hidden temporary name,
+    /// removed on failure, that takes the file's own name only once the size
+    /// is right, replacing a file of that name; with `EnvioDirecto` it goes
+    /// straight under its own name.
     bool LIgacao_enviar(const QString &Ficheiro);
     /// Disconnects and raises "Ligação terminada"; always true.
     bool Ligacao_Fechar();
@@ -69,7 +76,7 @@ public:
     /// Whether the control connection is open and has not been dropped by
     /// the server.
     bool ligado() const;
-    /// Text of the last failure (the library's and the server's own words).
+    /// Text of the last failure, with the library's or the server's own words.
     QString ultimoErro() const { return m_ultimoErro; }
 
     /// For the settings dialog's test button: connects with the properties as
@@ -100,8 +107,17 @@ private:
 
     void aplica(const config::ConfiguracaoFTP &configuracao);
     bool enviaUmaVez(const QString &ficheiro, const QString &nome);
-    /// Size of the remote file `nome` in the current folder; -1 when absent.
-    qint64 tamanhoRemoto(const QString &nome);
+    /// Renames `de` to `para` in the current folder; on refusal raises Erro
+    /// and removes `de`.
+    bool mudaNome(const QString &de, const QString &para);
+    /// Deletes the remote file `nome` in the current folder; empty when done,
+    /// otherwise the reason.
+    QString apagaRemoto(const QString &nome);
+    /// Keeps `mensagem` as the last failure and raises Erro; always false.
+    bool falhaEnvio(const QString &mensagem);
+    /// Size of the remote file `nome` in the current folder; -1 with the
+    /// reason in `erro` when the server gives none.
+    qint64 tamanhoRemoto(const QString &nome, QString *erro);
     void progressoEnvio(qint64 enviados, qint64 total, qint64 bytesPorSegundo);
 
     std::unique_ptr<Sessao> m_sessao;
@@ -109,6 +125,8 @@ private:
     QString m_erroPassword;
     QString m_ultimoErro;
     qint64 m_tamanhoEnviado = 0;
+    // Remote sizes that mean the last upload arrived whole.
+    QList<qint64> m_tamanhosAceites;
     int m_ultimoPct = -1;
 };
 

@@ -11,9 +11,12 @@ Remetente::Remetente(QObject *parent) : QObject(parent) {}
 
 bool Remetente::falha(const QString &descricao, bool emiteErro)
 {
-    m_erro = descricao;
+    // Whoever reports the failure has something to show, even if the
+    // delivery lost its reason on the way.
+    m_erro = descricao.trimmed().isEmpty() ? u"O envio falhou sem que fosse indicado o motivo."_s
+                                           : descricao;
     if (emiteErro)
-        emit Erro(descricao);
+        emit Erro(m_erro);
     return false;
 }
 

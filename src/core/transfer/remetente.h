@@ -11,8 +11,9 @@ namespace zunedi::transfer {
 /// failures as signals.
 ///
 /// Calls block; timeouts keep them bounded. A failure is one Erro() with the
-/// reason, also kept in errorString(), which carries the server's own words
-/// when it gave some. No password is ever part of a message.
+/// reason, also kept in errorString(), which carries the server's or the
+/// library's own words when they gave some and is never empty after a
+/// failure. No password is ever part of a message.
 class Remetente : public QObject
 {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
     /// false after one Erro(); files completed before it may stay delivered.
     virtual bool envia(const QStringList &ficheiros) = 0;
 
-    /// The reason of the last failure; empty after a success.
+    /// The reason of the last failure, never empty then; empty after a success.
     QString errorString() const { return m_erro; }
 
 signals:

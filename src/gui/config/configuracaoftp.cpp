@@ -75,6 +75,12 @@ ConfiguracaoFTP::ConfiguracaoFTP(const QString &ficheiroConfiguracao, QWidget *p
     m_ficheiroCA->setEnabled(c.TLS);
     connect(m_tls, &QCheckBox::toggled, m_ficheiroCA, &QWidget::setEnabled);
 
+    // For servers that cannot rename: the file is written where the partner
+    // collects it while it is still arriving.
+    m_envioDirecto = new QCheckBox(QStringLiteral("Enviar com o nome final (sem nome temporário)"), this);
+    m_envioDirecto->setObjectName(QStringLiteral("ckEnvioDirecto"));
+    m_envioDirecto->setChecked(c.EnvioDirecto);
+
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Servidor:"), m_servidor);
     form->addRow(QStringLiteral("Utilizador:"), m_utilizador);
@@ -83,6 +89,7 @@ ConfiguracaoFTP::ConfiguracaoFTP(const QString &ficheiroConfiguracao, QWidget *p
     form->addRow(QString(), m_passivo);
     form->addRow(QString(), m_tls);
     form->addRow(QStringLiteral("Certificados CA:"), m_ficheiroCA);
+    form->addRow(QString(), m_envioDirecto);
 
     QDialogButtonBox *botoes = BotoesGravarCancelar(this);
     auto *btTestar = new QPushButton(QStringLiteral("Testar ligação"), this);
@@ -110,6 +117,7 @@ config::ConfiguracaoFTP ConfiguracaoFTP::valores() const
     c.ModoTransferencia = m_binario->isChecked() ? kSim : kNao;
     c.TLS = m_tls->isChecked();
     c.FicheiroCA = m_ficheiroCA->text().trimmed();
+    c.EnvioDirecto = m_envioDirecto->isChecked();
     if (c.Password.isEmpty())
         c.erroPassword = m_erroPassword;
     return c;

@@ -40,6 +40,7 @@ private:
     QRadioButton *m_binario = nullptr;
     QRadioButton *m_ascii = nullptr;
     QCheckBox *m_tls = nullptr;
+    QCheckBox *m_envioDirecto = nullptr;
     QLineEdit *m_ficheiroCA = nullptr;
 };
 

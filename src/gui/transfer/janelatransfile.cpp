@@ -1,5 +1,6 @@
 #include "janelatransfile.h"
 
+#include "transfer/cl_ftp2.h"
 #include "transfer/frmtransfile.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,13 @@ bool JanelaTransFile::LIgacao_enviar(const QString &ficheiro)
 bool JanelaTransFile::Ligacao_Fechar()
 {
     return m_janela && m_janela->Ligacao_Fechar();
+}
+
+QString JanelaTransFile::ultimoErro() const
+{
+    if (!m_janela)
+        return QStringLiteral("A janela de transferência foi fechada.");
+    return m_janela->myFtp() ? m_janela->myFtp()->ultimoErro() : QString();
 }
 
 } // namespace zunedi::gui

@@ -25,6 +25,7 @@ public:
     void contaFicheiros(const QString &texto) override;
     bool LIgacao_enviar(const QString &ficheiro) override;
     bool Ligacao_Fechar() override;
+    QString ultimoErro() const override;
 
 private:
     QPointer<frmTransFile> m_janela;

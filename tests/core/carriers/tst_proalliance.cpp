@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -137,6 +138,7 @@ struct JanelaGravada : carriers::JanelaTransferencia {
     void contaFicheiros(const QString &t) override { *contadores << t; }
     bool LIgacao_enviar(const QString &f) override { return real->LIgacao_enviar(f); }
     bool Ligacao_Fechar() override { return real->Ligacao_Fechar(); }
+    QString ultimoErro() const override { return real->ultimoErro(); }
 };
 
 } // namespace
@@ -426,6 +428,10 @@ private slots:
         Clock::setFixed(Momento);
         QCOMPARE(contadores, QStringList());
         QVERIFY(k.w->errorString().contains(u"FTP"_s));
+        // Why, in the library's words: the refused connection to that port.
+        QVERIFY2(k.w->errorString().contains(QRegularExpression(
+                     u"(?i)connect[^;]*127\\.0\\.0\\.1 port "_s + QString::number(servidor.port()))),
+                 qPrintable(k.w->errorString()));
         QCOMPARE(k.w->ficheiros().size(), 2);
         QVERIFY(QFile::exists(k.w->ficheiros().at(0)));
         QCOMPARE(numeroDe(*k.db, u"GR"_s, 11), u"2"_s);

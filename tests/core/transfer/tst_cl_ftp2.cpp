@@ -1,7 +1,8 @@
 // The FTP client against a real pyftpdlib server on 127.0.0.1: the events and
 // their texts, what reaches the server's folder (byte for byte), the commands
-// it was sent (mode, transfer type), the retry, the size check, reconnection,
-// and explicit FTPS with certificate verification.
+// it was sent (mode, transfer type), the temporary name and the rename, the
+// retry, the size check, reconnection, and explicit FTPS with certificate
+// verification.
 
 #include "config/configuracao.h"
 #include "fixtures/ftpserver.h"
@@ -132,7 +133,12 @@ private slots:
 
     void enviaFicheiro_data();
     void enviaFicheiro();
-    void asciiComCrLfFalhaAVerificacao();
+    void asciiAceitaOsFinsDeLinhaDoServidor_data();
+    void asciiAceitaOsFinsDeLinhaDoServidor();
+    void ficheiroIncompletoNaoFica_data();
+    void ficheiroIncompletoNaoFica();
+    void mudancaDeNome_data();
+    void mudancaDeNome();
     void nomeRemoto_data();
     void nomeRemoto();
     void pastas_data();
@@ -142,6 +148,7 @@ private slots:
     void ligacaoRecusada();
     void reenvio_data();
     void reenvio();
+    void ficheiroRecolhidoPeloServidor_data();
     void ficheiroRecolhidoPeloServidor();
     void religacao_data();
     void religacao();
@@ -236,33 +243,177 @@ void tst_cl_ftp2::enviaFicheiro()
     QVERIFY(!ftp.ligado());
 
     // The type is set right before STOR; the data connection is the mode's.
+    // The file goes up under a hidden name of its own and takes its name
+    // once its size is checked.
     const QStringList cmds = servidor.commands();
-    const qsizetype stor = cmds.indexOf(u"STOR dados.bin"_s);
+    const QRegularExpression temporario(u"^STOR (\\.dados\\.bin\\.[0-9a-f]{8}\\.part)$"_s);
+    const qsizetype stor = cmds.indexOf(temporario);
     QVERIFY2(stor > 0, qPrintable(cmds.join(u", "_s)));
     QCOMPARE(cmds.at(stor - 1), tipo);
+    const QString parte = temporario.match(cmds.at(stor)).captured(1);
+    QCOMPARE(cmds.mid(stor + 1).filter(QRegularExpression(u"^(SIZE|RNFR|RNTO) "_s)),
+             (QStringList{u"SIZE "_s + parte, u"RNFR "_s + parte, u"RNTO dados.bin"_s}));
+    QCOMPARE(ficheirosServidor(servidor), QStringList{u"dados.bin"_s});
     QCOMPARE(cmds.contains(u"EPSV"_s) || cmds.contains(u"PASV"_s), passivo);
     QCOMPARE(cmds.filter(QRegularExpression(u"^(EPRT|PORT) "_s)).isEmpty(), passivo);
 }
 
-void tst_cl_ftp2::asciiComCrLfFalhaAVerificacao()
+void tst_cl_ftp2::asciiAceitaOsFinsDeLinhaDoServidor_data()
 {
-    // ASCII to a Unix server: CR LF lines are stored as LF. The lines must go
-    // out as they are (a CR added before their LF would come back as CR LF
-    // and hide the change), and the size check must then refuse the upload.
-    FtpServer servidor;
+    QTest::addColumn<bool>("servidorCrLf");
+    QTest::addColumn<QByteArray>("dados");
+    QTest::addColumn<QByteArray>("guardado");
+
+    // A Unix server stores every CR LF as LF, a Windows one keeps them: the
+    // file arrived whole either way, whatever its own line ends.
+    QTest::newRow("servidor LF, ficheiro CR LF") << false << QByteArray("a\r\nb\r\n") << QByteArray("a\nb\n");
+    QTest::newRow("servidor LF, ficheiro LF") << false << QByteArray("a\nb\n") << QByteArray("a\nb\n");
+    QTest::newRow("servidor CR LF, ficheiro LF") << true << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("servidor CR LF, ficheiro CR LF")
+        << true << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
+    // A CR of its own is no line end; a CR LF that already has one gets no other.
+    QTest::newRow("servidor LF, CR solto e linhas mistas")
+        << false << QByteArray("1\r2\r\n3\n\r\n") << QByteArray("1\r2\n3\n\n");
+    QTest::newRow("servidor CR LF, CR solto e linhas mistas")
+        << true << QByteArray("1\r2\r\n3\n\r\n") << QByteArray("1\r2\r\n3\r\n\r\n");
+}
+
+void tst_cl_ftp2::asciiAceitaOsFinsDeLinhaDoServidor()
+{
+    QFETCH(bool, servidorCrLf);
+    QFETCH(QByteArray, dados);
+    QFETCH(QByteArray, guardado);
+
+    FtpServer::Options o;
+    o.asciiCrLf = servidorCrLf;
+    FtpServer servidor(o);
     INICIA(servidor);
     cl_ftp2 ftp;
     ftp.FicheiroIni = configura(servidor, {{u"Modo Transferencia"_s, u"0"_s}});
     Eventos ev(ftp);
-    const QString caminho = local(u"guia.txt"_s, "a\r\nb\r\n");
+    const QString caminho = local(u"guia.txt"_s, dados);
+
+    QVERIFY(ftp.Ligacao_Abrir());
+    QVERIFY2(ftp.LIgacao_enviar(caminho), qPrintable(ev.linhas.join(u'\n')));
+    confere(ev.tira(), QStringList{Aberta} + envioCerto(caminho, u"guia.txt"_s));
+    QCOMPARE(conteudo(servidor.root() + u"/guia.txt"_s), guardado);
+    QCOMPARE(ficheirosServidor(servidor), QStringList{u"guia.txt"_s});
+}
+
+void tst_cl_ftp2::ficheiroIncompletoNaoFica_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QByteArray>("dados");
+    QTest::addColumn<int>("recebido");
+    QTest::addColumn<int>("enviado");
+
+    QTest::newRow("binário") << u"1"_s << QByteArray("a\r\nb\r\n") << 5 << 6;
+    QTest::newRow("ASCII") << u"0"_s << QByteArray("a\r\nb\r\nc") << 4 << 7;
+}
+
+void tst_cl_ftp2::ficheiroIncompletoNaoFica()
+{
+    // The server keeps one byte less: the size check refuses the upload and
+    // nothing is left where the partner collects files, nor anywhere else.
+    QFETCH(QString, modo);
+    QFETCH(QByteArray, dados);
+    QFETCH(int, recebido);
+    QFETCH(int, enviado);
+
+    FtpServer::Options o;
+    o.encurtaRecebidos = true;
+    FtpServer servidor(o);
+    INICIA(servidor);
+    cl_ftp2 ftp;
+    ftp.FicheiroIni = configura(servidor, {{u"Modo Transferencia"_s, modo}});
+    Eventos ev(ftp);
+    const QString caminho = local(u"guia.txt"_s, dados);
 
     QVERIFY(ftp.Ligacao_Abrir());
     QVERIFY(!ftp.LIgacao_enviar(caminho));
-    QCOMPARE(conteudo(servidor.root() + u"/guia.txt"_s), QByteArray("a\nb\n"));
-    QStringList esperado = envioCerto(caminho, u"guia.txt"_s).mid(0, 4);
-    esperado << lit(u"Erro: O ficheiro recebido não têm o mesmo tamanho do ficheiro enviado."_s + CRLF
-                    + u"Ficheiro recebido =4"_s + CRLF + u"Ficheiro enviado =6"_s);
-    confere(ev.tira(), QStringList{Aberta} + esperado);
+    const QString erro = u"O ficheiro recebido não têm o mesmo tamanho do ficheiro enviado."_s + CRLF
+                         + u"Ficheiro recebido ="_s + QString::number(recebido) + CRLF
+                         + u"Ficheiro enviado ="_s + QString::number(enviado);
+    confere(ev.tira(), QStringList{Aberta} + envioCerto(caminho, u"guia.txt"_s).mid(0, 4)
+                           + QStringList{lit(u"Erro: "_s + erro)});
+    QCOMPARE(ftp.ultimoErro(), erro);
+    QCOMPARE(ficheirosServidor(servidor), QStringList());
+}
+
+void tst_cl_ftp2::mudancaDeNome_data()
+{
+    QTest::addColumn<bool>("envioDirecto");
+    QTest::addColumn<QString>("permissoes");
+    QTest::addColumn<bool>("soSemDestino");
+    QTest::addColumn<QByteArray>("existente"); // the file already there; null = none
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QByteArray>("fica"); // what a.txt holds afterwards; null = no file
+
+    const QString semMudarNomes = u"elradmwMT"_s; // no "f": RNFR and RNTO refused
+    const QByteArray nenhum;
+    const QByteArray novo("novo\r\n");
+    const QByteArray velho("velho\r\n");
+    QTest::newRow("nome temporário, depois o final") << false << QString() << false << nenhum << true << novo;
+    QTest::newRow("substitui o ficheiro que lá está") << false << QString() << false << velho << true << novo;
+    // A server that will not rename onto an existing file: that one goes first.
+    QTest::newRow("servidor que só muda para um nome livre") << false << QString() << true << velho << true << novo;
+    QTest::newRow("servidor que não muda nomes") << false << semMudarNomes << false << nenhum << false << nenhum;
+    // The partner's file stays as it was: the server refused the upload's own
+    // file, not the name.
+    QTest::newRow("servidor que não muda nomes, ficheiro que lá está")
+        << false << semMudarNomes << false << velho << false << velho;
+    QTest::newRow("servidor que não muda nomes, envio directo") << true << semMudarNomes << false << velho << true << novo;
+}
+
+void tst_cl_ftp2::mudancaDeNome()
+{
+    QFETCH(bool, envioDirecto);
+    QFETCH(QString, permissoes);
+    QFETCH(bool, soSemDestino);
+    QFETCH(QByteArray, existente);
+    QFETCH(bool, ok);
+    QFETCH(QByteArray, fica);
+
+    FtpServer::Options o;
+    o.permissoes = permissoes;
+    o.renomeiaSoSemDestino = soSemDestino;
+    FtpServer servidor(o);
+    INICIA(servidor);
+    if (!existente.isNull())
+        escreve(servidor.root() + u"/a.txt"_s, existente);
+    cl_ftp2 ftp;
+    ftp.FicheiroIni = configura(servidor, envioDirecto ? QMap<QString, QString>{{u"Envio Directo"_s, u"1"_s}}
+                                                       : QMap<QString, QString>{});
+    Eventos ev(ftp);
+    const QString caminho = local(u"a.txt"_s, "novo\r\n");
+
+    QVERIFY(ftp.Ligacao_Abrir());
+    QCOMPARE(ftp.EnvioDirecto, envioDirecto);
+    QCOMPARE(ftp.LIgacao_enviar(caminho), ok);
+    QCOMPARE(ficheirosServidor(servidor), fica.isNull() ? QStringList() : QStringList{u"a.txt"_s});
+    if (!fica.isNull())
+        QCOMPARE(conteudo(servidor.root() + u"/a.txt"_s), fica);
+
+    const QStringList cmds = servidor.commands();
+    const QStringList stor = cmds.filter(QRegularExpression(u"^STOR "_s));
+    QCOMPARE(stor.size(), 1);
+    QCOMPARE(stor.first() == u"STOR a.txt"_s, envioDirecto);
+    QCOMPARE(cmds.filter(QRegularExpression(u"^RNFR "_s)).isEmpty(), envioDirecto);
+    if (ok) {
+        confere(ev.tira(), QStringList{Aberta} + envioCerto(caminho, u"a.txt"_s));
+        return;
+    }
+    // The refusal in the server's words, the temporary file gone, and the way out.
+    const QString parte = stor.first().mid(5);
+    confere(ev.tira(),
+            QStringList{Aberta} + envioCerto(caminho, u"a.txt"_s).mid(0, 4)
+                + QStringList{lit(u"Erro: O servidor recusou mudar o nome do ficheiro "_s + parte + u" para a.txt: "_s)
+                              + u"[^\\r\\n]*550 Not enough privileges[^\\r\\n]*"_s
+                              + lit(CRLF + u"O ficheiro temporário foi apagado do servidor."_s + CRLF)
+                              + u".*«Enviar com o nome final».*"_s});
+    QVERIFY(cmds.contains(u"DELE "_s + parte));
+    QVERIFY(!cmds.contains(u"DELE a.txt"_s));
+    QVERIFY(ftp.ultimoErro().startsWith(u"O servidor recusou mudar o nome"_s));
 }
 
 void tst_cl_ftp2::nomeRemoto_data()
@@ -452,23 +603,40 @@ void tst_cl_ftp2::reenvio()
     QCOMPARE(ficheirosServidor(servidor), ok ? QStringList{u"a.txt"_s} : QStringList{});
 }
 
+void tst_cl_ftp2::ficheiroRecolhidoPeloServidor_data()
+{
+    QTest::addColumn<bool>("envioDirecto");
+    QTest::addColumn<QString>("enviadoComo");
+    QTest::newRow("envio directo") << true << lit(u"a.txt"_s);
+    // The server takes even the temporary file away: the rename has nothing
+    // to work on, and nothing arrives under the final name.
+    QTest::newRow("nome temporário") << false << u"\\.a\\.txt\\.[0-9a-f]{8}\\.part"_s;
+}
+
 void tst_cl_ftp2::ficheiroRecolhidoPeloServidor()
 {
+    QFETCH(bool, envioDirecto);
+    QFETCH(QString, enviadoComo);
+
     FtpServer::Options o;
     o.recolheFicheiros = true;
     FtpServer servidor(o);
     INICIA(servidor);
     cl_ftp2 ftp;
-    ftp.FicheiroIni = configura(servidor);
+    ftp.FicheiroIni = configura(servidor, {{u"Envio Directo"_s, envioDirecto ? u"1"_s : u"0"_s}});
     const QString caminho = local(u"a.txt"_s, "linha\r\n");
     QVERIFY(ftp.Ligacao_Abrir());
     Eventos ev(ftp);
 
     QVERIFY(!ftp.LIgacao_enviar(caminho));
+    // The server's own answer to the size query says why.
     confere(ev.tira(), envioCerto(caminho, u"a.txt"_s).mid(0, 4)
-                           << lit(u"Erro: Erro no envio do ficheiro!."_s + CRLF
-                                  + u"O ficheiro a.txt não existe no servidor."_s));
-    QCOMPARE(conteudo(servidor.recolhidos() + u"/a.txt"_s), QByteArray("linha\r\n"));
+                           << lit(u"Erro: Erro no envio do ficheiro!."_s + CRLF + u"O ficheiro "_s) + enviadoComo
+                                  + lit(u" não existe no servidor: "_s) + u".*550.*"_s);
+    QCOMPARE(QFileInfo::exists(servidor.recolhidos() + u"/a.txt"_s), envioDirecto);
+    if (envioDirecto)
+        QCOMPARE(conteudo(servidor.recolhidos() + u"/a.txt"_s), QByteArray("linha\r\n"));
+    QCOMPARE(ficheirosServidor(servidor), QStringList());
 }
 
 void tst_cl_ftp2::religacao_data()

@@ -118,7 +118,8 @@ void TstEnvioMail::initTestCase()
         std::make_unique<SmtpServer>(SmtpServer::Options{Mode::StartTls, kUser, kPassword});
     m_implicitTls =
         std::make_unique<SmtpServer>(SmtpServer::Options{Mode::ImplicitTls, kUser, kPassword});
-    m_plain = std::make_unique<SmtpServer>(SmtpServer::Options{Mode::Plain, {}, {}});
+    m_plain = std::make_unique<SmtpServer>(SmtpServer::Options{
+        Mode::Plain, {}, {}, {u"recusado@transportes.pt"_s}, {u"filtrado@transportes.pt"_s}});
     for (SmtpServer *s : {m_startTls.get(), m_implicitTls.get(), m_plain.get()})
         QVERIFY2(s->start(), qPrintable(s->errorString()));
 }
@@ -275,6 +276,13 @@ void TstEnvioMail::serverFailures_data()
         << int(Mode::Plain) << u"starttls"_s << u"STARTTLS"_s << true;
     QTest::newRow("nothing listening")
         << int(Mode::Plain) << u"closedport"_s << u"não foi possível ligar ao servidor"_s << true;
+    // Refusals that only sending meets: of the recipient, of the message.
+    QTest::newRow("recipient refused")
+        << int(Mode::Plain) << u"recusado@transportes.pt"_s
+        << u"550 5.1.1 <recusado@transportes.pt>: Recipient address rejected: User unknown"_s << false;
+    QTest::newRow("message refused after its data")
+        << int(Mode::Plain) << u"filtrado@transportes.pt"_s << u"554 5.7.1 Message rejected as spam"_s
+        << false;
     // A stored password that could not be decrypted is not tried as an empty one.
     QTest::newRow("unreadable stored password") << int(Mode::StartTls) << u"badstored"_s
                                                 << u"Volte a introduzir a password SMTP."_s << true;
@@ -306,6 +314,7 @@ void TstEnvioMail::serverFailures()
         conta.erroPassword = fragment;
     }
     const QString password = conta.Password;
+    const QString para = change.contains(u'@') ? change : u"tas@transportes.pt"_s;
 
     EnvioMail mail(conta);
     QSignalSpy errors(&mail, &EnvioMail::Erro);
@@ -316,7 +325,7 @@ void TstEnvioMail::serverFailures()
         QVERIFY2(check.contains(fragment), qPrintable(check));
     QCOMPARE(errors.size(), 0);
 
-    QVERIFY(!mail.envia(kFrom, u"Expedição"_s, u"tas@transportes.pt"_s, u"Envio TAS"_s, kBody,
+    QVERIFY(!mail.envia(kFrom, u"Expedição"_s, para, u"Envio TAS"_s, kBody,
                         {attachment(u"Control_20240305140709.csv"_s)}));
     QVERIFY2(mail.errorString().contains(fragment), qPrintable(mail.errorString()));
     QCOMPARE(errors.size(), 1);

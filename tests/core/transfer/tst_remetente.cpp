@@ -42,7 +42,7 @@ QMap<QString, QByteArray> ficheirosEm(const QString &pasta)
 } // namespace
 
 enum class Via { FTP, SFTP, Mail };
-enum class Caso { Entrega, PasswordErrada, FicheiroEmFalta };
+enum class Caso { Entrega, PasswordErrada, FicheiroEmFalta, DestinatarioRecusado };
 Q_DECLARE_METATYPE(Via)
 Q_DECLARE_METATYPE(Caso)
 
@@ -58,7 +58,7 @@ private slots:
 
 private:
     /// The sender of `via` for its test server; `password` gets the one it uses.
-    std::unique_ptr<Remetente> cria(Via via, bool passwordErrada, QString *password) const;
+    std::unique_ptr<Remetente> cria(Via via, Caso caso, QString *password) const;
     /// What reached the receiver: files in the remote folder, or the
     /// attachments of the message after the first `mensagensAntes`.
     QMap<QString, QByteArray> recebidos(Via via, int mensagensAntes);
@@ -105,8 +105,8 @@ void tst_remetente::initTestCase()
         QVERIFY2(m_sshd->start(), qPrintable(m_sshd->errorString()));
     }
     if (SmtpServer::available()) {
-        m_smtp = std::make_unique<SmtpServer>(
-            SmtpServer::Options{SmtpServer::Mode::StartTls, kSmtpUser, kSmtpPassword});
+        m_smtp = std::make_unique<SmtpServer>(SmtpServer::Options{
+            SmtpServer::Mode::StartTls, kSmtpUser, kSmtpPassword, {u"recusado@transportes.pt"_s}});
         QVERIFY2(m_smtp->start(), qPrintable(m_smtp->errorString()));
     }
 }
@@ -123,9 +123,9 @@ void tst_remetente::init()
     }
 }
 
-std::unique_ptr<Remetente> tst_remetente::cria(Via via, bool passwordErrada,
-                                               QString *password) const
+std::unique_ptr<Remetente> tst_remetente::cria(Via via, Caso caso, QString *password) const
 {
+    const bool passwordErrada = caso == Caso::PasswordErrada;
     switch (via) {
     case Via::FTP: {
         config::ConfiguracaoFTP c;
@@ -158,7 +158,8 @@ std::unique_ptr<Remetente> tst_remetente::cria(Via via, bool passwordErrada,
         c.FicheiroCA = m_smtp->caFile();
         c.DeEmail = u"expedicao@empresa.pt"_s;
         c.DeNome = u"Expedição Norte"_s;
-        c.Para = u"tas@transportes.pt; copia@empresa.pt"_s;
+        c.Para = caso == Caso::DestinatarioRecusado ? u"recusado@transportes.pt"_s
+                                                    : u"tas@transportes.pt; copia@empresa.pt"_s;
         c.Assunto = u"Envio TAS"_s;
         return std::make_unique<EnvioMail>(c);
     }
@@ -206,6 +207,10 @@ void tst_remetente::envia_data()
         QTest::addRow("%s: ficheiro local em falta", nome)
             << via << Caso::FicheiroEmFalta << emFalta;
     }
+    // A refusal that only sending meets: the settings check passes.
+    QTest::addRow("mail: destinatário recusado")
+        << Via::Mail << Caso::DestinatarioRecusado
+        << u"550 5.1.1 <recusado@transportes.pt>: Recipient address rejected"_s;
 }
 
 void tst_remetente::envia()
@@ -218,7 +223,7 @@ void tst_remetente::envia()
         QSKIP("the test server is not installed (scripts/bootstrap installs it)");
 
     QString password;
-    const std::unique_ptr<Remetente> remetente = cria(via, caso == Caso::PasswordErrada, &password);
+    const std::unique_ptr<Remetente> remetente = cria(via, caso, &password);
     QSignalSpy erros(remetente.get(), &Remetente::Erro);
     QSignalSpy progresso(remetente.get(), &Remetente::Progresso);
     const int mensagensAntes = m_smtp ? m_smtp->messageCount() : 0;
@@ -228,8 +233,9 @@ void tst_remetente::envia()
         ficheiros.insert(1, m_local.filePath(fragmento));
     } else {
         const QString verificacao = remetente->verificaConfiguracao();
-        QVERIFY2(verificacao.isEmpty() == (caso == Caso::Entrega), qPrintable(verificacao));
-        QVERIFY2(verificacao.contains(fragmento), qPrintable(verificacao));
+        QVERIFY2(verificacao.isEmpty() == (caso != Caso::PasswordErrada), qPrintable(verificacao));
+        if (caso == Caso::PasswordErrada)
+            QVERIFY2(verificacao.contains(fragmento), qPrintable(verificacao));
         QCOMPARE(remetente->errorString(), verificacao);
         QCOMPARE(erros.size(), 0); // the dialog shows the answer itself
     }
