@@ -20,6 +20,7 @@ function(zunedi_add_test name)
   target_compile_definitions(${name} PRIVATE
     ZUNEDI_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     ZUNEDI_TEST_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    ZUNEDI_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}/tests"
     ZUNEDI_CLI_PATH="$<TARGET_FILE:zunedi-cli>")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES

@@ -242,6 +242,36 @@ private slots:
         }
     }
 
+    // What each type sends, as a database administrator reviews it: every
+    // statement in its SQL Server form parses as T-SQL, uses nothing SQL
+    // Server lacks, and has as many "?" as the program binds values.
+    void sqlDeCadaTipoEmTsql_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        for (const char *t : {"edi", "dodadovez", "dodadovez-loja", "dachser", "zeradazaru", "urbanos", "tas",
+                              "torres-tir", "carf", "ctt", "tape", "goexpress", "ctm", "torrestir"})
+            QTest::newRow(t) << QString::fromUtf8(t);
+    }
+    void sqlDeCadaTipoEmTsql()
+    {
+        QFETCH(QString, tipo);
+        const Run r = cli({u"sql"_s, tipo, u"--engine"_s, u"sqlserver"_s});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.out.contains(u"\n;;\n"_s));
+        QProcess verificador;
+        verificador.start(u"/usr/bin/python3"_s, {QStringLiteral(ZUNEDI_TEST_SOURCE_DIR) + u"/cli/verificatsql.py"_s});
+        QVERIFY(verificador.waitForStarted());
+        verificador.write(r.out.toUtf8());
+        verificador.closeWriteChannel();
+        QVERIFY(verificador.waitForFinished(60000));
+        QVERIFY2(verificador.exitCode() == 0, qPrintable(QString::fromUtf8(verificador.readAllStandardOutput())
+                                                         + QString::fromUtf8(verificador.readAllStandardError())));
+        // The SQLite form is the one the demo ran.
+        const Run s = cli({u"sql"_s, tipo, u"--engine"_s, u"sqlite"_s});
+        QVERIFY2(s.code == 0, qPrintable(s.err));
+        QCOMPARE(s.out.count(u"\n;;\n"_s), r.out.count(u"\n;;\n"_s));
+    }
+
     // The processing screen's types take its selection as options. The demo
     // has invoices FAC/1/13 to 16 of 2026.
     void exportDocuments_data()

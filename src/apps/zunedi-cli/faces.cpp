@@ -2,6 +2,8 @@
 
 #include "carriers/escritordia.h"
 #include "config/configuracao.h"
+#include "config/ligacaosql.h"
+#include "demo/demodatabase.h"
 #include "edi/processamento.h"
 #include "edi/zeradazaru.h"
 #include "exports/diario.h"
@@ -12,6 +14,9 @@
 #include "platform/db.h"
 #include "platform/folhaxls.h"
 #include "platform/xlswriter.h"
+
+#include <QSet>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -281,6 +286,67 @@ QStringList sqlCriacao(const Argumentos &a)
         out << sql + (sqlServer ? QString() : u";"_s);
         if (sqlServer)
             out << u"GO"_s;
+    }
+    return out;
+}
+
+QStringList sqlDoTipo(const Argumentos &a)
+{
+    const exports::TipoExportacao *tipo = exports::TipoPorNome(a.posicionais.constFirst());
+    const bool sqlServer = a.valor(u"engine"_s) != u"sqlite"_s;
+
+    // A demo company with documents of every kind on its day; the export
+    // runs there as it would on the company's database, and what it sends
+    // is kept. The demo is SQLite: the statements that differ on SQL Server
+    // come from the same place (SqlDialect) in their SQL Server form.
+    QTemporaryDir pasta;
+    if (!pasta.isValid())
+        falha(u"não foi possível criar uma pasta temporária"_s);
+    demo::Options o;
+    o.documents = 300;
+    o.seed = 7;
+    o.date = QDate(2026, 12, 12);
+    demo::createDemo(pasta.path(), o);
+    const QString cfg = pasta.filePath(u"zunEdi.zun"_s);
+
+    QStringList args{tipo->nome()};
+    switch (tipo->familia) {
+    case exports::Familia::Documentos:
+        args << u"--tipodoc"_s << u"FAC"_s << u"--serie"_s << u"1"_s << u"--ano"_s << u"2026"_s << u"--cliente-de"_s
+             << u"0"_s << u"--cliente-ate"_s << u"ZZZZ"_s << u"--numero-de"_s << u"13"_s << u"--numero-ate"_s << u"16"_s;
+        break;
+    case exports::Familia::MapaVendas:
+        args << u"--data-de"_s << u"2026-12-01"_s << u"--data-ate"_s << u"2026-12-12"_s;
+        break;
+    case exports::Familia::Transportadora:
+        args << u"--date"_s << u"2026-12-12"_s;
+        if (tipo->entrega != exports::Entrega::Nenhuma)
+            args << u"--no-send"_s;
+        break;
+    }
+    const Argumentos exportacao = leArgumentos(u"export"_s, args);
+
+    QList<Db::Instrucao> enviadas;
+    {
+        Db db;
+        db.open(config::LigacaoSQL(config::LeConfiguracaoSQL(cfg)));
+        db.registaInstrucoes(&enviadas);
+        try {
+            exporta(db, cfg, exportacao);
+        } catch (const ExportacaoIncompleta &) {
+            // A document refused or a delivery not made: its statements were sent all the same.
+        }
+        db.registaInstrucoes(nullptr);
+    }
+
+    QStringList out;
+    QSet<QString> vistas;
+    for (const Db::Instrucao &i : std::as_const(enviadas)) {
+        const QString texto = sqlServer ? SqlDialect::emSqlServer(i.texto) : i.texto;
+        if (vistas.contains(texto))
+            continue;
+        vistas.insert(texto);
+        out << u"-- %1 valores"_s.arg(i.valores) << texto << u";;"_s;
     }
     return out;
 }

@@ -35,6 +35,10 @@ QStringList recupera(Db &db, const QString &ficheiroConfiguracao);
 QString cria(Db &db);
 /// `sql setup`: the statements for an administrator, one per line.
 QStringList sqlCriacao(const Argumentos &a);
+/// `sql TYPE`: every statement an export of the type sends, found by running
+/// one on a demo database made for the purpose; each block is a "-- N
+/// valores" line, the text with "?" for the values, and ";;".
+QStringList sqlDoTipo(const Argumentos &a);
 /// `history` and `history show ID`.
 QStringList historico(Db &db, const Argumentos &a);
 /// `resend ID [--dry-run]`: answers the files sent (or that would be).

@@ -194,7 +194,8 @@ int main(int argc, char **argv)
         if (command == QStringLiteral("demo"))
             return runDemo(a);
         if (command == QStringLiteral("sql")) {
-            for (const QString &line : cli::sqlCriacao(a))
+            for (const QString &line : a.posicionais.constFirst() == QStringLiteral("setup") ? cli::sqlCriacao(a)
+                                                                                            : cli::sqlDoTipo(a))
                 out(line);
             return 0;
         }

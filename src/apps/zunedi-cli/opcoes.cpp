@@ -166,9 +166,12 @@ void verificaConjunto(const Argumentos &a)
         return;
     }
     if (a.comando == u"sql"_s) {
-        if (a.posicionais != QStringList{u"setup"_s})
-            throw ErroUtilizacao{u"use sql setup --engine sqlserver|sqlite"_s};
-        a.obrigatoria(u"engine"_s);
+        if (a.posicionais == QStringList{u"setup"_s}) {
+            a.obrigatoria(u"engine"_s);
+            return;
+        }
+        if (a.posicionais.size() != 1 || !exports::TipoPorNome(a.posicionais.constFirst()))
+            throw ErroUtilizacao{u"use sql setup --engine sqlserver|sqlite, ou sql TYPE [--engine sqlserver|sqlite]"_s};
         return;
     }
     if (a.comando == u"setup"_s)
@@ -314,7 +317,8 @@ QString utilizacao(const QString &comando)
     if (todos || comando == u"setup"_s)
         texto += u"  setup   (creates the export journal's tables that are missing)\n"_s;
     if (todos || comando == u"sql"_s)
-        texto += u"  sql setup --engine sqlserver|sqlite   (prints the statements, for an administrator)\n"_s;
+        texto += u"  sql setup --engine sqlserver|sqlite   (prints the statements, for an administrator)\n"_s
+                 u"  sql TYPE [--engine sqlserver|sqlite]  (every statement an export of TYPE sends)\n"_s;
     if (todos || comando == u"history"_s)
         texto += u"  history [--type TYPE] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--limit N]\n"
                  u"  history show ID\n"_s;

@@ -141,7 +141,7 @@ int Db::Statement::exec(const QVariantList &params)
 {
     for (int i = 0; i < params.size(); ++i)
         d->query.bindValue(i, d->db->bindValue(params.at(i)));
-    d->db->logStatement(d->sql);
+    d->db->logStatement(d->sql, int(params.size()));
     ++d->db->m_statements;
     if (!d->query.exec())
         throw DbError(QStringLiteral("executar \"") + firstLine(d->sql) + u'"',
@@ -155,7 +155,7 @@ RecordSet Db::Statement::query(const QVariantList &params)
 {
     for (int i = 0; i < params.size(); ++i)
         d->query.bindValue(i, d->db->bindValue(params.at(i)));
-    d->db->logStatement(d->sql);
+    d->db->logStatement(d->sql, int(params.size()));
     ++d->db->m_statements;
     if (!d->query.exec())
         throw DbError(QStringLiteral("executar \"") + firstLine(d->sql) + u'"',
@@ -304,8 +304,10 @@ void Db::registerSqliteFunctions()
     }
 }
 
-void Db::logStatement(const QString &sql)
+void Db::logStatement(const QString &sql, int valores)
 {
+    if (m_registo && valores >= 0)
+        m_registo->push_back({sql, valores});
     if (!m_log)
         return;
     m_log->write(sql.toUtf8());
@@ -383,7 +385,7 @@ RecordSet Db::query(const QString &sql, const QVariantList &params)
         throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindValue(params.at(i)));
-    logStatement(sql);
+    logStatement(sql, int(params.size()));
     ++m_statements;
     if (!q.exec())
         throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
@@ -400,7 +402,7 @@ int Db::exec(const QString &sql, const QVariantList &params)
             throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
         for (int i = 0; i < params.size(); ++i)
             q.bindValue(i, bindValue(params.at(i)));
-        logStatement(sql);
+        logStatement(sql, int(params.size()));
         ++m_statements;
         if (!q.exec())
             throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
@@ -456,7 +458,7 @@ Db::Transaction::Transaction(Db &db) : m_db(db)
     if (m_db.m_transactionDepth++ > 0)
         return; // joins the outer transaction
     m_db.m_rollbackOnly = false;
-    m_db.logStatement(QStringLiteral("BEGIN TRANSACTION"));
+    m_db.logStatement(QStringLiteral("BEGIN TRANSACTION"), -1);
     ++m_db.m_statements;
     QSqlDatabase c = m_db.connection();
     if (!c.transaction()) {
@@ -475,7 +477,7 @@ Db::Transaction::~Transaction()
         m_db.m_rollbackOnly = true;
         return;
     }
-    m_db.logStatement(QStringLiteral("ROLLBACK"));
+    m_db.logStatement(QStringLiteral("ROLLBACK"), -1);
     ++m_db.m_statements;
     m_db.connection().rollback();
 }
@@ -489,13 +491,13 @@ void Db::Transaction::commit()
         return;
     QSqlDatabase c = m_db.connection();
     if (m_db.m_rollbackOnly) {
-        m_db.logStatement(QStringLiteral("ROLLBACK"));
+        m_db.logStatement(QStringLiteral("ROLLBACK"), -1);
         ++m_db.m_statements;
         c.rollback();
         throw DbError(QStringLiteral("gravar a transacção"),
                       QStringLiteral("uma parte da operação falhou; nada foi gravado"));
     }
-    m_db.logStatement(QStringLiteral("COMMIT"));
+    m_db.logStatement(QStringLiteral("COMMIT"), -1);
     ++m_db.m_statements;
     if (!c.commit()) {
         const QString text = errorText(c.lastError());

@@ -112,6 +112,16 @@ public:
         bool m_done = false;
     };
 
+    /// A statement as sent: its text (with "?" for values) and how many
+    /// values were bound to it.
+    struct Instrucao {
+        QString texto;
+        int valores = 0;
+    };
+    /// Keeps every statement sent from now on (not the transaction
+    /// boundaries) in `destino`; null stops. For `zunedi-cli sql TYPE`.
+    void registaInstrucoes(QList<Instrucao> *destino) { m_registo = destino; }
+
     /// Statements sent since the connection was made (or the counter reset).
     qint64 statementCount() const { return m_statements; }
     void resetStatementCount() { m_statements = 0; }
@@ -136,7 +146,8 @@ public:
     QSqlDatabase connection() const;
 
 private:
-    void logStatement(const QString &sql);
+    /// `valores`: the values bound; -1 for a transaction boundary.
+    void logStatement(const QString &sql, int valores);
     void registerSqliteFunctions();
     void detectEngine();
 
@@ -147,6 +158,7 @@ private:
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
     std::unique_ptr<QFile> m_log;
+    QList<Instrucao> *m_registo = nullptr;
     QHash<QString, QVariant> m_memoria;
 };
 

@@ -1,5 +1,8 @@
 #include "sqldialect.h"
 
+#include <QHash>
+#include <QMutex>
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -78,9 +81,9 @@ const QString SelectMapaFrancaSqlite =
 
 bool SqlDialect::tableExists(Db &db, const QString &name) const
 {
-    const QString sql = m_engine == Engine::SQLite
-        ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND UPPER(name) = UPPER(?)")
-        : QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE UPPER(TABLE_NAME) = UPPER(?)");
+    const QString sql =
+        forma(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND UPPER(name) = UPPER(?)"),
+              QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE UPPER(TABLE_NAME) = UPPER(?)"));
     return db.scalar(sql, {name}).toInt() > 0;
 }
 
@@ -89,53 +92,47 @@ void SqlDialect::dropTableIfExists(Db &db, const QString &name) const
     static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
     if (!identifier.match(name).hasMatch())
         throw std::invalid_argument("not a table name: " + name.toStdString());
-    if (m_engine == Engine::SQLite)
-        db.exec(u"DROP TABLE IF EXISTS "_s + name);
-    else
-        db.exec(u"IF OBJECT_ID(?, N'U') IS NOT NULL DROP TABLE [dbo].["_s + name + u']',
-                {QVariant(u"dbo."_s + name)});
+    // The name is a checked identifier, so it can stand in the text.
+    db.exec(forma(u"DROP TABLE IF EXISTS "_s + name,
+                  u"IF OBJECT_ID(N'dbo.%1', N'U') IS NOT NULL DROP TABLE [dbo].[%1]"_s.arg(name)));
 }
 
 void SqlDialect::fillMapaFranca(Db &db, const QDate &from, const QDate &until) const
 {
-    if (m_engine == Engine::SQLite)
-        db.exec(u"CREATE TABLE MapaFranca AS "_s
-                    + SelectMapaFrancaSqlite.arg(u"CAST(strftime('%m', DOCGCCAB.DATA) AS INTEGER)"_s)
-                    + ColunasFinaisMapaFranca + FromMapaFranca,
-                {from, until});
-    else
-        // dbo, as the drop names it: a login with another default schema
-        // would otherwise fill a second table the drop never finds.
-        db.exec(SelectMapaFrancaSqlServer + ColunasFinaisMapaFranca + u" INTO dbo.MapaFranca"_s
-                    + FromMapaFranca,
-                {from, until});
+    // SQL Server: dbo, as the drop names it; a login with another default
+    // schema would otherwise fill a second table the drop never finds.
+    db.exec(forma(u"CREATE TABLE MapaFranca AS "_s
+                      + SelectMapaFrancaSqlite.arg(u"CAST(strftime('%m', DOCGCCAB.DATA) AS INTEGER)"_s)
+                      + ColunasFinaisMapaFranca + FromMapaFranca,
+                  SelectMapaFrancaSqlServer + ColunasFinaisMapaFranca + u" INTO dbo.MapaFranca"_s + FromMapaFranca),
+            {from, until});
 }
 
 void SqlDialect::criaTabelaTorresTirCodigo(Db &db) const
 {
-    if (m_engine == Engine::SqlServer) {
-        db.exec(u"IF OBJECT_ID(N'[dbo].[zun_TorresTirCodigo]', N'U') IS NULL"
-                " CREATE TABLE [dbo].[zun_TorresTirCodigo]("
-                " [TPDOC] [nvarchar](3) NOT NULL,"
-                " [NNUMDOC] [int] NOT NULL,"
-                " [SERIE] [nvarchar](10) NOT NULL,"
-                " [ANO] [smallint] NOT NULL,"
-                " [TorresTirNUM] [int] NULL,"
-                " CONSTRAINT [PK_zun_TorresTirCodigo] PRIMARY KEY CLUSTERED"
-                " ([TPDOC] ASC, [NNUMDOC] ASC, [SERIE] ASC, [ANO] ASC))"_s);
-        db.exec(u"IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_zun_TorresTirCodigo_NUM'"
-                " AND object_id = OBJECT_ID(N'[dbo].[zun_TorresTirCodigo]'))"
-                " CREATE INDEX IX_zun_TorresTirCodigo_NUM ON [dbo].[zun_TorresTirCodigo] (TPDOC, TorresTirNUM)"_s);
-        return;
-    }
-    db.exec(u"CREATE TABLE IF NOT EXISTS zun_TorresTirCodigo ("
+    const QString tabelaSqlServer = u"IF OBJECT_ID(N'dbo.zun_TorresTirCodigo', N'U') IS NULL"
+                                    " CREATE TABLE dbo.zun_TorresTirCodigo ("
+                                    " TPDOC nvarchar(3) NOT NULL,"
+                                    " NNUMDOC int NOT NULL,"
+                                    " SERIE nvarchar(10) NOT NULL,"
+                                    " ANO smallint NOT NULL,"
+                                    " TorresTirNUM int NULL,"
+                                    " CONSTRAINT PK_zun_TorresTirCodigo PRIMARY KEY"
+                                    " (TPDOC, NNUMDOC, SERIE, ANO))"_s;
+    const QString indiceSqlServer =
+        u"IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_zun_TorresTirCodigo_NUM'"
+        " AND object_id = OBJECT_ID(N'dbo.zun_TorresTirCodigo'))"
+        " CREATE INDEX IX_zun_TorresTirCodigo_NUM ON zun_TorresTirCodigo (TPDOC, TorresTirNUM)"_s;
+    db.exec(forma(u"CREATE TABLE IF NOT EXISTS zun_TorresTirCodigo ("
             " TPDOC nvarchar(3) NOT NULL,"
             " NNUMDOC int NOT NULL,"
             " SERIE nvarchar(10) NOT NULL,"
             " ANO smallint NOT NULL,"
             " TorresTirNUM int NULL,"
-            " CONSTRAINT PK_zun_TorresTirCodigo PRIMARY KEY (TPDOC, NNUMDOC, SERIE, ANO))"_s);
-    db.exec(u"CREATE INDEX IF NOT EXISTS IX_zun_TorresTirCodigo_NUM ON zun_TorresTirCodigo (TPDOC, TorresTirNUM)"_s);
+            " CONSTRAINT PK_zun_TorresTirCodigo PRIMARY KEY (TPDOC, NNUMDOC, SERIE, ANO))"_s,
+                  tabelaSqlServer));
+    db.exec(forma(u"CREATE INDEX IF NOT EXISTS IX_zun_TorresTirCodigo_NUM ON zun_TorresTirCodigo (TPDOC, TorresTirNUM)"_s,
+                  indiceSqlServer));
 }
 
 QString SqlDialect::sqlNumeraTorresTir() const
@@ -144,12 +141,14 @@ QString SqlDialect::sqlNumeraTorresTir() const
     // export commits, so a second export waits instead of reading the same
     // maximum. SQLite: the INSERT takes the database's write lock before it
     // reads, which serialises writers the same way.
-    const QString hint = m_engine == Engine::SqlServer ? u" WITH (UPDLOCK, HOLDLOCK)"_s : QString();
-    return u"INSERT INTO zun_TorresTirCodigo (TPDOC, NNUMDOC, SERIE, ANO, TorresTirNUM)"
-           " SELECT ?, ?, ?, ?, m.n FROM (SELECT COALESCE(MAX(TorresTirNUM), 0) + 1 AS n"
-           " FROM zun_TorresTirCodigo"_s + hint + u" WHERE TPDOC = ?) m"
-           " WHERE NOT EXISTS (SELECT 1 FROM zun_TorresTirCodigo"_s + hint +
-           u" WHERE TPDOC = ? AND NNUMDOC = ? AND SERIE = ? AND ANO = ?)"_s;
+    const auto texto = [](const QString &hint) -> QString {
+        return u"INSERT INTO zun_TorresTirCodigo (TPDOC, NNUMDOC, SERIE, ANO, TorresTirNUM)"
+               " SELECT ?, ?, ?, ?, m.n FROM (SELECT COALESCE(MAX(TorresTirNUM), 0) + 1 AS n"
+               " FROM zun_TorresTirCodigo"_s + hint + u" WHERE TPDOC = ?) m"
+               " WHERE NOT EXISTS (SELECT 1 FROM zun_TorresTirCodigo"_s + hint +
+               u" WHERE TPDOC = ? AND NNUMDOC = ? AND SERIE = ? AND ANO = ?)"_s;
+    };
+    return forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
 }
 
 namespace {
@@ -220,19 +219,44 @@ QStringList SqlDialect::sqlCriaDiario(bool seFaltar) const
 
 QString SqlDialect::sqlNovaExportacao() const
 {
-    const QString bloqueio = m_engine == Engine::SqlServer ? u" WITH (UPDLOCK, HOLDLOCK)"_s : QString();
-    return u"INSERT INTO zun_Exportacao (ID, Chave, Inicio, Fim, TipoExportacao, Utilizador, Maquina,"
-           " Configuracao, Seleccao, Documentos)"
-           " SELECT COALESCE(MAX(ID), 0) + 1, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM zun_Exportacao"_s
-           + bloqueio;
+    const QString texto = u"INSERT INTO zun_Exportacao (ID, Chave, Inicio, Fim, TipoExportacao, Utilizador, Maquina,"
+                          " Configuracao, Seleccao, Documentos)"
+                          " SELECT COALESCE(MAX(ID), 0) + 1, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM zun_Exportacao"_s;
+    return forma(texto, texto + u" WITH (UPDLOCK, HOLDLOCK)"_s);
 }
 
 QString SqlDialect::primeiros(const QString &select, int n) const
 {
     const int linhas = std::max(1, n);
-    if (m_engine == Engine::SqlServer)
-        return u"SELECT TOP (%1) "_s.arg(linhas) + select.mid(select.indexOf(u' ') + 1);
-    return select + u" LIMIT %1"_s.arg(linhas);
+    return forma(select + u" LIMIT %1"_s.arg(linhas),
+                 u"SELECT TOP (%1) "_s.arg(linhas) + select.mid(select.indexOf(u' ') + 1));
+}
+
+namespace {
+QHash<QString, QString> &formasSqlServer()
+{
+    static QHash<QString, QString> formas;
+    return formas;
+}
+QMutex &mutexFormas()
+{
+    static QMutex m;
+    return m;
+}
+} // namespace
+
+void SqlDialect::registaFormas(const QString &sqlite, const QString &sqlServer)
+{
+    if (sqlite == sqlServer)
+        return;
+    const QMutexLocker trava(&mutexFormas());
+    formasSqlServer().insert(sqlite, sqlServer);
+}
+
+QString SqlDialect::emSqlServer(const QString &textoSqlite)
+{
+    const QMutexLocker trava(&mutexFormas());
+    return formasSqlServer().value(textoSqlite, textoSqlite);
 }
 
 } // namespace zunedi

@@ -58,8 +58,22 @@ public:
     /// rows: TOP on SQL Server, LIMIT on SQLite.
     QString primeiros(const QString &select, int n) const;
 
+    /// The SQL Server form of a statement this class made in its SQLite form
+    /// in this process; any other text is the same on both engines and is
+    /// answered as it is.
+    static QString emSqlServer(const QString &textoSqlite);
+
 private:
     Engine m_engine;
+
+    /// Notes the two forms of one statement (for emSqlServer).
+    static void registaFormas(const QString &sqlite, const QString &sqlServer);
+    /// The form of this engine, both forms noted. Both must take the same values.
+    QString forma(const QString &sqlite, const QString &sqlServer) const
+    {
+        registaFormas(sqlite, sqlServer);
+        return m_engine == Engine::SQLite ? sqlite : sqlServer;
+    }
 };
 
 } // namespace zunedi
