@@ -1,6 +1,7 @@
 #include "db.h"
 
 #include "currency.h"
+#include "decimal.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -85,26 +86,42 @@ void sqlDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, Part == 0 ? d.year() : Part == 1 ? d.month() : d.day());
 }
 
-// Reads every row of an executed query; decimals that the driver handed
-// over as text become numbers.
-RecordSet leLinhas(QSqlQuery &q, const QString &sql)
+// Reads every row of an executed query. Numbers arrive at the database's
+// own precision (see Db::query): decimals that the driver handed over as
+// text become exact numbers; floating-point columns that ODBC spelt out
+// become the doubles they are.
+RecordSet leLinhas(QSqlQuery &q, const QString &sql, bool odbc)
 {
     QStringList names;
     QVector<QVector<QVariant>> rows;
     const QSqlRecord rec = q.record();
     const int n = rec.count();
-    QVector<bool> decimal(n, false);
+    enum class Numero { Nao, Decimal, VirgulaFlutuante };
+    QVector<Numero> numero(n, Numero::Nao);
     for (int i = 0; i < n; ++i) {
         names << rec.fieldName(i);
-        decimal[i] = rec.field(i).metaType().id() == QMetaType::Double;
+        const QSqlField f = rec.field(i);
+        if (f.metaType().id() != QMetaType::Double)
+            continue;
+        const bool flutuante = odbc
+            && (f.typeID() == SQL_FLOAT || f.typeID() == SQL_REAL || f.typeID() == SQL_DOUBLE);
+        numero[i] = flutuante ? Numero::VirgulaFlutuante : Numero::Decimal;
     }
     while (q.next()) {
         QVector<QVariant> row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
             QVariant v = q.value(i);
-            if (decimal[i] && v.typeId() == QMetaType::QString)
-                v = Db::numeroDeTexto(v);
+            if (numero[i] != Numero::Nao && v.typeId() == QMetaType::QString) {
+                if (numero[i] == Numero::Decimal) {
+                    v = Db::numeroDeTexto(v);
+                } else {
+                    bool ok = false;
+                    const double d = v.toString().trimmed().toDouble(&ok);
+                    if (ok)
+                        v = QVariant(d);
+                }
+            }
             row.push_back(std::move(v));
         }
         rows.push_back(std::move(row));
@@ -160,7 +177,7 @@ RecordSet Db::Statement::query(const QVariantList &params)
     if (!d->query.exec())
         throw DbError(QStringLiteral("executar \"") + firstLine(d->sql) + u'"',
                       errorText(d->query.lastError()));
-    RecordSet rs = leLinhas(d->query, d->sql);
+    RecordSet rs = leLinhas(d->query, d->sql, d->db->m_settings.driver == QStringLiteral("QODBC"));
     d->query.finish();
     return rs;
 }
@@ -320,6 +337,10 @@ QVariant Db::bindValue(const QVariant &v) const
         // SQLite keeps numbers as REAL; SQL Server converts exact text to money.
         return m_engine == Engine::SQLite ? QVariant(c.toDouble()) : QVariant(c.toPlainString());
     }
+    if (v.userType() == qMetaTypeId<Decimal>()) {
+        const Decimal d = v.value<Decimal>();
+        return m_engine == Engine::SQLite ? QVariant(d.toDouble()) : QVariant(d.toPlainString());
+    }
     switch (v.typeId()) {
     case QMetaType::QDate:
         if (m_engine == Engine::SQLite)
@@ -387,7 +408,7 @@ RecordSet Db::query(const QString &sql, const QVariantList &params)
     ++m_statements;
     if (!q.exec())
         throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
-    return leLinhas(q, sql);
+    return leLinhas(q, sql, m_settings.driver == QStringLiteral("QODBC"));
 }
 
 int Db::exec(const QString &sql, const QVariantList &params)
@@ -413,22 +434,19 @@ QVariant Db::numeroDeTexto(const QVariant &v)
 {
     if (v.typeId() != QMetaType::QString)
         return v;
-    QString t = v.toString().trimmed();
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok)
+    const std::optional<Decimal> d = Decimal::fromString(v.toString());
+    if (!d)
         return v;
-    if (const qsizetype point = t.indexOf(u'.'); point >= 0 && !t.contains(u'e', Qt::CaseInsensitive)) {
-        while (t.endsWith(u'0'))
-            t.chop(1);
-        if (t.size() - point - 1 <= 4)
-            if (const auto c = Currency::fromString(t))
-                return QVariant::fromValue(*c);
-        return QVariant(d);
-    }
-    if (const auto c = Currency::fromString(t); c && !t.contains(u'e', Qt::CaseInsensitive))
-        return QVariant::fromValue(*c);
-    return QVariant(d);
+    // Amounts (money, decimals of up to four places) as Currency, exactly.
+    if (d->decimals() <= 4)
+        if (const std::optional<Currency> c = d->toCurrency())
+            return QVariant::fromValue(*c);
+    // Further places: a double when it holds the value exactly (it reads back
+    // as the same decimal), else the decimal itself.
+    const double aproximado = d->toDouble();
+    if (Decimal::fromDouble(aproximado) == d)
+        return QVariant(aproximado);
+    return QVariant::fromValue(*d);
 }
 
 QVariant Db::scalar(const QString &sql, const QVariantList &params)
@@ -443,6 +461,7 @@ Db::Statement Db::prepare(const QString &sql)
 {
     auto impl = std::make_unique<Statement::Impl>(Statement::Impl{this, sql, QSqlQuery(connection())});
     impl->query.setForwardOnly(true);
+    impl->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!impl->query.prepare(sql))
         throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"',
                       errorText(impl->query.lastError()));

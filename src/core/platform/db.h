@@ -69,7 +69,10 @@ public:
     Engine engine() const { return m_engine; }
     QString displayServer() const { return m_settings.displayServer; }
 
-    /// Runs a statement that returns rows and materialises them.
+    /// Runs a statement that returns rows and materialises them. Numbers keep
+    /// the database's precision: integers as integers, SQLite's REAL as
+    /// double, decimals that ODBC hands over as text as numeroDeTexto()
+    /// reads them; nothing is cut to four decimals on the way.
     RecordSet query(const QString &sql, const QVariantList &params = {});
     /// Runs a statement that returns no rows; answers the rows affected
     /// (-1 when the driver cannot tell).
@@ -122,9 +125,11 @@ public:
     /// QDate or the text forms SQLite stores. Invalid when NULL or unreadable.
     static QDateTime readDateTime(const QVariant &v);
 
-    /// A decimal column that the driver handed over as text (Qt's ODBC driver
-    /// does so to keep precision): an exact amount when it has at most four
-    /// decimals, else a double. Anything that is not a number is returned as is.
+    /// A decimal column that the driver handed over as text (queries ask
+    /// Qt's ODBC driver for it, to keep the column's precision): an exact
+    /// Currency when it has at most four decimals, else a double when the
+    /// double reads back as the same decimal, else the exact Decimal.
+    /// Anything that is not a number is returned as is.
     static QVariant numeroDeTexto(const QVariant &v);
 
     /// What the program has learnt about this connection's database (whether

@@ -3,6 +3,7 @@
 
 #include "platform/db.h"
 #include "platform/currency.h"
+#include "platform/decimal.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -141,6 +142,11 @@ private slots:
         QTest::newRow("whole") << QStringLiteral("40000") << QVariant::fromValue(Currency::fromInt(40000));
         QTest::newRow("negative") << QStringLiteral("-0.5") << QVariant::fromValue(Currency::fromRaw(-5000));
         QTest::newRow("six places") << QStringLiteral("0.123456") << QVariant(0.123456);
+        QTest::newRow("no leading zero") << QStringLiteral(".5000") << QVariant::fromValue(Currency::fromRaw(5000));
+        QTest::newRow("more than a double holds") << QStringLiteral("123456789012.123456")
+                                                  << QVariant::fromValue(*Decimal::fromString(u"123456789012.123456"));
+        QTest::newRow("beyond an amount") << QStringLiteral("12345678901234567890")
+                                          << QVariant::fromValue(*Decimal::fromString(u"12345678901234567890"));
         QTest::newRow("not a number") << QStringLiteral("abc") << QVariant(QStringLiteral("abc"));
     }
     void decimalsGivenAsText()

@@ -6,6 +6,7 @@
 // (sheet offsets, record sizes, fonts).
 
 #include "platform/currency.h"
+#include "platform/decimal.h"
 #include "platform/xlswriter.h"
 
 #include <QDir>
@@ -303,6 +304,7 @@ void TstXlsWriter::valores_data()
     QTest::newRow("fração sem cêntimos") << QVariant(-2.5e-7) << QVariant(-2.5e-7);
     QTest::newRow("Currency") << QVariant::fromValue(Currency::fromRaw(-12345678)) << QVariant(-1234.5678);
     QTest::newRow("Currency mínima") << QVariant::fromValue(Currency::fromRaw(1)) << QVariant(0.0001);
+    QTest::newRow("Decimal") << QVariant::fromValue(*Decimal::fromString(u"0.001963")) << QVariant(0.001963);
     QTest::newRow("data") << QVariant(QDate(2026, 12, 12)) << QVariant(QDate(2026, 12, 12));
     QTest::newRow("data 1 Jan 1900") << QVariant(QDate(1900, 1, 1)) << QVariant(QDate(1900, 1, 1));
     QTest::newRow("data 28 Fev 1900") << QVariant(QDate(1900, 2, 28)) << QVariant(QDate(1900, 2, 28));
