@@ -7,6 +7,7 @@
 #include "platform/conversions.h"
 #include "platform/currency.h"
 #include "platform/db.h"
+#include "platform/decimal.h"
 #include "platform/folders.h"
 #include "platform/formats.h"
 #include "platform/partnerfile.h"
@@ -184,12 +185,13 @@ public:
             falha(c, QStringLiteral("não tem um número"));
         return *v;
     }
-    /// The default text form of the number: no grouping, no trailing zeros,
-    /// the system's decimal separator.
+    /// The default text form of the number as stored (a price of 45.123456
+    /// keeps its six places): no grouping, no trailing zeros, the system's
+    /// decimal separator.
     QString numero(Col c) const
     {
         const QVariant v = exige(c);
-        if (const auto n = Currency::fromVariant(v))
+        if (const auto n = Decimal::fromVariant(v))
             return plainNumber(*n, m_locale);
         return sTrataNulos(v);
     }
