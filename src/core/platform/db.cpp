@@ -364,6 +364,134 @@ QVariant Db::bindValue(const QVariant &v) const
     }
 }
 
+namespace {
+
+// Reads `count` ASCII digits at `i` (advancing it); -1 when they are not there.
+int digitos(QStringView s, qsizetype &i, int count)
+{
+    if (i + count > s.size())
+        return -1;
+    int value = 0;
+    for (int k = 0; k < count; ++k) {
+        const QChar c = s[i + k];
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    i += count;
+    return value;
+}
+
+bool branco(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+// HH:MM[:SS[.fraction]] at `i`; the fraction keeps its milliseconds.
+std::optional<QTime> leHora(QStringView s, qsizetype &i)
+{
+    const int h = digitos(s, i, 2);
+    if (h < 0 || i >= s.size() || s[i] != u':')
+        return std::nullopt;
+    ++i;
+    const int m = digitos(s, i, 2);
+    if (m < 0)
+        return std::nullopt;
+    int sec = 0, ms = 0;
+    if (i < s.size() && s[i] == u':') {
+        ++i;
+        if ((sec = digitos(s, i, 2)) < 0)
+            return std::nullopt;
+        if (i + 1 < s.size() && s[i] == u'.' && s[i + 1] >= u'0' && s[i + 1] <= u'9') {
+            ++i;
+            for (int casa = 100; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i, casa /= 10)
+                ms += (s[i].unicode() - u'0') * casa;
+        }
+    }
+    const QTime t(h, m, sec, ms);
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
+}
+
+// A date and time as written, and the offset it was written in.
+struct DataEscrita {
+    QDate dia;
+    std::optional<QTime> hora; ///< none: a date alone
+    enum { Local, Utc, Desvio } fuso = Local;
+    int desvio = 0; ///< seconds east of UTC
+
+    QDateTime dataHora() const
+    {
+        switch (fuso) {
+        case Utc: return QDateTime(dia, *hora, Qt::UTC);
+        case Desvio: return QDateTime(dia, *hora, Qt::OffsetFromUTC, desvio);
+        case Local: break;
+        }
+        return hora ? QDateTime(dia, *hora) : dia.startOfDay();
+    }
+};
+
+// The text forms SQLite's date functions read: YYYY-MM-DD, optionally
+// followed (after blanks or a 'T') by a time; or a time alone, which SQLite
+// puts on 2000-01-01. A time may end in 'Z' or ±HH:MM. The date and time are
+// kept as written, with the offset they were written in: the written day is
+// the document's day, as the day filters compare it.
+std::optional<DataEscrita> leTextoData(QStringView s)
+{
+    qsizetype i = 0;
+    QDate dia(2000, 1, 1);
+    std::optional<QTime> hora;
+    const bool temData = s.size() >= 10 && s[4] == u'-';
+    if (temData) {
+        const int a = digitos(s, i, 4);
+        const int m = (i < s.size() && s[i] == u'-') ? (++i, digitos(s, i, 2)) : -1;
+        const int d = (m >= 0 && i < s.size() && s[i] == u'-') ? (++i, digitos(s, i, 2)) : -1;
+        if (a < 0 || m < 0 || d < 0)
+            return std::nullopt;
+        dia = QDate(a, m, d);
+        if (!dia.isValid())
+            return std::nullopt;
+        while (i < s.size() && (branco(s[i]) || s[i] == u'T'))
+            ++i;
+        if (i == s.size())
+            return DataEscrita{dia, std::nullopt};
+        if (!(hora = leHora(s, i)))
+            return std::nullopt;
+    } else if (!(hora = leHora(s, i))) {
+        return std::nullopt;
+    }
+    while (i < s.size() && branco(s[i]))
+        ++i;
+    if (i == s.size())
+        return DataEscrita{dia, hora};
+    if (s[i] == u'Z' || s[i] == u'z') {
+        ++i;
+        if (i != s.size())
+            return std::nullopt;
+        return DataEscrita{dia, hora, DataEscrita::Utc};
+    }
+    if (s[i] != u'+' && s[i] != u'-')
+        return std::nullopt;
+    const int sinal = s[i] == u'-' ? -1 : 1;
+    ++i;
+    const int oh = digitos(s, i, 2);
+    const int om = (oh >= 0 && i < s.size() && s[i] == u':') ? (++i, digitos(s, i, 2)) : -1;
+    if (oh < 0 || om < 0 || oh > 14 || om > 59 || i != s.size())
+        return std::nullopt;
+    return DataEscrita{dia, hora, DataEscrita::Desvio, sinal * (oh * 3600 + om * 60)};
+}
+
+std::optional<DataEscrita> leTextoData(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return leTextoData(QStringView(*static_cast<const QString *>(v.constData())).trimmed());
+    const QString texto = QString::fromLatin1(v.toByteArray());
+    return leTextoData(QStringView(texto).trimmed());
+}
+
+} // namespace
+
 QDateTime Db::readDateTime(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
@@ -373,33 +501,34 @@ QDateTime Db::readDateTime(const QVariant &v)
         return v.toDateTime();
     case QMetaType::QDate:
         return v.toDate().startOfDay();
+    case QMetaType::QTime:
+        return v.toTime().isValid() ? QDateTime(QDate(2000, 1, 1), v.toTime()) : QDateTime();
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const std::optional<DataEscrita> d = leTextoData(v);
+        return d ? d->dataHora() : QDateTime();
+    }
     default:
-        break;
+        // Numbers are not dates here (SQLite's julian day numbers included):
+        // a day filter could never select them.
+        return {};
     }
-    const QString s = v.toString().trimmed();
-    static const QString formats[] = {
-        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"),
-        QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm"),
-        QStringLiteral("yyyy-MM-dd"),
-    };
-    for (const QString &f : formats) {
-        const QDateTime dt = QDateTime::fromString(s, f);
-        if (dt.isValid())
-            return dt;
+}
+
+QDate Db::readDate(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+        const std::optional<DataEscrita> d = leTextoData(v);
+        return d ? d->dia : QDate();
     }
-    // Drivers may hand more fractional digits than Qt reads ("…:00.0000000").
-    if (s.size() > 19 && s.at(19) == u'.') {
-        const QDateTime dt = QDateTime::fromString(s.left(19), formats[0]);
-        if (dt.isValid())
-            return dt;
-    }
-    return {};
+    return readDateTime(v).date();
 }
 
 RecordSet Db::query(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(sql))
         throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
     for (int i = 0; i < params.size(); ++i)
