@@ -652,6 +652,7 @@ void tst_Grelha::formatos_data()
     QTest::newRow("NULL vazio") << u"##0.00"_s << QVariant() << u"pt_PT"_s << QString();
     QTest::newRow("moeda sem formato pt") << QString() << m("12.5") << u"pt_PT"_s << u"12,5"_s;
     QTest::newRow("double sem formato C") << QString() << QVariant(12.5) << u"C"_s << u"12.5"_s;
+    QTest::newRow("volume de seis casas") << QString() << QVariant(0.001963) << u"pt_PT"_s << u"0,001963"_s;
     QTest::newRow("inteiro sem formato") << QString() << QVariant(7) << u"pt_PT"_s << u"7"_s;
     QTest::newRow("data com formato")
         << u"dd-mm-yyyy"_s << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << u"C"_s

@@ -4,6 +4,7 @@
 #include "config/configuracao.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
+#include "platform/decimal.h"
 #include "platform/folders.h"
 #include "platform/formats.h"
 #include "platform/partnerfile.h"
@@ -37,16 +38,17 @@ QString quantidade(const QVariant &v)
 {
     if (v.isNull())
         return {};
-    if (const auto c = Currency::fromVariant(v))
-        return plainNumber(*c, QLocale::system());
+    if (const auto d = Decimal::fromVariant(v))
+        return plainNumber(*d, QLocale::system());
     return sTrataNulos(v);
 }
 
-// Weights and amounts: NULL or non-numeric is 0, always two decimals, and a
-// point whatever the system's decimal separator.
+// Weights and amounts: NULL or non-numeric is 0, always two decimals rounded
+// from the stored value, and a point whatever the system's decimal separator.
 QString decimal(const QVariant &v)
 {
-    return formatNumber(cTrataNulos(v), QStringLiteral("######0.00"), QLocale::system())
+    return formatNumber(Decimal::fromVariant(v).value_or(Decimal()), QStringLiteral("######0.00"),
+                        QLocale::system())
         .replace(u',', u'.');
 }
 

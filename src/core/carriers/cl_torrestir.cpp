@@ -4,6 +4,7 @@
 #include "config/configuracao.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
+#include "platform/decimal.h"
 #include "platform/fixedrecord.h"
 #include "platform/folders.h"
 #include "platform/formats.h"
@@ -49,9 +50,9 @@ QString textoFixo(const QVariant &valor, int n)
 
 QString numeroFixo(const QVariant &valor, int n, int coluna)
 {
-    Currency numero;
+    Decimal numero;
     if (!valor.isNull()) {
-        const std::optional<Currency> lido = Currency::fromVariant(valor);
+        const std::optional<Decimal> lido = Decimal::fromVariant(valor);
         if (!lido) {
             MensagemSimples(QStringLiteral("Erro 13\r\n(Tipos incompatíveis)\r\n"
                                            "Na função FormataNumero do cl_TorresTir - Coluna ")
@@ -60,8 +61,9 @@ QString numeroFixo(const QVariant &valor, int n, int coluna)
         }
         numero = *lido;
     }
-    // Any whole amount is written without decimals, however large.
-    const bool inteiro = numero.raw() % Currency::Scale == 0;
+    // Any whole number is written without decimals, however large; the test
+    // is on the stored value, so 12.00001 is not taken for 12.
+    const bool inteiro = numero.isInteger();
     const QString texto =
         formatNumber(numero, inteiro ? QStringLiteral("######") : QStringLiteral("######.##"));
     QString campo = QString(QString(n, u'0') + texto).right(n);
@@ -249,7 +251,10 @@ void cl_TorresTir::exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao
     const auto v = [&](int c) { return rs.value(row, c); };
     const auto T = [&](int c, int n) { return textoFixo(v(c), n); };
     const auto N = [&](int c, int n) { return numeroFixo(v(c), n, c); };
-    const auto zero = [&](int c) { return cTrataNulos(v(c)) == Currency(); };
+    const auto zero = [&](int c) {
+        const std::optional<Decimal> d = Decimal::fromVariant(v(c));
+        return !d || d->isZero();
+    };
     // Counts and weights that are 0 leave their field empty.
     const auto NouVazio = [&](int c, int n) { return zero(c) ? QString() : N(c, n); };
 

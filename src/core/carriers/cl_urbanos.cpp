@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
+#include "platform/decimal.h"
 #include "platform/fixedrecord.h"
 #include "platform/folders.h"
 #include "platform/formats.h"
@@ -88,7 +89,7 @@ bool ehNumero(const QVariant &v)
     case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
         return true;
     default:
-        return v.metaType() == QMetaType::fromType<Currency>();
+        return v.metaType() == QMetaType::fromType<Currency>() || v.metaType() == QMetaType::fromType<Decimal>();
     }
 }
 
@@ -98,8 +99,8 @@ QString comoTexto(const QVariant &v)
     if (v.isNull())
         return {};
     if (ehNumero(v)) {
-        if (const auto c = Currency::fromVariant(v))
-            return plainNumber(*c, QLocale::system());
+        if (const auto d = Decimal::fromVariant(v))
+            return plainNumber(*d, QLocale::system());
     }
     if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
         return QLocale::system().toString(Db::readDateTime(v), QLocale::ShortFormat);
@@ -233,26 +234,23 @@ QString cl_urbanos::FormataCampo(const QVariant &valor, const QString &formato, 
     }
     if (f == u"N") {
         const int largura = decimais < 1 ? tamanho : tamanho + decimais + 1;
-        const auto c = Currency::fromVariant(valor);
-        if (!c)
+        const auto d = Decimal::fromVariant(valor);
+        if (!d)
             return QString(largura, u'0');
         QString padrao(tamanho, u'#');
         if (decimais >= 1)
             padrao += u'.' + QString(decimais, u'0');
-        const QString t = QString(largura, u'0') + formatNumber(*c, padrao, QLocale::c());
+        const QString t = QString(largura, u'0') + formatNumber(*d, padrao, QLocale::c());
         return t.right(largura).replace(u',', u'.');
     }
     if (f == u"N100" || f == u"N1000") {
-        const qint64 fator = f == u"N100" ? 100 : 1000;
-        const auto c = Currency::fromVariant(valor);
-        if (!c)
+        const auto d = Decimal::fromVariant(valor);
+        if (!d)
             return QString(tamanho, u'0');
-        // Rounded down (towards minus infinity): grams are never rounded up.
-        const qint64 bruto = c->raw() * fator;
-        qint64 inteiro = bruto / Currency::Scale;
-        if (bruto % Currency::Scale != 0 && bruto < 0)
-            --inteiro;
-        return QString(QString(tamanho, u'0') + QString::number(inteiro)).right(tamanho);
+        // Rounded down (towards minus infinity), from the stored value: grams
+        // are never rounded up, not even by a first rounding to fewer places.
+        const Decimal inteiro = d->scaled(f == u"N100" ? 2 : 3).rounded(0, Decimal::Rounding::Floor);
+        return QString(QString(tamanho, u'0') + inteiro.toPlainString()).right(tamanho);
     }
     if (f == u"D") {
         const QDateTime d = valor.isNull() || ehNumero(valor) ? QDateTime() : Db::readDateTime(valor);

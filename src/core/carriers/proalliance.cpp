@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
+#include "platform/decimal.h"
 #include "platform/folders.h"
 #include "platform/formats.h"
 #include "platform/mensagem.h"
@@ -508,7 +509,7 @@ QString ProAlliance::FormataData(const QVariant &v)
 
 QString ProAlliance::FormataNumero(const QVariant &v, int n)
 {
-    return formatNumber(cTrataNulos(v), u"#####0.#0"_s).replace(u',', u'.').right(n);
+    return formatNumber(Decimal::fromVariant(v).value_or(Decimal()), u"#####0.#0"_s).replace(u',', u'.').right(n);
 }
 
 QString ProAlliance::CodigoPais(const QString &codigo)

@@ -7,6 +7,7 @@
 #include "platform/conversions.h"
 #include "platform/currency.h"
 #include "platform/db.h"
+#include "platform/decimal.h"
 #include "platform/folders.h"
 #include "platform/formats.h"
 #include "platform/partnerfile.h"
@@ -133,21 +134,13 @@ QString textoConsulta()
                "ORDER BY DOCGCLIN.NUMLINHA");
 }
 
-// A stored date as its wall-clock value. The text SQLite hands back is read
-// straight into a UTC value: a local one costs a time-zone lookup each time
-// (three per document) for a day that comes out the same either way. Other
-// forms go through the database's own reader.
+// A stored date's day, in any form the database keeps it. Only the day is
+// written, so it is read without building a local date and time: that costs
+// a time-zone lookup each time (three per document) for the same day.
 QDateTime dataGuardada(const QVariant &v)
 {
-    if (v.typeId() == QMetaType::QString) {
-        const QString t = v.toString();
-        if (t.size() == 10 || (t.size() > 10 && (t.at(10) == u' ' || t.at(10) == u'T'))) {
-            const QDate dia = QDate::fromString(QStringView(t).left(10), Qt::ISODate);
-            if (dia.isValid())
-                return QDateTime(dia, QTime(0, 0), Qt::UTC);
-        }
-    }
-    return Db::readDateTime(v);
+    const QDate dia = Db::readDate(v);
+    return dia.isValid() ? QDateTime(dia, QTime(0, 0), Qt::UTC) : QDateTime();
 }
 
 // A document that cannot be written as it stands, worded for the operator.
@@ -184,12 +177,13 @@ public:
             falha(c, QStringLiteral("não tem um número"));
         return *v;
     }
-    /// The default text form of the number: no grouping, no trailing zeros,
-    /// the system's decimal separator.
+    /// The default text form of the number as stored (a price of 45.123456
+    /// keeps its six places): no grouping, no trailing zeros, the system's
+    /// decimal separator.
     QString numero(Col c) const
     {
         const QVariant v = exige(c);
-        if (const auto n = Currency::fromVariant(v))
+        if (const auto n = Decimal::fromVariant(v))
             return plainNumber(*n, m_locale);
         return sTrataNulos(v);
     }

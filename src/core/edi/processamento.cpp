@@ -24,11 +24,6 @@ QString textoNumero(const QVariant &v)
     return v.isNull() ? u"0"_s : QString::number(v.toLongLong());
 }
 
-QDateTime meiaNoite(const QDate &d)
-{
-    return QDateTime(d, QTime(0, 0));
-}
-
 } // namespace
 
 bool TipoDocumentoValido(Db &db, const QString &codigo)
@@ -112,9 +107,11 @@ RecordSet SeleccionaDocumentos(Db &db, const SeleccaoDocumentos &s)
         p << s.numeroDe << s.numeroAte;
     }
     if (s.porData) {
-        // Up to the start of the day after the last one: the whole last day counts.
+        // Up to the day after the last one: the whole last day counts. Bound
+        // as days, so that a date stored without its time ('2026-03-08')
+        // falls on its own day on SQLite too.
         sql += u" AND DATA >= ? AND DATA < ?"_s;
-        p << meiaNoite(s.dataDe) << meiaNoite(s.dataAte.addDays(1));
+        p << s.dataDe << s.dataAte.addDays(1);
     }
     sql += u" ORDER BY TPDOC, SERIE, ANO, NNUMDOC"_s;
     return db.query(sql, p);

@@ -270,11 +270,11 @@ QList<Execucao> Diario::lista(Db &db, const Filtro &f)
     }
     if (f.de.isValid()) {
         sql += u" AND e.Inicio >= ?"_s;
-        p << f.de.startOfDay();
+        p << f.de;
     }
     if (f.ate.isValid()) {
         sql += u" AND e.Inicio < ?"_s;
-        p << f.ate.addDays(1).startOfDay();
+        p << f.ate.addDays(1);
     }
     if (f.estado) {
         const QString algum = u"EXISTS (SELECT 1 FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID)"_s;

@@ -1,5 +1,7 @@
 #include "conversions.h"
 
+#include "decimal.h"
+
 #include <QDateTime>
 
 #include <cmath>
@@ -15,9 +17,12 @@ QString sTrataNulos(const QVariant &v)
         return v.value<Currency>().toPlainString();
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (v.typeId() == QMetaType::Double) {
-        // Shortest text that reads back the same, as the database would show it.
-        return QString::number(v.toDouble(), 'g', 15);
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
+        || v.userType() == qMetaTypeId<Decimal>()) {
+        // The decimal the database holds, as it would show it: never an
+        // exponent, never binary noise.
+        if (const auto d = Decimal::fromVariant(v))
+            return d->toPlainString();
     }
     if (!v.canConvert<QString>())
         return {};

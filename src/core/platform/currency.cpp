@@ -1,5 +1,7 @@
 #include "currency.h"
 
+#include "decimal.h"
+
 #include <QMetaType>
 
 #include <algorithm>
@@ -197,6 +199,8 @@ std::optional<Currency> Currency::fromVariant(const QVariant &value)
     }
     if (value.metaType() == QMetaType::fromType<Currency>())
         return value.value<Currency>();
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return value.value<Decimal>().toCurrency();
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "db.h"
 
 #include "currency.h"
+#include "decimal.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -85,26 +86,42 @@ void sqlDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, Part == 0 ? d.year() : Part == 1 ? d.month() : d.day());
 }
 
-// Reads every row of an executed query; decimals that the driver handed
-// over as text become numbers.
-RecordSet leLinhas(QSqlQuery &q, const QString &sql)
+// Reads every row of an executed query. Numbers arrive at the database's
+// own precision (see Db::query): decimals that the driver handed over as
+// text become exact numbers; floating-point columns that ODBC spelt out
+// become the doubles they are.
+RecordSet leLinhas(QSqlQuery &q, const QString &sql, bool odbc)
 {
     QStringList names;
     QVector<QVector<QVariant>> rows;
     const QSqlRecord rec = q.record();
     const int n = rec.count();
-    QVector<bool> decimal(n, false);
+    enum class Numero { Nao, Decimal, VirgulaFlutuante };
+    QVector<Numero> numero(n, Numero::Nao);
     for (int i = 0; i < n; ++i) {
         names << rec.fieldName(i);
-        decimal[i] = rec.field(i).metaType().id() == QMetaType::Double;
+        const QSqlField f = rec.field(i);
+        if (f.metaType().id() != QMetaType::Double)
+            continue;
+        const bool flutuante = odbc
+            && (f.typeID() == SQL_FLOAT || f.typeID() == SQL_REAL || f.typeID() == SQL_DOUBLE);
+        numero[i] = flutuante ? Numero::VirgulaFlutuante : Numero::Decimal;
     }
     while (q.next()) {
         QVector<QVariant> row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
             QVariant v = q.value(i);
-            if (decimal[i] && v.typeId() == QMetaType::QString)
-                v = Db::numeroDeTexto(v);
+            if (numero[i] != Numero::Nao && v.typeId() == QMetaType::QString) {
+                if (numero[i] == Numero::Decimal) {
+                    v = Db::numeroDeTexto(v);
+                } else {
+                    bool ok = false;
+                    const double d = v.toString().trimmed().toDouble(&ok);
+                    if (ok)
+                        v = QVariant(d);
+                }
+            }
             row.push_back(std::move(v));
         }
         rows.push_back(std::move(row));
@@ -160,7 +177,7 @@ RecordSet Db::Statement::query(const QVariantList &params)
     if (!d->query.exec())
         throw DbError(QStringLiteral("executar \"") + firstLine(d->sql) + u'"',
                       errorText(d->query.lastError()));
-    RecordSet rs = leLinhas(d->query, d->sql);
+    RecordSet rs = leLinhas(d->query, d->sql, d->db->m_settings.driver == QStringLiteral("QODBC"));
     d->query.finish();
     return rs;
 }
@@ -322,6 +339,10 @@ QVariant Db::bindValue(const QVariant &v) const
         // SQLite keeps numbers as REAL; SQL Server converts exact text to money.
         return m_engine == Engine::SQLite ? QVariant(c.toDouble()) : QVariant(c.toPlainString());
     }
+    if (v.userType() == qMetaTypeId<Decimal>()) {
+        const Decimal d = v.value<Decimal>();
+        return m_engine == Engine::SQLite ? QVariant(d.toDouble()) : QVariant(d.toPlainString());
+    }
     switch (v.typeId()) {
     case QMetaType::QDate:
         if (m_engine == Engine::SQLite)
@@ -345,6 +366,134 @@ QVariant Db::bindValue(const QVariant &v) const
     }
 }
 
+namespace {
+
+// Reads `count` ASCII digits at `i` (advancing it); -1 when they are not there.
+int digitos(QStringView s, qsizetype &i, int count)
+{
+    if (i + count > s.size())
+        return -1;
+    int value = 0;
+    for (int k = 0; k < count; ++k) {
+        const QChar c = s[i + k];
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    i += count;
+    return value;
+}
+
+bool branco(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+// HH:MM[:SS[.fraction]] at `i`; the fraction keeps its milliseconds.
+std::optional<QTime> leHora(QStringView s, qsizetype &i)
+{
+    const int h = digitos(s, i, 2);
+    if (h < 0 || i >= s.size() || s[i] != u':')
+        return std::nullopt;
+    ++i;
+    const int m = digitos(s, i, 2);
+    if (m < 0)
+        return std::nullopt;
+    int sec = 0, ms = 0;
+    if (i < s.size() && s[i] == u':') {
+        ++i;
+        if ((sec = digitos(s, i, 2)) < 0)
+            return std::nullopt;
+        if (i + 1 < s.size() && s[i] == u'.' && s[i + 1] >= u'0' && s[i + 1] <= u'9') {
+            ++i;
+            for (int casa = 100; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i, casa /= 10)
+                ms += (s[i].unicode() - u'0') * casa;
+        }
+    }
+    const QTime t(h, m, sec, ms);
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
+}
+
+// A date and time as written, and the offset it was written in.
+struct DataEscrita {
+    QDate dia;
+    std::optional<QTime> hora; ///< none: a date alone
+    enum { Local, Utc, Desvio } fuso = Local;
+    int desvio = 0; ///< seconds east of UTC
+
+    QDateTime dataHora() const
+    {
+        switch (fuso) {
+        case Utc: return QDateTime(dia, *hora, Qt::UTC);
+        case Desvio: return QDateTime(dia, *hora, Qt::OffsetFromUTC, desvio);
+        case Local: break;
+        }
+        return hora ? QDateTime(dia, *hora) : dia.startOfDay();
+    }
+};
+
+// The text forms SQLite's date functions read: YYYY-MM-DD, optionally
+// followed (after blanks or a 'T') by a time; or a time alone, which SQLite
+// puts on 2000-01-01. A time may end in 'Z' or ±HH:MM. The date and time are
+// kept as written, with the offset they were written in: the written day is
+// the document's day, as the day filters compare it.
+std::optional<DataEscrita> leTextoData(QStringView s)
+{
+    qsizetype i = 0;
+    QDate dia(2000, 1, 1);
+    std::optional<QTime> hora;
+    const bool temData = s.size() >= 10 && s[4] == u'-';
+    if (temData) {
+        const int a = digitos(s, i, 4);
+        const int m = (i < s.size() && s[i] == u'-') ? (++i, digitos(s, i, 2)) : -1;
+        const int d = (m >= 0 && i < s.size() && s[i] == u'-') ? (++i, digitos(s, i, 2)) : -1;
+        if (a < 0 || m < 0 || d < 0)
+            return std::nullopt;
+        dia = QDate(a, m, d);
+        if (!dia.isValid())
+            return std::nullopt;
+        while (i < s.size() && (branco(s[i]) || s[i] == u'T'))
+            ++i;
+        if (i == s.size())
+            return DataEscrita{dia, std::nullopt};
+        if (!(hora = leHora(s, i)))
+            return std::nullopt;
+    } else if (!(hora = leHora(s, i))) {
+        return std::nullopt;
+    }
+    while (i < s.size() && branco(s[i]))
+        ++i;
+    if (i == s.size())
+        return DataEscrita{dia, hora};
+    if (s[i] == u'Z' || s[i] == u'z') {
+        ++i;
+        if (i != s.size())
+            return std::nullopt;
+        return DataEscrita{dia, hora, DataEscrita::Utc};
+    }
+    if (s[i] != u'+' && s[i] != u'-')
+        return std::nullopt;
+    const int sinal = s[i] == u'-' ? -1 : 1;
+    ++i;
+    const int oh = digitos(s, i, 2);
+    const int om = (oh >= 0 && i < s.size() && s[i] == u':') ? (++i, digitos(s, i, 2)) : -1;
+    if (oh < 0 || om < 0 || oh > 14 || om > 59 || i != s.size())
+        return std::nullopt;
+    return DataEscrita{dia, hora, DataEscrita::Desvio, sinal * (oh * 3600 + om * 60)};
+}
+
+std::optional<DataEscrita> leTextoData(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return leTextoData(QStringView(*static_cast<const QString *>(v.constData())).trimmed());
+    const QString texto = QString::fromLatin1(v.toByteArray());
+    return leTextoData(QStringView(texto).trimmed());
+}
+
+} // namespace
+
 QDateTime Db::readDateTime(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
@@ -354,33 +503,34 @@ QDateTime Db::readDateTime(const QVariant &v)
         return v.toDateTime();
     case QMetaType::QDate:
         return v.toDate().startOfDay();
+    case QMetaType::QTime:
+        return v.toTime().isValid() ? QDateTime(QDate(2000, 1, 1), v.toTime()) : QDateTime();
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const std::optional<DataEscrita> d = leTextoData(v);
+        return d ? d->dataHora() : QDateTime();
+    }
     default:
-        break;
+        // Numbers are not dates here (SQLite's julian day numbers included):
+        // a day filter could never select them.
+        return {};
     }
-    const QString s = v.toString().trimmed();
-    static const QString formats[] = {
-        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"),
-        QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm"),
-        QStringLiteral("yyyy-MM-dd"),
-    };
-    for (const QString &f : formats) {
-        const QDateTime dt = QDateTime::fromString(s, f);
-        if (dt.isValid())
-            return dt;
+}
+
+QDate Db::readDate(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+        const std::optional<DataEscrita> d = leTextoData(v);
+        return d ? d->dia : QDate();
     }
-    // Drivers may hand more fractional digits than Qt reads ("…:00.0000000").
-    if (s.size() > 19 && s.at(19) == u'.') {
-        const QDateTime dt = QDateTime::fromString(s.left(19), formats[0]);
-        if (dt.isValid())
-            return dt;
-    }
-    return {};
+    return readDateTime(v).date();
 }
 
 RecordSet Db::query(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(sql))
         throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
     for (int i = 0; i < params.size(); ++i)
@@ -389,7 +539,7 @@ RecordSet Db::query(const QString &sql, const QVariantList &params)
     ++m_statements;
     if (!q.exec())
         throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
-    return leLinhas(q, sql);
+    return leLinhas(q, sql, m_settings.driver == QStringLiteral("QODBC"));
 }
 
 int Db::exec(const QString &sql, const QVariantList &params)
@@ -415,22 +565,19 @@ QVariant Db::numeroDeTexto(const QVariant &v)
 {
     if (v.typeId() != QMetaType::QString)
         return v;
-    QString t = v.toString().trimmed();
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok)
+    const std::optional<Decimal> d = Decimal::fromString(v.toString());
+    if (!d)
         return v;
-    if (const qsizetype point = t.indexOf(u'.'); point >= 0 && !t.contains(u'e', Qt::CaseInsensitive)) {
-        while (t.endsWith(u'0'))
-            t.chop(1);
-        if (t.size() - point - 1 <= 4)
-            if (const auto c = Currency::fromString(t))
-                return QVariant::fromValue(*c);
-        return QVariant(d);
-    }
-    if (const auto c = Currency::fromString(t); c && !t.contains(u'e', Qt::CaseInsensitive))
-        return QVariant::fromValue(*c);
-    return QVariant(d);
+    // Amounts (money, decimals of up to four places) as Currency, exactly.
+    if (d->decimals() <= 4)
+        if (const std::optional<Currency> c = d->toCurrency())
+            return QVariant::fromValue(*c);
+    // Further places: a double when it holds the value exactly (it reads back
+    // as the same decimal), else the decimal itself.
+    const double aproximado = d->toDouble();
+    if (Decimal::fromDouble(aproximado) == d)
+        return QVariant(aproximado);
+    return QVariant::fromValue(*d);
 }
 
 QVariant Db::scalar(const QString &sql, const QVariantList &params)
@@ -445,6 +592,7 @@ Db::Statement Db::prepare(const QString &sql)
 {
     auto impl = std::make_unique<Statement::Impl>(Statement::Impl{this, sql, QSqlQuery(connection())});
     impl->query.setForwardOnly(true);
+    impl->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!impl->query.prepare(sql))
         throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"',
                       errorText(impl->query.lastError()));

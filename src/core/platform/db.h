@@ -46,9 +46,14 @@ struct ConnectionSettings {
 
 /// The one connection of the process (the `AcessoDados` role).
 ///
-/// Every value travels as a bound parameter ('?' placeholders). Dates are
-/// bound as QDate/QDateTime and reach SQLite as 'yyyy-MM-dd HH:mm:ss' text,
-/// the form the database stores, so half-open ranges compare correctly.
+/// Every value travels as a bound parameter ('?' placeholders). A QDate
+/// reaches SQLite as 'yyyy-MM-dd' text and a QDateTime as 'yyyy-MM-dd
+/// HH:mm:ss', the form the demo database stores; SQL Server gets typed values.
+/// Day filters bind their half-open bounds as QDate: on SQLite that compares
+/// DATA >= '2026-03-08' AND DATA < '2026-03-09' as text, which takes every
+/// form SQLite keeps a date in ('2026-03-08', '2026-03-08 10:11:12',
+/// '2026-03-08T10:11:12.000', …) by the day it starts with, and still uses
+/// the column's index.
 class Db
 {
 public:
@@ -69,7 +74,10 @@ public:
     Engine engine() const { return m_engine; }
     QString displayServer() const { return m_settings.displayServer; }
 
-    /// Runs a statement that returns rows and materialises them.
+    /// Runs a statement that returns rows and materialises them. Numbers keep
+    /// the database's precision: integers as integers, SQLite's REAL as
+    /// double, decimals that ODBC hands over as text as numeroDeTexto()
+    /// reads them; nothing is cut to four decimals on the way.
     RecordSet query(const QString &sql, const QVariantList &params = {});
     /// Runs a statement that returns no rows; answers the rows affected
     /// (-1 when the driver cannot tell).
@@ -129,12 +137,21 @@ public:
     /// Converts a value for binding on this engine (dates above all).
     QVariant bindValue(const QVariant &v) const;
     /// Reads a date or date and time back from either engine: QDateTime,
-    /// QDate or the text forms SQLite stores. Invalid when NULL or unreadable.
+    /// QDate, QTime, or any text form SQLite's date functions read
+    /// ("2026-03-05", "2026-03-05 10:11", "2026-03-05 10:11:12.000",
+    /// "2026-03-05T10:11:12", a time alone on 2000-01-01; a time may end in
+    /// "Z" or ±HH:MM). The written date and time are kept as written.
+    /// Invalid when NULL, a number or unreadable.
     static QDateTime readDateTime(const QVariant &v);
+    /// The day of readDateTime(), as written; for text, without the cost of
+    /// building a local date and time.
+    static QDate readDate(const QVariant &v);
 
-    /// A decimal column that the driver handed over as text (Qt's ODBC driver
-    /// does so to keep precision): an exact amount when it has at most four
-    /// decimals, else a double. Anything that is not a number is returned as is.
+    /// A decimal column that the driver handed over as text (queries ask
+    /// Qt's ODBC driver for it, to keep the column's precision): an exact
+    /// Currency when it has at most four decimals, else a double when the
+    /// double reads back as the same decimal, else the exact Decimal.
+    /// Anything that is not a number is returned as is.
     static QVariant numeroDeTexto(const QVariant &v);
 
     /// What the program has learnt about this connection's database (whether

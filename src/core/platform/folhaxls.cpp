@@ -30,12 +30,12 @@ QVariant valorCelula(const QVariant &v)
     case QMetaType::QDateTime:
         return dataOuDataHora(v.toDateTime());
     case QMetaType::QString: {
-        // Only the exact forms the database layer stores dates in: a code
-        // such as "20260310" stays text.
+        // Only the forms SQLite keeps a date in, with or without its time: a
+        // code such as "20260310" stays text, and so does a time alone.
         static const QRegularExpression data(
-            u"^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2}(\\.\\d{1,7})?)?$"_s);
+            u"^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d{1,9})?)?( ?(Z|[+-]\\d{2}:\\d{2}))?)?$"_s);
         const QString &s = *static_cast<const QString *>(v.constData());
-        if (s.size() >= 10 && s.size() <= 27 && s.at(4) == u'-' && data.match(s).hasMatch()) {
+        if (s.size() >= 10 && s.size() <= 40 && s.at(4) == u'-' && data.match(s).hasMatch()) {
             const QDateTime dt = Db::readDateTime(v);
             if (dt.isValid())
                 return dataOuDataHora(dt);

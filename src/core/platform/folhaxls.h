@@ -9,8 +9,8 @@ class XlsWriter;
 
 /// A database value as a spreadsheet cell: numbers stay numbers, dates
 /// become dates (a date without a time of day a plain date), including the
-/// 'yyyy-MM-dd[ HH:mm:ss]' text SQLite keeps them as; other text stays text
-/// and NULL an empty cell.
+/// text forms SQLite keeps them in ('yyyy-MM-dd', with a time after a blank
+/// or a 'T'); other text stays text and NULL an empty cell.
 QVariant valorCelula(const QVariant &v);
 
 /// Fills `xls` with `rs`: the column names as headings, then every row in

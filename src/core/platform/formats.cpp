@@ -13,7 +13,7 @@ bool isPlaceholder(QChar c)
     return c == u'0' || c == u'#';
 }
 
-QString formatPattern(Currency value, const QString &pattern, const QLocale &locale)
+QString formatPattern(const Decimal &value, const QString &pattern, const QLocale &locale)
 {
     const qsizetype point = pattern.indexOf(u'.');
     const QStringView intPart = point < 0 ? QStringView(pattern) : QStringView(pattern).left(point);
@@ -43,27 +43,19 @@ QString formatPattern(Currency value, const QString &pattern, const QLocale &loc
             fracRequired = fracPlaceholders;
     }
 
-    // Half away from zero on the magnitude; unsigned, so that rounding the
-    // extremes of the range cannot overflow.
-    const qint64 raw = value.raw();
-    quint64 magnitude = raw < 0 ? quint64(0) - quint64(raw) : quint64(raw);
-    if (fracPlaceholders < 4) {
-        quint64 unit = 1;
-        for (int k = fracPlaceholders; k < 4; ++k)
-            unit *= 10;
-        const quint64 rest = magnitude % unit;
-        magnitude = magnitude - rest + (rest * 2 >= unit ? unit : 0);
-    }
-    const quint64 whole = magnitude / quint64(Currency::Scale);
-    const quint64 fraction = magnitude % quint64(Currency::Scale);
-
-    QString intDigits = whole == 0 ? QString() : QString::number(whole);
+    // Rounded once, half away from zero, from the exact value.
+    const Decimal rounded = value.rounded(fracPlaceholders, Decimal::Rounding::HalfAwayFromZero);
+    QString plain = rounded.toPlainString();
+    if (rounded.isNegative())
+        plain.remove(0, 1);
+    const qsizetype plainPoint = plain.indexOf(u'.');
+    const QString whole = plainPoint < 0 ? plain : plain.left(plainPoint);
+    QString intDigits = whole == u"0" ? QString() : whole;
     if (intDigits.size() < intRequired)
         intDigits = intDigits.rightJustified(intRequired, u'0');
 
-    QString fracDigits = QString::number(fraction).rightJustified(4, u'0');
-    fracDigits = fracPlaceholders <= 4 ? fracDigits.left(fracPlaceholders)
-                                       : fracDigits.leftJustified(fracPlaceholders, u'0');
+    QString fracDigits = plainPoint < 0 ? QString() : plain.mid(plainPoint + 1);
+    fracDigits = fracDigits.leftJustified(fracPlaceholders, u'0');
     while (fracDigits.size() > fracRequired && fracDigits.endsWith(u'0'))
         fracDigits.chop(1);
 
@@ -118,24 +110,28 @@ QString formatPattern(Currency value, const QString &pattern, const QLocale &loc
         }
     }
 
-    if (raw < 0 && magnitude != 0)
+    if (rounded.isNegative())
         out.prepend(u'-');
     return out;
 }
 
 } // namespace
 
-QString formatNumber(Currency value, const QString &pattern, const QLocale &locale)
+QString formatNumber(const Decimal &value, const QString &pattern, const QLocale &locale)
 {
     return formatPattern(value, pattern, locale);
 }
 
+QString formatNumber(Currency value, const QString &pattern, const QLocale &locale)
+{
+    return formatPattern(Decimal::fromCurrency(value), pattern, locale);
+}
+
 QString formatNumber(double value, const QString &pattern, const QLocale &locale)
 {
-    if (const auto c = Currency::fromDouble(value))
-        return formatPattern(*c, pattern, locale);
-    // Far beyond any amount or count the program handles: show what Qt shows
-    // rather than nothing.
+    if (const auto d = Decimal::fromDouble(value))
+        return formatPattern(*d, pattern, locale);
+    // Not a number at all: show what Qt shows rather than nothing.
     const qsizetype point = pattern.indexOf(u'.');
     const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
     QLocale plain = locale;
@@ -143,13 +139,18 @@ QString formatNumber(double value, const QString &pattern, const QLocale &locale
     return plain.toString(value, 'f', decimals);
 }
 
-QString plainNumber(Currency value, const QLocale &locale)
+QString plainNumber(const Decimal &value, const QLocale &locale)
 {
     QString text = value.toPlainString();
     const qsizetype point = text.indexOf(u'.');
     if (point >= 0)
         text.replace(point, 1, locale.decimalPoint());
     return text;
+}
+
+QString plainNumber(Currency value, const QLocale &locale)
+{
+    return plainNumber(Decimal::fromCurrency(value), locale);
 }
 
 QString formatDate(const QDateTime &dateTime, const QString &pattern)

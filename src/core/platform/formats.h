@@ -1,6 +1,7 @@
 #pragma once
 
 #include "currency.h"
+#include "decimal.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -21,21 +22,25 @@ namespace zunedi {
 ///   point, is not supported). '.' is the locale's decimal separator and is
 ///   always written when the pattern has one, even with no digit after it:
 ///   "###,###.##" gives "1,234." for 1234 and "." for 0, as VB does.
-/// - The shown decimals are rounded half away from zero (VB's Format, not its
-///   Round). A zero integer part writes nothing unless a '0' asks for it
-///   ("#.00" of 0.5 gives ".50"), so "#####" of 0 is empty text.
+/// - The shown decimals are rounded once, from the exact value, half away
+///   from zero (VB's Format, not its Round). A zero integer part writes
+///   nothing unless a '0' asks for it ("#.00" of 0.5 gives ".50"), so
+///   "#####" of 0 is empty text.
 /// - Negative values get a leading "-" before everything else, but only when
 ///   something non-zero is shown: -0.001 with "0.00" gives "0.00".
 /// - Any other character is a literal and keeps its place among the digits.
 ///   Sections (";"), percent and exponent forms are not supported.
 /// Digits are always ASCII.
+QString formatNumber(const Decimal &value, const QString &pattern, const QLocale &locale = QLocale::c());
 QString formatNumber(Currency value, const QString &pattern, const QLocale &locale = QLocale::c());
-/// As above after conversion to Currency (half to even at the fourth decimal).
-/// A value beyond the Currency range falls back to Qt's own fixed notation.
+/// As above for the decimal the double stands for (Decimal::fromDouble).
+/// NaN and infinities fall back to Qt's own fixed notation.
 QString formatNumber(double value, const QString &pattern, const QLocale &locale = QLocale::c());
 
 /// The value in the default text form: the locale's decimal separator, no
-/// grouping, no trailing zeros ("12,5" in pt_PT, "12.5" in C, "-3", "0").
+/// grouping, no trailing zeros, never an exponent ("12,5" in pt_PT, "12.5"
+/// in C, "-3", "0", "0.001963").
+QString plainNumber(const Decimal &value, const QLocale &locale);
 QString plainNumber(Currency value, const QLocale &locale);
 
 /// Formats a date and time with a VB `Format` pattern such as "yyyymmddhhMMss",

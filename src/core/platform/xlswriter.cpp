@@ -1,6 +1,7 @@
 #include "xlswriter.h"
 
 #include "platform/currency.h"
+#include "platform/decimal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -403,6 +404,8 @@ bool XlsWriter::makeCell(const QVariant &value, Cell &cell)
     }
     if (value.metaType() == QMetaType::fromType<Currency>())
         return number(static_cast<const Currency *>(data)->toDouble());
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return number(static_cast<const Decimal *>(data)->toDouble());
     return text(value.toString());
 }
 

@@ -76,7 +76,8 @@ bool eNumero(const QVariant &v)
     case QMetaType::Float:
         return true;
     default:
-        return v.metaType() == QMetaType::fromType<Currency>();
+        return v.metaType() == QMetaType::fromType<Currency>()
+               || v.metaType() == QMetaType::fromType<Decimal>();
     }
 }
 
@@ -206,18 +207,11 @@ public:
             return {};
         const QString formato = colunaValida(c) ? colunas.at(c).formato : QString();
         if (eNumero(v)) {
-            const auto valor = Currency::fromVariant(v);
-            if (!formato.isEmpty()) {
-                if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
-                    return formatNumber(v.toDouble(), formato, locale);
-                if (valor)
-                    return formatNumber(*valor, formato, locale);
-            }
-            if (v.metaType() == QMetaType::fromType<Currency>())
-                return plainNumber(v.value<Currency>(), locale);
+            // The stored value, at its own precision (a volume of 0.001963
+            // is not shown as 0.002).
+            if (const auto valor = Decimal::fromVariant(v))
+                return formato.isEmpty() ? plainNumber(*valor, locale) : formatNumber(*valor, formato, locale);
             if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float) {
-                if (valor)
-                    return plainNumber(*valor, locale);
                 QLocale simples = locale;
                 simples.setNumberOptions(QLocale::OmitGroupSeparator);
                 return simples.toString(v.toDouble(), 'g', 15);

@@ -483,6 +483,7 @@ private slots:
         QTest::newRow("quantidade") << ProAlliance::FormataNumero(12, 17) << u"12.00"_s;
         QTest::newRow("nulo") << ProAlliance::FormataNumero(QVariant(), 17) << u"0.00"_s;
         QTest::newRow("direita") << ProAlliance::FormataNumero(123456.789, 6) << u"456.79"_s;
+        QTest::newRow("arredondado uma vez") << ProAlliance::FormataNumero(2.344999, 17) << u"2.34"_s;
         QTest::newRow("data") << ProAlliance::FormataData(u"2024-05-31 00:00:00"_s) << u"2024/05/31"_s;
         QTest::newRow("data vazia") << ProAlliance::FormataData(u"  "_s) << QString();
         QTest::newRow("PT") << ProAlliance::CodigoPais(u"PT"_s) << u"10"_s;

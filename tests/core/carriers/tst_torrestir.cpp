@@ -204,6 +204,7 @@ private slots:
         QTest::newRow("null") << QVariant() << 3 << t("000;") << false;
         QTest::newRow("beyond 16 bits") << QVariant(40000) << 11 << t("00000040000;") << false;
         QTest::newRow("large with decimals") << QVariant(123456.78) << 11 << t("00123456.78;") << false;
+        QTest::newRow("rounded once, from the stored value") << QVariant(2.344999) << 6 << t("002.34;") << false;
         QTest::newRow("currency rounds half away")
             << QVariant::fromValue(Currency::fromRaw(1234650)) << 11 << t("00000123.47;") << false;
         QTest::newRow("whole currency") << QVariant::fromValue(Currency::fromInt(70000)) << 6 << t("070000;") << false;

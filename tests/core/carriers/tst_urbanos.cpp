@@ -246,10 +246,14 @@ private slots:
         QTest::newRow("N half") << QVariant(0.5) << u"N"_s << 3 << 2 << u"000.50"_s;
         QTest::newRow("N 12.5") << QVariant(12.5) << u"N"_s << 3 << 2 << u"012.50"_s;
         QTest::newRow("N rounds") << QVariant(1.2349) << u"N"_s << 16 << 3 << u"0000000000000001.235"_s;
+        QTest::newRow("N rounds once") << QVariant(1.23449) << u"N"_s << 3 << 3 << u"001.234"_s;
+        QTest::newRow("N six places") << QVariant(u"0.0000005"_s) << u"N"_s << 1 << 6 << u"0.000001"_s;
         QTest::newRow("N cut left") << QVariant(123456) << u"N"_s << 4 << 0 << u"3456"_s;
         QTest::newRow("N negative") << QVariant(-12) << u"N"_s << 6 << 0 << u"000-12"_s;
         QTest::newRow("N1000 down") << QVariant(1.2345) << u"N1000"_s << 7 << 0 << u"0001234"_s;
         QTest::newRow("N1000 exact") << QVariant(0.3) << u"N1000"_s << 6 << 0 << u"000300"_s;
+        QTest::newRow("N1000 volume") << QVariant(0.001963) << u"N1000"_s << 6 << 0 << u"000001"_s;
+        QTest::newRow("N1000 not rounded up first") << QVariant(u"0.99999"_s) << u"N1000"_s << 4 << 0 << u"0999"_s;
         QTest::newRow("N100 negative floor") << QVariant(-0.015) << u"N100"_s << 5 << 0 << u"000-2"_s;
         QTest::newRow("N1000 null") << QVariant() << u"N1000"_s << 6 << 0 << u"000000"_s;
         QTest::newRow("A pad") << QVariant(u"ab"_s) << u"a"_s << 5 << 0 << u"ab   "_s;

@@ -263,6 +263,52 @@ private slots:
             QCOMPARE(edi::chaveDocumento(rs, 0), u"FAC/1/%1/2026"_s.arg(esperados.first()));
     }
 
+    // A document's dates in any text form SQLite keeps: the range of days
+    // takes it on its own day, and both kinds of writer read every date.
+    void datasEmQualquerForma_data()
+    {
+        QTest::addColumn<QString>("serie");
+        QTest::addColumn<QString>("guardada");
+        QTest::addColumn<QDate>("dia");
+        QTest::newRow("só a data") << u"D1"_s << u"2026-03-08"_s << QDate(2026, 3, 8);
+        QTest::newRow("T e milésimos") << u"D2"_s << u"2026-03-05T10:11:12.000"_s << QDate(2026, 3, 5);
+        QTest::newRow("sem segundos") << u"D3"_s << u"2026-03-06 10:11"_s << QDate(2026, 3, 6);
+        QTest::newRow("meia-noite em T") << u"D4"_s << u"2026-03-07T00:00:00"_s << QDate(2026, 3, 7);
+    }
+    void datasEmQualquerForma()
+    {
+        QFETCH(QString, serie);
+        QFETCH(QString, guardada);
+        QFETCH(QDate, dia);
+        documento(m_db, u"FAC"_s, serie, 1, 2026, QDateTime(), u"C1"_s,
+                  {{u"DATA"_s, guardada}, {u"DTVENC"_s, guardada}, {u"DTCARGA"_s, guardada}, {u"HORA"_s, guardada}});
+        edi::SeleccaoDocumentos s = facturas();
+        s.serie = serie;
+        s.porData = true;
+        const auto seleccionado = [&](const QDate &de, const QDate &ate) {
+            s.dataDe = de;
+            s.dataAte = ate;
+            return edi::SeleccionaDocumentos(m_db, s).RecordCount() == 1;
+        };
+        QVERIFY(seleccionado(dia, dia));
+        QVERIFY(seleccionado(dia.addDays(-2), dia));
+        QVERIFY(seleccionado(dia, dia.addDays(2)));
+        QVERIFY(!seleccionado(dia.addDays(-3), dia.addDays(-1)));
+        QVERIFY(!seleccionado(dia.addDays(1), dia.addDays(3)));
+
+        s.dataDe = s.dataAte = dia;
+        for (const int tipo : {int(config::ZirazezizidErUvizeduv), int(config::Dodadovez)}) {
+            edi::ProcessamentoDocumentos run(m_db, m_config);
+            const edi::ResultadoProcessamento r = run.Processa(tipo, s);
+            QVERIFY2(r.ok(), qPrintable(r.erro + r.resumoFalhas()));
+            QCOMPARE(r.processados, 1);
+        }
+        const QString ddmmyyyy = dia.toString(u"ddMMyyyy"_s);
+        QFile f(QDir(m_saida).filePath(u"INV00000001.txt"_s));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readLine().mid(16, 8), ddmmyyyy.toLatin1()); // C record, date at 17
+    }
+
     // EDI invoice files: one per document; a document the writer refuses is
     // reported and the others are still written.
     void documentoFalhadoNaoParaExecucao()

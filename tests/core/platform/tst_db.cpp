@@ -3,6 +3,7 @@
 
 #include "platform/db.h"
 #include "platform/currency.h"
+#include "platform/decimal.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -121,15 +122,107 @@ private slots:
         QTest::newRow("stored text") << QVariant(QStringLiteral("2026-01-02 03:04:05")) << dt;
         QTest::newRow("driver fractions") << QVariant(QStringLiteral("2026-01-02 03:04:05.0000000")) << dt;
         QTest::newRow("date only") << QVariant(QStringLiteral("2026-01-02")) << dt.date().startOfDay();
+        // Every other form SQLite's date functions read.
+        QTest::newRow("no seconds") << QVariant(QStringLiteral("2026-01-02 03:04")) << QDateTime(dt.date(), QTime(3, 4));
+        QTest::newRow("T, milliseconds") << QVariant(QStringLiteral("2026-01-02T03:04:05.678"))
+                                         << QDateTime(dt.date(), QTime(3, 4, 5, 678));
+        QTest::newRow("T, no seconds") << QVariant(QStringLiteral("2026-01-02T03:04")) << QDateTime(dt.date(), QTime(3, 4));
+        QTest::newRow("time alone") << QVariant(QStringLiteral("09:30:15")) << QDateTime(QDate(2000, 1, 1), QTime(9, 30, 15));
+        QTest::newRow("time alone, no seconds") << QVariant(QStringLiteral("09:30")) << QDateTime(QDate(2000, 1, 1), QTime(9, 30));
+        QTest::newRow("Z") << QVariant(QStringLiteral("2026-01-02 03:04:05Z")) << QDateTime(dt.date(), dt.time(), Qt::UTC);
+        QTest::newRow("offset") << QVariant(QStringLiteral("2026-01-02T23:30:00+01:00"))
+                                << QDateTime(dt.date(), QTime(23, 30), Qt::OffsetFromUTC, 3600);
         QTest::newRow("QDateTime") << QVariant(dt) << dt;
         QTest::newRow("null") << QVariant() << QDateTime();
         QTest::newRow("garbage") << QVariant(QStringLiteral("ontem")) << QDateTime();
+        QTest::newRow("date and garbage") << QVariant(QStringLiteral("2026-01-02 depois")) << QDateTime();
+        QTest::newRow("no such day") << QVariant(QStringLiteral("2026-02-30")) << QDateTime();
+        QTest::newRow("one-digit month") << QVariant(QStringLiteral("2026-1-02")) << QDateTime();
+        QTest::newRow("offset without time") << QVariant(QStringLiteral("2026-01-02+01:00")) << QDateTime();
+        QTest::newRow("a number") << QVariant(2461042.5) << QDateTime();
     }
     void readDateTime()
     {
         QFETCH(QVariant, value);
         QFETCH(QDateTime, expected);
-        QCOMPARE(Db::readDateTime(value), expected);
+        const QDateTime lido = Db::readDateTime(value);
+        QCOMPARE(lido, expected);
+        // As written: the written day and time, whatever offset follows them.
+        QCOMPARE(lido.date(), expected.date());
+        QCOMPARE(lido.time(), expected.time());
+        QCOMPARE(Db::readDate(value), expected.date());
+    }
+
+    // However SQLite keeps a document's date, it is read as that date, and a
+    // day filter or a range of days (bounds bound as days, as every listing
+    // binds them) takes it exactly on its own day, through either driver.
+    void storedDateForms_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDateTime>("expected");
+        const QDate dia(2026, 3, 8);
+        const struct {
+            const char *nome;
+            const char *texto;
+            QDateTime lido;
+        } formas[] = {
+            {"date only", "2026-03-08", dia.startOfDay()},
+            {"minutes", "2026-03-08 10:11", QDateTime(dia, QTime(10, 11))},
+            {"seconds", "2026-03-08 10:11:12", QDateTime(dia, QTime(10, 11, 12))},
+            {"milliseconds", "2026-03-08 23:59:59.999", QDateTime(dia, QTime(23, 59, 59, 999))},
+            {"T", "2026-03-08T00:00", QDateTime(dia, QTime(0, 0))},
+            {"T, milliseconds", "2026-03-08T10:11:12.000", QDateTime(dia, QTime(10, 11, 12))},
+            {"Z", "2026-03-08 10:11:12Z", QDateTime(dia, QTime(10, 11, 12), Qt::UTC)},
+            {"offset", "2026-03-08T23:30:00+01:00", QDateTime(dia, QTime(23, 30), Qt::OffsetFromUTC, 3600)},
+            {"time alone", "09:00:00", QDateTime(QDate(2000, 1, 1), QTime(9, 0))},
+        };
+        for (const QString &how : {QStringLiteral("qsqlite"), QStringLiteral("odbc")})
+            for (const auto &f : formas)
+                QTest::addRow("%s, %s", qPrintable(how), f.nome)
+                    << how << QString::fromLatin1(f.texto) << f.lido;
+    }
+    void storedDateForms()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, stored);
+        QFETCH(QDateTime, expected);
+        const QString file = fixture();
+        {
+            Db w;
+            w.openSqlite(file);
+            // The stored form, with neighbours in the program's own form on
+            // either side of its day.
+            w.exec(QStringLiteral("DELETE FROM DOCS"));
+            w.exec(QStringLiteral("INSERT INTO DOCS (TPDOC, NNUMDOC, DATA) VALUES ('FT', 1, ?)"), {stored});
+            w.exec(QStringLiteral("INSERT INTO DOCS (TPDOC, NNUMDOC, DATA) VALUES ('FT', 2, '2026-03-07 23:59:59')"));
+            w.exec(QStringLiteral("INSERT INTO DOCS (TPDOC, NNUMDOC, DATA) VALUES ('FT', 3, '2026-03-09 00:00:00')"));
+            if (how == QStringLiteral("qsqlite")) // ODBC hands a date its driver has already read
+                QCOMPARE(Db::readDateTime(w.scalar(QStringLiteral("SELECT DATA FROM DOCS WHERE NNUMDOC = 1"))),
+                         expected);
+        }
+        Db db;
+        openEngine(db, how, file);
+        const QDate dia(2026, 3, 8);
+        const QDate seu = expected.date(); // the stored document's own day
+        const struct {
+            int de, ate; // days from `dia`, both included
+        } filtros[] = {{0, 0}, {-1, -1}, {1, 1}, {-2, 0}, {0, 2}, {-3, -1}, {1, 3}};
+        for (const auto &f : filtros) {
+            const QDate de = dia.addDays(f.de), ate = dia.addDays(f.ate);
+            QList<int> esperados;
+            const QDate dias[] = {seu, QDate(2026, 3, 7), QDate(2026, 3, 9)};
+            for (int n = 0; n < 3; ++n)
+                if (dias[n] >= de && dias[n] <= ate)
+                    esperados << n + 1;
+            const RecordSet rs = db.query(
+                QStringLiteral("SELECT NNUMDOC FROM DOCS WHERE DATA >= ? AND DATA < ? ORDER BY NNUMDOC"),
+                {de, ate.addDays(1)});
+            QList<int> obtidos;
+            for (int r = 0; r < rs.RecordCount(); ++r)
+                obtidos << rs.value(r, 0).toInt();
+            QVERIFY2(obtidos == esperados, qPrintable(de.toString(Qt::ISODate) + u".." + ate.toString(Qt::ISODate)));
+        }
     }
 
     // SQL Server decimals arrive through ODBC as text; they become numbers.
@@ -141,6 +234,11 @@ private slots:
         QTest::newRow("whole") << QStringLiteral("40000") << QVariant::fromValue(Currency::fromInt(40000));
         QTest::newRow("negative") << QStringLiteral("-0.5") << QVariant::fromValue(Currency::fromRaw(-5000));
         QTest::newRow("six places") << QStringLiteral("0.123456") << QVariant(0.123456);
+        QTest::newRow("no leading zero") << QStringLiteral(".5000") << QVariant::fromValue(Currency::fromRaw(5000));
+        QTest::newRow("more than a double holds") << QStringLiteral("123456789012.123456")
+                                                  << QVariant::fromValue(*Decimal::fromString(u"123456789012.123456"));
+        QTest::newRow("beyond an amount") << QStringLiteral("12345678901234567890")
+                                          << QVariant::fromValue(*Decimal::fromString(u"12345678901234567890"));
         QTest::newRow("not a number") << QStringLiteral("abc") << QVariant(QStringLiteral("abc"));
     }
     void decimalsGivenAsText()

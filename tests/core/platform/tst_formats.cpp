@@ -1,4 +1,5 @@
 #include "core/platform/currency.h"
+#include "core/platform/decimal.h"
 #include "core/platform/fixedrecord.h"
 #include "core/platform/formats.h"
 
@@ -44,10 +45,18 @@ private slots:
     void currencyPlainText_data();
     void currencyPlainText();
 
+    void decimalFromVariant_data();
+    void decimalFromVariant();
+    void decimalRounding_data();
+    void decimalRounding();
+    void decimalConversions();
+
     void formatNumber_data();
     void formatNumber();
     void formatNumberFromDouble_data();
     void formatNumberFromDouble();
+    void formatNumberExact_data();
+    void formatNumberExact();
     void plainNumber_data();
     void plainNumber();
 
@@ -268,6 +277,108 @@ void tst_Formats::currencyPlainText()
     QCOMPARE(Currency::fromString(text), Currency::fromRaw(raw));
 }
 
+// What a value read from the database stands for, as exact text.
+void tst_Formats::decimalFromVariant_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("expected"); // null: not a number
+
+    QTest::newRow("REAL volume") << QVariant(0.001963) << u"0.001963"_s;
+    QTest::newRow("REAL price") << QVariant(45.123456) << u"45.123456"_s;
+    QTest::newRow("REAL tie at the 4th place") << QVariant(1.23445) << u"1.23445"_s;
+    QTest::newRow("engine's sum noise") << QVariant(0.1 + 0.2) << u"0.3"_s;
+    QTest::newRow("engine's product noise") << QVariant(0.001963 * 3 * 1000) << u"5.889"_s;
+    QTest::newRow("small REAL, no exponent") << QVariant(1e-5) << u"0.00001"_s;
+    QTest::newRow("large REAL, no exponent") << QVariant(1e20) << u"100000000000000000000"_s;
+    QTest::newRow("negative zero") << QVariant(-0.0) << u"0"_s;
+    QTest::newRow("float") << QVariant(0.1f) << u"0.1"_s;
+    QTest::newRow("driver text, no leading zero") << QVariant(u".5000"_s) << u"0.5"_s;
+    QTest::newRow("driver text, many places") << QVariant(u"123456789012.123456"_s)
+                                              << u"123456789012.123456"_s;
+    QTest::newRow("decimal comma") << QVariant(u" -1,25 "_s) << u"-1.25"_s;
+    QTest::newRow("exponent text") << QVariant(u"1.5e3"_s) << u"1500"_s;
+    QTest::newRow("currency") << QVariant::fromValue(Currency::fromRaw(-12345)) << u"-1.2345"_s;
+    QTest::newRow("integer") << QVariant(qint64(-9007199254740993)) << u"-9007199254740993"_s;
+    QTest::newRow("unsigned") << QVariant(std::numeric_limits<quint64>::max()) << u"18446744073709551615"_s;
+    QTest::newRow("true is -1") << QVariant(true) << u"-1"_s;
+    QTest::newRow("null") << QVariant(QMetaType::fromType<double>()) << QString();
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << QString();
+    QTest::newRow("text") << QVariant(u"12abc"_s) << QString();
+    QTest::newRow("beyond any value") << QVariant(u"1e999"_s) << QString();
+}
+
+void tst_Formats::decimalFromVariant()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, expected);
+
+    const auto d = Decimal::fromVariant(value);
+    QCOMPARE(d.has_value(), !expected.isNull());
+    if (d)
+        QCOMPARE(d->toPlainString(), expected);
+}
+
+void tst_Formats::decimalRounding_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<int>("rounding");
+    QTest::addColumn<QString>("expected");
+
+    const int away = int(Decimal::Rounding::HalfAwayFromZero);
+    const int even = int(Decimal::Rounding::HalfEven);
+    const int floor = int(Decimal::Rounding::Floor);
+    // Once, from the exact value: 1.23449 is not first made 1.2345.
+    QTest::newRow("away, below half") << u"1.23449"_s << 3 << away << u"1.234"_s;
+    QTest::newRow("away, tie") << u"1.2345"_s << 3 << away << u"1.235"_s;
+    QTest::newRow("away, negative tie") << u"-0.005"_s << 2 << away << u"-0.01"_s;
+    QTest::newRow("away, carries through nines") << u"999.9995"_s << 3 << away << u"1000"_s;
+    QTest::newRow("away, far below") << u"0.0004"_s << 2 << away << u"0"_s;
+    QTest::newRow("away, first dropped digit is 5") << u"0.005"_s << 2 << away << u"0.01"_s;
+    QTest::newRow("away, already short") << u"2.5"_s << 3 << away << u"2.5"_s;
+    QTest::newRow("even, tie stays") << u"0.00005"_s << 4 << even << u"0"_s;
+    QTest::newRow("even, tie goes up") << u"0.00015"_s << 4 << even << u"0.0002"_s;
+    QTest::newRow("even, tie broken later") << u"2.50001"_s << 0 << even << u"3"_s;
+    QTest::newRow("even, whole tie") << u"-2.5"_s << 0 << even << u"-2"_s;
+    QTest::newRow("floor, positive") << u"1.963"_s << 0 << floor << u"1"_s;
+    QTest::newRow("floor, negative") << u"-1.5"_s << 0 << floor << u"-2"_s;
+    QTest::newRow("floor, below one") << u"0.999"_s << 0 << floor << u"0"_s;
+    QTest::newRow("floor, negative below one") << u"-0.001"_s << 0 << floor << u"-1"_s;
+    QTest::newRow("floor, whole") << u"-3"_s << 0 << floor << u"-3"_s;
+}
+
+void tst_Formats::decimalRounding()
+{
+    QFETCH(QString, value);
+    QFETCH(int, decimals);
+    QFETCH(int, rounding);
+    QFETCH(QString, expected);
+
+    const auto d = Decimal::fromString(value);
+    QVERIFY(d);
+    QCOMPARE(d->rounded(decimals, Decimal::Rounding(rounding)).toPlainString(), expected);
+}
+
+void tst_Formats::decimalConversions()
+{
+    const auto d = [](const char *t) { return *Decimal::fromString(QString::fromLatin1(t)); };
+    // To money: half to even at the fourth place, within the range only.
+    QCOMPARE(d("45.123456").toCurrency()->raw(), qint64(451235));
+    QCOMPARE(d("0.00005").toCurrency()->raw(), qint64(0));
+    QCOMPARE(d("922337203685477.5807").toCurrency()->raw(), std::numeric_limits<qint64>::max());
+    QVERIFY(!d("922337203685477.58075").toCurrency());
+    QCOMPARE(d("1.963").scaled(3).toInteger(), std::optional<qint64>(1963));
+    QVERIFY(!d("1.5").toInteger());
+    QVERIFY(!d("1e19").toInteger());
+    QCOMPARE(d("0.001963").toDouble(), 0.001963);
+    // A Decimal in a QVariant reads like any number.
+    const QVariant v = QVariant::fromValue(d("-12.5"));
+    QCOMPARE(v.toString(), u"-12.5"_s);
+    QCOMPARE(v.toDouble(), -12.5);
+    QCOMPARE(v.toLongLong(), qlonglong(-13));
+    QCOMPARE(Currency::fromVariant(v)->raw(), qint64(-125000));
+}
+
 void tst_Formats::formatNumber_data()
 {
     QTest::addColumn<QString>("pattern");
@@ -390,6 +501,32 @@ void tst_Formats::formatNumberFromDouble()
     QFETCH(QString, expected);
 
     QCOMPARE(zunedi::formatNumber(value, pattern), expected);
+}
+
+// Exact values beyond the four places of an amount.
+void tst_Formats::formatNumberExact_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("rounded once") << u"1.23449"_s << u"###.000"_s << C << u"1.234"_s;
+    QTest::newRow("tie of the fifth place") << u"0.00005"_s << u"0.0000"_s << C << u"0.0001"_s;
+    QTest::newRow("six places shown") << u"45.123456"_s << u"0.000000"_s << PT << u"45,123456"_s;
+    QTest::newRow("beyond the amounts") << u"98765432109876543210.5"_s << u"#,##0"_s << C
+                                        << u"98,765,432,109,876,543,211"_s;
+    QTest::newRow("tiny negative shows no sign") << u"-0.000001"_s << u"0.00"_s << C << u"0.00"_s;
+}
+
+void tst_Formats::formatNumberExact()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, pattern);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, expected);
+
+    QCOMPARE(zunedi::formatNumber(*Decimal::fromString(value), pattern, locale), expected);
 }
 
 void tst_Formats::plainNumber_data()

@@ -6,6 +6,8 @@
 // (sheet offsets, record sizes, fonts).
 
 #include "platform/currency.h"
+#include "platform/decimal.h"
+#include "platform/folhaxls.h"
 #include "platform/xlswriter.h"
 
 #include <QDir>
@@ -283,6 +285,8 @@ private slots:
     void falhas_data();
     void falhas();
     void libreOffice();
+    void celulasDaBase_data();
+    void celulasDaBase();
 
 private:
     QTemporaryDir m_dir;
@@ -303,6 +307,7 @@ void TstXlsWriter::valores_data()
     QTest::newRow("fração sem cêntimos") << QVariant(-2.5e-7) << QVariant(-2.5e-7);
     QTest::newRow("Currency") << QVariant::fromValue(Currency::fromRaw(-12345678)) << QVariant(-1234.5678);
     QTest::newRow("Currency mínima") << QVariant::fromValue(Currency::fromRaw(1)) << QVariant(0.0001);
+    QTest::newRow("Decimal") << QVariant::fromValue(*Decimal::fromString(u"0.001963")) << QVariant(0.001963);
     QTest::newRow("data") << QVariant(QDate(2026, 12, 12)) << QVariant(QDate(2026, 12, 12));
     QTest::newRow("data 1 Jan 1900") << QVariant(QDate(1900, 1, 1)) << QVariant(QDate(1900, 1, 1));
     QTest::newRow("data 28 Fev 1900") << QVariant(QDate(1900, 2, 28)) << QVariant(QDate(1900, 2, 28));
@@ -666,6 +671,31 @@ void TstXlsWriter::libreOffice()
     QVERIFY2(terceira.startsWith(QString(300, QChar(u'ã')) + QStringLiteral(",,")), qPrintable(terceira));
     QVERIFY2(terceira.endsWith(QStringLiteral("0.0025")) || terceira.endsWith(QStringLiteral("0,0025\"")),
              qPrintable(terceira));
+}
+
+// Dates that SQLite hands back as text become date cells in any of its
+// forms; codes and times alone stay text.
+void TstXlsWriter::celulasDaBase_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QVariant>("esperado");
+    const QDate d(2026, 3, 8);
+    QTest::newRow("data") << QStringLiteral("2026-03-08") << QVariant(d);
+    QTest::newRow("data e hora") << QStringLiteral("2026-03-08 10:11:12") << QVariant(QDateTime(d, QTime(10, 11, 12)));
+    QTest::newRow("T e milésimos") << QStringLiteral("2026-03-08T10:11:12.250")
+                                   << QVariant(QDateTime(d, QTime(10, 11, 12, 250)));
+    QTest::newRow("sem segundos") << QStringLiteral("2026-03-08 10:11") << QVariant(QDateTime(d, QTime(10, 11)));
+    QTest::newRow("meia-noite em T") << QStringLiteral("2026-03-08T00:00:00") << QVariant(d);
+    QTest::newRow("código") << QStringLiteral("20260308") << QVariant(QStringLiteral("20260308"));
+    QTest::newRow("só hora") << QStringLiteral("09:00") << QVariant(QStringLiteral("09:00"));
+    QTest::newRow("dia que não existe") << QStringLiteral("2026-02-30") << QVariant(QStringLiteral("2026-02-30"));
+}
+
+void TstXlsWriter::celulasDaBase()
+{
+    QFETCH(QString, texto);
+    QFETCH(QVariant, esperado);
+    QCOMPARE(valorCelula(QVariant(texto)), esperado);
 }
 
 QTEST_GUILESS_MAIN(TstXlsWriter)
