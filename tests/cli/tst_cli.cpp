@@ -49,6 +49,19 @@ class TestCli : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
 
+    static void verificaTsql(const QString &instrucoes, const QStringList &opcoes = {})
+    {
+        QProcess verificador;
+        verificador.start(u"/usr/bin/python3"_s,
+                          QStringList{QStringLiteral(ZUNEDI_TEST_SOURCE_DIR) + u"/cli/verificatsql.py"_s} + opcoes);
+        QVERIFY(verificador.waitForStarted());
+        verificador.write(instrucoes.toUtf8());
+        verificador.closeWriteChannel();
+        QVERIFY(verificador.waitForFinished(60000));
+        QVERIFY2(verificador.exitCode() == 0, qPrintable(QString::fromUtf8(verificador.readAllStandardOutput())
+                                                         + QString::fromUtf8(verificador.readAllStandardError())));
+    }
+
 private slots:
     void demoCreatesDatabaseAndConfiguration()
     {
@@ -258,18 +271,21 @@ private slots:
         const Run r = cli({u"sql"_s, tipo, u"--engine"_s, u"sqlserver"_s});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(r.out.contains(u"\n;;\n"_s));
-        QProcess verificador;
-        verificador.start(u"/usr/bin/python3"_s, {QStringLiteral(ZUNEDI_TEST_SOURCE_DIR) + u"/cli/verificatsql.py"_s});
-        QVERIFY(verificador.waitForStarted());
-        verificador.write(r.out.toUtf8());
-        verificador.closeWriteChannel();
-        QVERIFY(verificador.waitForFinished(60000));
-        QVERIFY2(verificador.exitCode() == 0, qPrintable(QString::fromUtf8(verificador.readAllStandardOutput())
-                                                         + QString::fromUtf8(verificador.readAllStandardError())));
+        verificaTsql(r.out);
         // The SQLite form is the one the demo ran.
         const Run s = cli({u"sql"_s, tipo, u"--engine"_s, u"sqlite"_s});
         QVERIFY2(s.code == 0, qPrintable(s.err));
         QCOMPARE(s.out.count(u"\n;;\n"_s), r.out.count(u"\n;;\n"_s));
+    }
+
+    // The set-up script an administrator runs with sqlcmd.
+    void sqlDaPreparacaoEmTsql()
+    {
+        const Run r = cli({u"sql"_s, u"setup"_s, u"--engine"_s, u"sqlserver"_s});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.count(u"\nGO\n"_s), 11);
+        QVERIFY(r.out.contains(u"IX_zun_TorresTirCodigo_NUM"_s));
+        verificaTsql(r.out, {u"--go"_s});
     }
 
     // The processing screen's types take its selection as options. The demo

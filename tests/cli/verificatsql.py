@@ -2,6 +2,7 @@
 """Checks the statements `zunedi-cli sql TYPE --engine sqlserver` prints.
 
 Reads the blocks ("-- N valores", the statement, ";;") from standard input
+(with --go: the statements of `zunedi-cli sql setup`, separated by GO lines)
 and, for each statement: parses it with sqlglot's T-SQL dialect, refuses
 constructs SQL Server does not have, and compares its "?" with the number of
 values the program bound. Prints one line per fault; exits 1 when any.
@@ -53,6 +54,10 @@ def partes_para_analise(sql):
 def main():
     texto = sys.stdin.read()
     falhas = []
+    if "--go" in sys.argv:
+        # A script for sqlcmd: statements separated by GO lines, no values.
+        texto = "".join("-- 0 valores\n" + b.strip("\n") + "\n;;\n"
+                        for b in re.split(r"^GO$", texto, flags=re.M) if b.strip())
     blocos = [b.strip("\n") for b in texto.split("\n;;\n") if b.strip()]
     if not blocos:
         falhas.append("nenhuma instrução")

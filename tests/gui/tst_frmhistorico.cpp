@@ -317,7 +317,7 @@ private slots:
         criar->trigger();
         QCOMPARE((*m_mensagens)->mensagens.size(), 1);
         QCOMPARE((*m_mensagens)->mensagens.first().tipo, TipoMensagem::Informacao);
-        QVERIFY2((*m_mensagens)->mensagens.first().texto.contains(u"criado (4 tabelas)"_s),
+        QVERIFY2((*m_mensagens)->mensagens.first().texto.contains(u"criado (4 tabelas, 5 índices)"_s),
                  qPrintable((*m_mensagens)->mensagens.first().texto));
         QVERIFY(!criar->isVisible());
         QVERIFY(exports::Diario::disponivel(*m_db));

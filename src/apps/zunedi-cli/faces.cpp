@@ -272,17 +272,22 @@ QStringList recupera(Db &db, const QString &ficheiroConfiguracao)
     return r.vazia() ? QStringList() : r.texto().split(u'\n');
 }
 
-QString cria(Db &db)
+QStringList cria(Db &db)
 {
-    const int n = exports::Diario::cria(db);
-    return n == 0 ? u"o histórico de exportações já existe"_s : u"%1 tabelas do histórico criadas"_s.arg(n);
+    const QStringList criados = exports::Diario::cria(db);
+    if (criados.isEmpty())
+        return {u"nada a criar: as tabelas e os índices do zunEDI já existem"_s};
+    QStringList out;
+    for (const QString &nome : criados)
+        out << u"criado: "_s + nome;
+    return out;
 }
 
 QStringList sqlCriacao(const Argumentos &a)
 {
     const bool sqlServer = a.valor(u"engine"_s) == u"sqlserver"_s;
     QStringList out;
-    for (const QString &sql : SqlDialect(sqlServer ? Engine::SqlServer : Engine::SQLite).sqlCriaDiario(true)) {
+    for (const QString &sql : SqlDialect(sqlServer ? Engine::SqlServer : Engine::SQLite).sqlPreparacao(true)) {
         out << sql + (sqlServer ? QString() : u";"_s);
         if (sqlServer)
             out << u"GO"_s;

@@ -32,7 +32,7 @@ private:
 /// lines to tell the operator (empty when there was nothing to do).
 QStringList recupera(Db &db, const QString &ficheiroConfiguracao);
 /// `setup`: creates the journal's missing tables; the line to print.
-QString cria(Db &db);
+QStringList cria(Db &db);
 /// `sql setup`: the statements for an administrator, one per line.
 QStringList sqlCriacao(const Argumentos &a);
 /// `sql TYPE`: every statement an export of the type sends, found by running

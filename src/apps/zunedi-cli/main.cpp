@@ -99,7 +99,8 @@ int runListOrExport(const cli::Argumentos &a, const QString &configFile)
     Db db;
     openDatabase(db, configFile);
     if (a.comando == QStringLiteral("setup")) {
-        out(cli::cria(db));
+        for (const QString &line : cli::cria(db))
+            out(line);
         return 0;
     }
     // Before anything else: a run interrupted after its commit is finished,

@@ -90,11 +90,24 @@ QString sqlLinhas(bool transferencia)
            + u" ORDER BY DOCGCLIN.NUMLINHA, NSERMOVS.NUMSER"_s;
 }
 
-// PROCESSO takes the number just created, read in the same statement.
-const QString SqlProcesso =
-    u"UPDATE DOCGCCAB SET PROCESSO = (SELECT CAST(TorresTirNUM AS nvarchar(25)) FROM zun_TorresTirCodigo"
-    " WHERE TPDOC = ? AND NNUMDOC = ? AND SERIE = ? AND ANO = ?)"
-    " WHERE TPDOC = ? AND NNUMDOC = ? AND SERIE = ? AND ANO = ?"_s;
+// Asked once per connection: the number table is there (created when the
+// login may), and its index too (only the set-up creates it; a missing one
+// slows the numbering down and is said once).
+void preparaNumeracao(Db &db)
+{
+    const QString chave = u"TorresTirCodigo"_s;
+    if (db.memoria(chave).toBool())
+        return;
+    const SqlDialect dialecto(db.engine());
+    if (!dialecto.tableExists(db, u"zun_TorresTirCodigo"_s))
+        dialecto.criaTabelaTorresTirCodigo(db);
+    db.defineMemoria(chave, true);
+    if (!dialecto.indiceExiste(db, SqlDialect::indiceTorresTir()))
+        Mensagem(u"Falta o índice %1 da numeração Torres Tir: a exportação continua, mas a numeração fica "
+                 "mais lenta. Crie-o com \"zunedi-cli setup\" ou peça ao administrador que corra "
+                 "\"zunedi-cli sql setup --engine sqlserver\"."_s.arg(SqlDialect::indiceTorresTir()),
+                 0);
+}
 
 // Constant fields of both records.
 const QString TraCod = u"50"_s;
@@ -260,7 +273,7 @@ bool ProAlliance::Ficheiros_Abrir(const QString &Dog, const QString &CPLE)
         run->contribuinte = cfg.ContribuinteTransportadora;
         // Created outside the export's transaction, so that two exports
         // meeting a database without the table both find it afterwards.
-        SqlDialect(bd->engine()).criaTabelaTorresTirCodigo(*bd);
+        preparaNumeracao(*bd);
         m_run = std::move(run);
         return true;
     } catch (const std::exception &e) {
@@ -287,13 +300,15 @@ bool ProAlliance::SincDoc(const QString &Tipodoc, const QString &NumDoc, const Q
         // NumeraDocumento: the number is taken inside the export's
         // transaction and kept for ever once the export is kept.
         Db &db = m_run->run.transaccao();
-        if (!m_run->numera)
-            m_run->numera.emplace(db.prepare(SqlDialect(db.engine()).sqlNumeraTorresTir()));
-        if (m_run->numera->exec({Tipodoc, numero, Serie, ano, Tipodoc, Tipodoc, numero, Serie, ano}) > 0) {
-            if (!m_run->processo)
-                m_run->processo.emplace(db.prepare(SqlProcesso));
-            m_run->processo->exec({Tipodoc, numero, Serie, ano, Tipodoc, numero, Serie, ano});
+        // PROCESSO first: both statements act only on a document without a
+        // number, and the next number stays the same in between.
+        if (!m_run->numera) {
+            const SqlDialect dialecto(db.engine());
+            m_run->processo.emplace(db.prepare(dialecto.sqlProcessoTorresTir()));
+            m_run->numera.emplace(db.prepare(dialecto.sqlNumeraTorresTir()));
         }
+        m_run->processo->exec({Tipodoc, Tipodoc, numero, Serie, ano, Tipodoc, numero, Serie, ano});
+        m_run->numera->exec({Tipodoc, numero, Serie, ano, Tipodoc, Tipodoc, numero, Serie, ano});
 
         auto &linhas = TransferenciaArmazem ? m_run->linhasTransferencia : m_run->linhasDocumento;
         if (!linhas)

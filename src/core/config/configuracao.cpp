@@ -450,6 +450,13 @@ ConfiguracaoSQL LeConfiguracaoSQL(const QString &file)
     if (!driver.isEmpty())
         c.DriverODBC = driver;
     c.AtributosODBC = r.s(S, u"AtributosODBC");
+    const auto segundos = [&](const char16_t *chave, int omissao) {
+        bool ok = false;
+        const int n = r.s(S, chave).trimmed().toInt(&ok);
+        return ok && n >= 0 ? n : omissao;
+    };
+    c.TempoLimiteLigacao = segundos(u"TempoLimiteLigacao", c.TempoLimiteLigacao);
+    c.TempoLimiteConsulta = segundos(u"TempoLimiteConsulta", c.TempoLimiteConsulta);
     return c;
 }
 

@@ -167,6 +167,10 @@ struct ConfiguracaoSQL {
     QString Password;
     QString DriverODBC = QStringLiteral("FreeTDS"); ///< ODBC driver name
     QString AtributosODBC; ///< extra "Key=Value;" pairs appended to the connection text
+    /// Seconds to wait for the server at login and for any one statement
+    /// (0: no limit); kept in the file only when set there.
+    int TempoLimiteLigacao = 15;
+    int TempoLimiteConsulta = 300;
     QString erroPassword;
     /// True when every value the engine needs is filled.
     bool completa() const;

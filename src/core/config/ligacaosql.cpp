@@ -32,6 +32,8 @@ ConnectionSettings LigacaoSQL(const ConfiguracaoSQL &c)
     }
     s.driver = QStringLiteral("QODBC");
     s.displayServer = c.Servidor;
+    s.tempoLimiteLigacao = c.TempoLimiteLigacao;
+    s.tempoLimiteConsulta = c.TempoLimiteConsulta;
     const std::pair<const QString &, const char16_t *> valores[] = {
         {c.DriverODBC, u"Controlador ODBC"}, {c.Servidor, u"Servidor"}, {c.BaseDados, u"Base de dados"},
         {c.Utilizador, u"Utilizador"},       {c.Password, u"Password"},
@@ -60,9 +62,14 @@ ConnectionSettings LigacaoSQL(const ConfiguracaoSQL &c)
         text += QStringLiteral(";Port=") + valorOdbc(port);
     text += QStringLiteral(";Database=") + valorOdbc(c.BaseDados) + QStringLiteral(";UID=")
             + valorOdbc(c.Utilizador) + QStringLiteral(";PWD=") + valorOdbc(c.Password);
-    if (c.DriverODBC.compare(QStringLiteral("FreeTDS"), Qt::CaseInsensitive) == 0
-        && !c.AtributosODBC.contains(QStringLiteral("TDS_Version"), Qt::CaseInsensitive))
-        text += QStringLiteral(";TDS_Version=7.4");
+    if (c.DriverODBC.compare(QStringLiteral("FreeTDS"), Qt::CaseInsensitive) == 0) {
+        if (!c.AtributosODBC.contains(QStringLiteral("TDS_Version"), Qt::CaseInsensitive))
+            text += QStringLiteral(";TDS_Version=7.4");
+        // Text travels as UTF-8 between FreeTDS and the program, whatever
+        // the machine's locale: names with accents arrive as written.
+        if (!c.AtributosODBC.contains(QStringLiteral("ClientCharset"), Qt::CaseInsensitive))
+            text += QStringLiteral(";ClientCharset=UTF-8");
+    }
     if (!c.AtributosODBC.trimmed().isEmpty()) {
         QString extra = c.AtributosODBC.trimmed();
         if (!extra.startsWith(u';'))

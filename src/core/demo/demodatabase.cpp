@@ -22,8 +22,9 @@ void createSchema(Db &db)
     Db::Transaction transaction(db);
     for (const QString &statement : schemaStatements())
         db.exec(statement);
-    // The program's own export journal, as "zunedi-cli setup" makes it.
-    for (const QString &statement : SqlDialect(db.engine()).sqlCriaDiario(false))
+    // The program's own tables (export journal, Torres Tir numbers), as
+    // "zunedi-cli setup" makes them.
+    for (const QString &statement : SqlDialect(db.engine()).sqlPreparacao(false))
         db.exec(statement);
     transaction.commit();
 }

@@ -191,17 +191,17 @@ QString Diario::textoSemDiario()
            "\"zunedi-cli sql setup --engine sqlserver\"."_s;
 }
 
-int Diario::cria(Db &db)
+QStringList Diario::cria(Db &db)
 {
     const SqlDialect d(db.engine());
-    int criadas = 0;
-    for (const QString &t : {u"zun_Exportacao"_s, u"zun_ExportacaoDocumento"_s, u"zun_ExportacaoFicheiro"_s,
-                             u"zun_ExportacaoEnvio"_s})
-        criadas += d.tableExists(db, t) ? 0 : 1;
-    for (const QString &sql : d.sqlCriaDiario(true))
-        db.exec(sql);
+    QStringList criados;
+    for (const SqlDialect::Objecto &o : d.objectosPreparacao(true)) {
+        if (!(o.indice ? d.indiceExiste(db, o.nome) : d.tableExists(db, o.nome)))
+            criados << o.nome;
+        db.exec(o.sql);
+    }
     db.defineMemoria(MemoriaDiario, true);
-    return criadas;
+    return criados;
 }
 
 qint64 Diario::regista(Db &db, const Execucao &e)

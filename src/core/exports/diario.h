@@ -101,9 +101,11 @@ public:
     static bool disponivel(Db &db);
     /// What an operator is told when it has not.
     static QString textoSemDiario();
-    /// Creates the tables and indexes that are missing; answers how many.
-    /// Throws DbError (a login without the right to create tables).
-    static int cria(Db &db);
+    /// The program's set-up: creates the tables and indexes of its own that
+    /// are missing (the journal, the Torres Tir numbers and their index) and
+    /// answers their names. Throws DbError (a login without the right to
+    /// create tables).
+    static QStringList cria(Db &db);
 
     /// Records a run in the caller's transaction and answers its number.
     static qint64 regista(Db &db, const Execucao &e);

@@ -1,6 +1,7 @@
 #include "execucaoexportacao.h"
 
 #include "exports/diario.h"
+#include "platform/sqldialect.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,12 +25,14 @@ void paragemDeTeste(const char *ponto)
 
 } // namespace
 
-// The prepared statements of one user field: an UPDATE, and the INSERT used
-// when the document has no CLDOCGC row yet. Two statements at most per mark.
+// The prepared statements of one user field: an UPDATE, and an INSERT that
+// gives the document its CLDOCGC row when it has none. Two statements per
+// mark, and neither needs to know how many rows the other changed (a server
+// under SET NOCOUNT ON does not say).
 struct ExecucaoExportacao::Marcador {
     QString campo;
     Db::Statement update;
-    std::optional<Db::Statement> insert;
+    Db::Statement insert;
 };
 
 ExecucaoExportacao::ExecucaoExportacao(Db &db, int tipo)
@@ -115,16 +118,11 @@ void ExecucaoExportacao::marcaCampo(const QString &campo, int ano, const QString
             campo,
             m_db.prepare(QStringLiteral("UPDATE CLDOCGC SET ") + campo
                          + QStringLiteral(" = ? WHERE ANO = ? AND TIPODOC = ? AND SERIE = ? AND NDOC = ?")),
-            std::nullopt}));
+            m_db.prepare(SqlDialect(m_db.engine()).sqlCriaLinhaCLDOCGC(campo))}));
         m = m_marcadores.back().get();
     }
-    const int updated = m->update.exec({valor, ano, tipoDoc, serie, numero});
-    if (updated == 0) {
-        if (!m->insert)
-            m->insert.emplace(m_db.prepare(QStringLiteral("INSERT INTO CLDOCGC (ANO, TIPODOC, SERIE, NDOC, ")
-                                           + campo + QStringLiteral(") VALUES (?, ?, ?, ?, ?)")));
-        m->insert->exec({ano, tipoDoc, serie, numero, valor});
-    }
+    m->update.exec({valor, ano, tipoDoc, serie, numero});
+    m->insert.exec({ano, tipoDoc, serie, numero, valor, ano, tipoDoc, serie, numero});
     ++m_marcados;
     registaDocumento(ChaveDocumento{ano, tipoDoc, serie, numero});
 }

@@ -12,6 +12,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -162,10 +163,10 @@ int Db::Statement::exec(const QVariantList &params)
     ++d->db->m_statements;
     if (!d->query.exec())
         throw DbError(QStringLiteral("executar \"") + firstLine(d->sql) + u'"',
-                      errorText(d->query.lastError()));
+                      d->db->textoErro(d->query.lastError()));
     const int affected = d->query.numRowsAffected();
     d->query.finish();
-    return affected;
+    return d->db->m_semContagem ? -1 : affected;
 }
 
 RecordSet Db::Statement::query(const QVariantList &params)
@@ -176,7 +177,7 @@ RecordSet Db::Statement::query(const QVariantList &params)
     ++d->db->m_statements;
     if (!d->query.exec())
         throw DbError(QStringLiteral("executar \"") + firstLine(d->sql) + u'"',
-                      errorText(d->query.lastError()));
+                      d->db->textoErro(d->query.lastError()));
     RecordSet rs = leLinhas(d->query, d->sql, d->db->m_settings.driver == QStringLiteral("QODBC"));
     d->query.finish();
     return rs;
@@ -215,7 +216,7 @@ void Db::open(const ConnectionSettings &settings)
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         } else {
             db.setDatabaseName(settings.connectString);
-            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15"));
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(std::max(0, settings.tempoLimiteLigacao)));
         }
         if (!db.open()) {
             const QString text = errorText(db.lastError());
@@ -532,13 +533,14 @@ RecordSet Db::query(const QString &sql, const QVariantList &params)
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(sql))
-        throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
+        throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"', textoErro(q.lastError()));
+    limitaTempo(q);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindValue(params.at(i)));
     logStatement(sql, int(params.size()));
     ++m_statements;
     if (!q.exec())
-        throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
+        throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', textoErro(q.lastError()));
     return leLinhas(q, sql, m_settings.driver == QStringLiteral("QODBC"));
 }
 
@@ -549,16 +551,17 @@ int Db::exec(const QString &sql, const QVariantList &params)
         QSqlQuery q(connection());
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
+            throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"', textoErro(q.lastError()));
+        limitaTempo(q);
         for (int i = 0; i < params.size(); ++i)
             q.bindValue(i, bindValue(params.at(i)));
         logStatement(sql, int(params.size()));
         ++m_statements;
         if (!q.exec())
-            throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', errorText(q.lastError()));
+            throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', textoErro(q.lastError()));
         affected = q.numRowsAffected();
     }
-    return affected;
+    return m_semContagem ? -1 : affected;
 }
 
 QVariant Db::numeroDeTexto(const QVariant &v)
@@ -595,8 +598,50 @@ Db::Statement Db::prepare(const QString &sql)
     impl->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!impl->query.prepare(sql))
         throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"',
-                      errorText(impl->query.lastError()));
+                      textoErro(impl->query.lastError()));
+    limitaTempo(impl->query);
     return Statement(std::move(impl));
+}
+
+namespace {
+// The ODBC handle behind a Qt connection or statement (null when none).
+SQLHANDLE handleOdbc(const QVariant &h)
+{
+    // Qt hands the handle over as a pointer-sized value ("SQLHANDLE", a
+    // typedef of void *).
+    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(SQLHANDLE)))
+        return nullptr;
+    return *static_cast<const SQLHANDLE *>(h.constData());
+}
+} // namespace
+
+void Db::limitaTempo(QSqlQuery &q) const
+{
+    if (m_settings.driver != QStringLiteral("QODBC") || m_settings.tempoLimiteConsulta <= 0)
+        return;
+    if (SQLHANDLE h = handleOdbc(q.result()->handle()))
+        SQLSetStmtAttr(h, SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_settings.tempoLimiteConsulta)),
+                       SQL_IS_UINTEGER);
+}
+
+bool Db::ligacaoPerdida() const
+{
+    if (m_settings.driver != QStringLiteral("QODBC") || !QSqlDatabase::contains(m_name))
+        return false;
+    SQLHANDLE h = handleOdbc(connection().driver()->handle());
+    SQLUINTEGER morta = SQL_CD_FALSE;
+    return h && SQL_SUCCEEDED(SQLGetConnectAttr(h, SQL_ATTR_CONNECTION_DEAD, &morta, SQL_IS_UINTEGER, nullptr))
+           && morta == SQL_CD_TRUE;
+}
+
+QString Db::textoErro(const QSqlError &e) const
+{
+    if (!ligacaoPerdida())
+        return errorText(e);
+    return QStringLiteral("A ligação ao servidor SQL perdeu-se. O servidor desfaz tudo o que esta operação "
+                          "ainda não tinha gravado: nada ficou a meio. Verifique a rede e repita a operação.\n")
+           + errorText(e);
 }
 
 // --- Transaction --------------------------------------------------------------------

@@ -11,6 +11,9 @@
 #include <memory>
 #include <stdexcept>
 
+class QSqlError;
+class QSqlQuery;
+
 namespace zunedi {
 
 /// Which SQL engine is behind a connection: decides date binding and the few
@@ -39,6 +42,10 @@ struct ConnectionSettings {
     QString connectString;
     QString displayServer; ///< what the status bar names
     bool createIfMissing = false; ///< SQLite only: create the file (demo, tests)
+    /// ODBC: seconds to wait for the server at login, and for any one
+    /// statement (0: no limit).
+    int tempoLimiteLigacao = 15;
+    int tempoLimiteConsulta = 300;
     /// Set when the settings cannot be used safely (a value the driver could
     /// not be given as it stands): open() refuses with this text.
     QString recusa;
@@ -80,7 +87,8 @@ public:
     /// reads them; nothing is cut to four decimals on the way.
     RecordSet query(const QString &sql, const QVariantList &params = {});
     /// Runs a statement that returns no rows; answers the rows affected
-    /// (-1 when the driver cannot tell).
+    /// (-1 when the driver cannot tell). Nothing in the program may depend on
+    /// the answer: a SQL Server under SET NOCOUNT ON never gives it.
     int exec(const QString &sql, const QVariantList &params = {});
     /// First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
@@ -130,6 +138,10 @@ public:
     /// boundaries) in `destino`; null stops. For `zunedi-cli sql TYPE`.
     void registaInstrucoes(QList<Instrucao> *destino) { m_registo = destino; }
 
+    /// From now on exec() answers -1 whatever the driver says, as SQL Server
+    /// does under SET NOCOUNT ON (tests of code that must not need the count).
+    void simulaSemContagem(bool sim) { m_semContagem = sim; }
+
     /// Statements sent since the connection was made (or the counter reset).
     qint64 statementCount() const { return m_statements; }
     void resetStatementCount() { m_statements = 0; }
@@ -159,12 +171,21 @@ public:
     QVariant memoria(const QString &chave) const { return m_memoria.value(chave); }
     void defineMemoria(const QString &chave, const QVariant &valor) { m_memoria.insert(chave, valor); }
 
+    /// ODBC: whether the driver reports the connection dead (network or
+    /// server gone). A statement that fails on a dead connection says so.
+    bool ligacaoPerdida() const;
+
     /// The underlying connection (for the grid's lookup lists and tests).
     QSqlDatabase connection() const;
 
 private:
     /// `valores`: the values bound; -1 for a transaction boundary.
     void logStatement(const QString &sql, int valores);
+    /// ODBC: gives the statement the connection's time limit.
+    void limitaTempo(QSqlQuery &q) const;
+    /// The driver's text for an error, said in plain words first when the
+    /// connection was lost.
+    QString textoErro(const QSqlError &e) const;
     void registerSqliteFunctions();
     void detectEngine();
 
@@ -174,6 +195,7 @@ private:
     qint64 m_statements = 0;
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
+    bool m_semContagem = false;
     std::unique_ptr<QFile> m_log;
     QList<Instrucao> *m_registo = nullptr;
     QHash<QString, QVariant> m_memoria;

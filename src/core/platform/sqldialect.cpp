@@ -108,31 +108,50 @@ void SqlDialect::fillMapaFranca(Db &db, const QDate &from, const QDate &until) c
             {from, until});
 }
 
+namespace {
+
+// The Torres Tir number table: one text for both engines (SQLite takes SQL
+// Server's types as they are).
+const QString TabelaTorresTir =
+    u"CREATE TABLE zun_TorresTirCodigo (TPDOC nvarchar(3) NOT NULL, NNUMDOC int NOT NULL,"
+    " SERIE nvarchar(10) NOT NULL, ANO smallint NOT NULL, TorresTirNUM int NULL,"
+    " CONSTRAINT PK_zun_TorresTirCodigo PRIMARY KEY (TPDOC, NNUMDOC, SERIE, ANO))"_s;
+
+const QString IndiceTorresTir = u"IX_zun_TorresTirCodigo_NUM"_s;
+
+// "CREATE TABLE x" / "CREATE [UNIQUE] INDEX x" guarded so that it runs only
+// when x is missing.
+QString guardada(Engine engine, const QString &sql, const QString &nome, const QString &tabelaDoIndice)
+{
+    if (engine == Engine::SQLite) {
+        QString texto = sql;
+        const QString objecto = tabelaDoIndice.isEmpty() ? u"TABLE "_s : u"INDEX "_s;
+        return texto.replace(texto.indexOf(objecto), objecto.size(), objecto + u"IF NOT EXISTS "_s);
+    }
+    if (!tabelaDoIndice.isEmpty())
+        return u"IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'%1' AND object_id = OBJECT_ID(N'dbo.%2'))"
+               " %3"_s.arg(nome, tabelaDoIndice, sql);
+    return u"IF OBJECT_ID(N'dbo.%1', N'U') IS NULL %2"_s.arg(nome, sql);
+}
+
+} // namespace
+
 void SqlDialect::criaTabelaTorresTirCodigo(Db &db) const
 {
-    const QString tabelaSqlServer = u"IF OBJECT_ID(N'dbo.zun_TorresTirCodigo', N'U') IS NULL"
-                                    " CREATE TABLE dbo.zun_TorresTirCodigo ("
-                                    " TPDOC nvarchar(3) NOT NULL,"
-                                    " NNUMDOC int NOT NULL,"
-                                    " SERIE nvarchar(10) NOT NULL,"
-                                    " ANO smallint NOT NULL,"
-                                    " TorresTirNUM int NULL,"
-                                    " CONSTRAINT PK_zun_TorresTirCodigo PRIMARY KEY"
-                                    " (TPDOC, NNUMDOC, SERIE, ANO))"_s;
-    const QString indiceSqlServer =
-        u"IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_zun_TorresTirCodigo_NUM'"
-        " AND object_id = OBJECT_ID(N'dbo.zun_TorresTirCodigo'))"
-        " CREATE INDEX IX_zun_TorresTirCodigo_NUM ON zun_TorresTirCodigo (TPDOC, TorresTirNUM)"_s;
-    db.exec(forma(u"CREATE TABLE IF NOT EXISTS zun_TorresTirCodigo ("
-            " TPDOC nvarchar(3) NOT NULL,"
-            " NNUMDOC int NOT NULL,"
-            " SERIE nvarchar(10) NOT NULL,"
-            " ANO smallint NOT NULL,"
-            " TorresTirNUM int NULL,"
-            " CONSTRAINT PK_zun_TorresTirCodigo PRIMARY KEY (TPDOC, NNUMDOC, SERIE, ANO))"_s,
-                  tabelaSqlServer));
-    db.exec(forma(u"CREATE INDEX IF NOT EXISTS IX_zun_TorresTirCodigo_NUM ON zun_TorresTirCodigo (TPDOC, TorresTirNUM)"_s,
-                  indiceSqlServer));
+    db.exec(forma(guardada(Engine::SQLite, TabelaTorresTir, u"zun_TorresTirCodigo"_s, {}),
+                  guardada(Engine::SqlServer, TabelaTorresTir, u"zun_TorresTirCodigo"_s, {})));
+}
+
+bool SqlDialect::indiceExiste(Db &db, const QString &nome) const
+{
+    const QString sql = forma(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND UPPER(name) = UPPER(?)"_s,
+                              u"SELECT COUNT(*) FROM sys.indexes WHERE name = ?"_s);
+    return db.scalar(sql, {nome}).toInt() > 0;
+}
+
+QString SqlDialect::indiceTorresTir()
+{
+    return IndiceTorresTir;
 }
 
 QString SqlDialect::sqlNumeraTorresTir() const
@@ -151,69 +170,94 @@ QString SqlDialect::sqlNumeraTorresTir() const
     return forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
 }
 
+QString SqlDialect::sqlProcessoTorresTir() const
+{
+    // The number sqlNumeraTorresTir() takes next, under the same locks, and
+    // only for a document that has none: PROCESSO changes when the number is
+    // created and never again, without asking how many rows anything changed.
+    const auto texto = [](const QString &hint) -> QString {
+        return u"UPDATE DOCGCCAB SET PROCESSO = (SELECT CAST(COALESCE(MAX(TorresTirNUM), 0) + 1 AS nvarchar(25))"
+               " FROM zun_TorresTirCodigo"_s + hint + u" WHERE TPDOC = ?)"
+               " WHERE TPDOC = ? AND NNUMDOC = ? AND SERIE = ? AND ANO = ?"
+               " AND NOT EXISTS (SELECT 1 FROM zun_TorresTirCodigo"_s + hint +
+               u" WHERE TPDOC = ? AND NNUMDOC = ? AND SERIE = ? AND ANO = ?)"_s;
+    };
+    return forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
+}
+
+QString SqlDialect::sqlCriaLinhaCLDOCGC(const QString &campo) const
+{
+    // SQL Server: the key stays locked from the test to the insert, so two
+    // exports marking the same new document cannot both insert its row.
+    const auto texto = [&](const QString &hint) -> QString {
+        return u"INSERT INTO CLDOCGC (ANO, TIPODOC, SERIE, NDOC, "_s + campo + u") SELECT ?, ?, ?, ?, ?"
+               " WHERE NOT EXISTS (SELECT 1 FROM CLDOCGC"_s + hint +
+               u" WHERE ANO = ? AND TIPODOC = ? AND SERIE = ? AND NDOC = ?)"_s;
+    };
+    return forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
+}
+
 namespace {
 
 // Table or index name, and the statement that creates it. One text serves
 // both engines: SQLite takes SQL Server's types as they are.
-struct ObjectoDiario {
+struct ObjectoPrograma {
     QString nome;
-    bool indice;
-    QString tabela; // for an index: its table
+    QString tabela; // for an index: its table; empty for a table
     QString sql;
 };
 
-const QList<ObjectoDiario> &objectosDiario()
+const QList<ObjectoPrograma> &objectosPrograma()
 {
-    static const QList<ObjectoDiario> o = {
-        {u"zun_Exportacao"_s, false, {},
+    static const QList<ObjectoPrograma> o = {
+        {u"zun_Exportacao"_s, {},
          u"CREATE TABLE zun_Exportacao (ID INT NOT NULL PRIMARY KEY, Chave VARCHAR(36) NOT NULL,"
          " Inicio DATETIME NOT NULL, Fim DATETIME NOT NULL, Concluida DATETIME NULL,"
          " TipoExportacao INT NOT NULL, Utilizador NVARCHAR(128) NULL, Maquina NVARCHAR(128) NULL,"
          " Configuracao NVARCHAR(1024) NULL, Seleccao NVARCHAR(4000) NULL, Documentos INT NOT NULL)"_s},
-        {u"IX_zun_Exportacao_Chave"_s, true, u"zun_Exportacao"_s,
+        {u"IX_zun_Exportacao_Chave"_s, u"zun_Exportacao"_s,
          u"CREATE UNIQUE INDEX IX_zun_Exportacao_Chave ON zun_Exportacao (Chave)"_s},
-        {u"IX_zun_Exportacao_Tipo"_s, true, u"zun_Exportacao"_s,
+        {u"IX_zun_Exportacao_Tipo"_s, u"zun_Exportacao"_s,
          u"CREATE INDEX IX_zun_Exportacao_Tipo ON zun_Exportacao (TipoExportacao, ID)"_s},
-        {u"zun_ExportacaoDocumento"_s, false, {},
+        {u"zun_ExportacaoDocumento"_s, {},
          u"CREATE TABLE zun_ExportacaoDocumento (ExportacaoID INT NOT NULL, Ano INT NOT NULL,"
          " TipoDoc NVARCHAR(10) NOT NULL, Serie NVARCHAR(10) NOT NULL, NDoc BIGINT NOT NULL)"_s},
-        {u"IX_zun_ExportacaoDocumento"_s, true, u"zun_ExportacaoDocumento"_s,
+        {u"IX_zun_ExportacaoDocumento"_s, u"zun_ExportacaoDocumento"_s,
          u"CREATE INDEX IX_zun_ExportacaoDocumento ON zun_ExportacaoDocumento (ExportacaoID)"_s},
-        {u"zun_ExportacaoFicheiro"_s, false, {},
+        {u"zun_ExportacaoFicheiro"_s, {},
          u"CREATE TABLE zun_ExportacaoFicheiro (ExportacaoID INT NOT NULL, Ordem INT NOT NULL,"
          " Caminho NVARCHAR(1024) NOT NULL, Temporario NVARCHAR(1024) NULL, Tamanho BIGINT NOT NULL,"
          " SHA256 VARCHAR(64) NOT NULL, Anexo INT NOT NULL)"_s},
-        {u"IX_zun_ExportacaoFicheiro"_s, true, u"zun_ExportacaoFicheiro"_s,
+        {u"IX_zun_ExportacaoFicheiro"_s, u"zun_ExportacaoFicheiro"_s,
          u"CREATE INDEX IX_zun_ExportacaoFicheiro ON zun_ExportacaoFicheiro (ExportacaoID)"_s},
-        {u"zun_ExportacaoEnvio"_s, false, {},
+        {u"zun_ExportacaoEnvio"_s, {},
          u"CREATE TABLE zun_ExportacaoEnvio (ExportacaoID INT NOT NULL, Momento DATETIME NOT NULL,"
          " Metodo NVARCHAR(10) NOT NULL, Destino NVARCHAR(1024) NULL, Enviado INT NOT NULL,"
          " Erro NVARCHAR(4000) NULL)"_s},
-        {u"IX_zun_ExportacaoEnvio"_s, true, u"zun_ExportacaoEnvio"_s,
+        {u"IX_zun_ExportacaoEnvio"_s, u"zun_ExportacaoEnvio"_s,
          u"CREATE INDEX IX_zun_ExportacaoEnvio ON zun_ExportacaoEnvio (ExportacaoID)"_s},
+        {u"zun_TorresTirCodigo"_s, {}, TabelaTorresTir},
+        {IndiceTorresTir, u"zun_TorresTirCodigo"_s,
+         u"CREATE INDEX "_s + IndiceTorresTir + u" ON zun_TorresTirCodigo (TPDOC, TorresTirNUM)"_s},
     };
     return o;
 }
 
 } // namespace
 
-QStringList SqlDialect::sqlCriaDiario(bool seFaltar) const
+QList<SqlDialect::Objecto> SqlDialect::objectosPreparacao(bool seFaltar) const
+{
+    QList<Objecto> out;
+    for (const ObjectoPrograma &o : objectosPrograma())
+        out << Objecto{o.nome, !o.tabela.isEmpty(), seFaltar ? guardada(m_engine, o.sql, o.nome, o.tabela) : o.sql};
+    return out;
+}
+
+QStringList SqlDialect::sqlPreparacao(bool seFaltar) const
 {
     QStringList out;
-    for (const ObjectoDiario &o : objectosDiario()) {
-        if (!seFaltar) {
-            out << o.sql;
-        } else if (m_engine == Engine::SQLite) {
-            QString sql = o.sql;
-            sql.replace(o.indice ? u"INDEX "_s : u"TABLE "_s, o.indice ? u"INDEX IF NOT EXISTS "_s : u"TABLE IF NOT EXISTS "_s);
-            out << sql;
-        } else if (o.indice) {
-            out << u"IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = '%1' AND object_id = OBJECT_ID('dbo.%2'))"
-                   " %3"_s.arg(o.nome, o.tabela, o.sql);
-        } else {
-            out << u"IF OBJECT_ID('dbo.%1', 'U') IS NULL %2"_s.arg(o.nome, o.sql);
-        }
-    }
+    for (const Objecto &o : objectosPreparacao(seFaltar))
+        out << o.sql;
     return out;
 }
 

@@ -29,24 +29,52 @@ public:
     /// that give the same values on both. The table must not exist.
     void fillMapaFranca(Db &db, const QDate &from, const QDate &until) const;
 
-    /// Creates the Torres Tir carrier-number table zun_TorresTirCodigo, and
-    /// the index that finds a type's highest number, when they are missing;
-    /// harmless when they exist.
+    /// Creates the Torres Tir carrier-number table zun_TorresTirCodigo when
+    /// it is missing; harmless when it exists. Its index is not created here
+    /// (see sqlPreparacao()): an export changes no more of the schema than
+    /// the table it cannot work without.
     void criaTabelaTorresTirCodigo(Db &db) const;
+
+    /// Whether index `nome` exists.
+    bool indiceExiste(Db &db, const QString &nome) const;
+    /// The index that finds a type's highest Torres Tir number.
+    static QString indiceTorresTir();
 
     /// The statement that gives a document its Torres Tir carrier number when
     /// it has none yet: the highest number of its document type + 1 (1 for
     /// the first), taken and inserted at once, holding the type's numbers
     /// locked until the caller's transaction ends, so two exports cannot take
     /// the same number. Parameters: type, number, series, year, type, then
-    /// type, number, series, year again. One row affected when a number was
-    /// created, none when the document had one.
+    /// type, number, series, year again.
     QString sqlNumeraTorresTir() const;
 
-    /// The statements that create the export journal's tables and indexes,
-    /// in order. With `seFaltar` each one is guarded so that it creates only
+    /// Writes into DOCGCCAB.PROCESSO the number sqlNumeraTorresTir() is about
+    /// to create, only when the document has no number yet; run just before
+    /// it in the same transaction (the numbers stay locked in between), so
+    /// neither statement needs to know what the other changed. Parameters:
+    /// type, then type, number, series, year of DOCGCCAB, then the same key
+    /// for the number table.
+    QString sqlProcessoTorresTir() const;
+
+    /// Gives a document its CLDOCGC row with user field `campo` = the value,
+    /// when it has no row yet (the UPDATE that comes first changed nothing
+    /// then). `campo` must be a checked "CLnn" name. Parameters: year, type,
+    /// series, number, value, then year, type, series, number again.
+    QString sqlCriaLinhaCLDOCGC(const QString &campo) const;
+
+    /// The statements of the program's set-up, in order: the export
+    /// journal's tables and indexes, the Torres Tir number table and its
+    /// index. With `seFaltar` each one is guarded so that it creates only
     /// what is missing (the form an administrator runs by hand).
-    QStringList sqlCriaDiario(bool seFaltar) const;
+    QStringList sqlPreparacao(bool seFaltar) const;
+    /// The same, one object at a time: its name, whether it is an index, and
+    /// the statement that creates it (guarded with `seFaltar`).
+    struct Objecto {
+        QString nome;
+        bool indice = false;
+        QString sql;
+    };
+    QList<Objecto> objectosPreparacao(bool seFaltar) const;
 
     /// Records a new export run with the next number (the highest + 1, taken
     /// and inserted at once, holding the numbers locked until the caller's

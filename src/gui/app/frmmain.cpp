@@ -15,6 +15,7 @@
 #include "versao.h"
 #include "widgets/sobreaplicacao.h"
 
+#include <QRegularExpression>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -330,12 +331,14 @@ void frmMain::criaHistorico()
     if (!m_bd)
         return;
     try {
-        const int criadas = exports::Diario::cria(*m_bd);
+        const QStringList criados = exports::Diario::cria(*m_bd);
         ofereceCriarHistorico(false);
-        Mensagem(criadas == 0 ? QStringLiteral("O histórico de exportações já existia.")
-                              : QStringLiteral("O histórico de exportações foi criado (%1 tabelas). As "
-                                               "próximas exportações ficam registadas.")
-                                    .arg(criadas),
+        const qsizetype indices = criados.filter(QRegularExpression(QStringLiteral("^IX_"))).size();
+        Mensagem(criados.isEmpty() ? QStringLiteral("O histórico de exportações já existia.")
+                                   : QStringLiteral("O histórico de exportações foi criado (%1 tabelas, %2 "
+                                                    "índices). As próximas exportações ficam registadas.")
+                                         .arg(criados.size() - indices)
+                                         .arg(indices),
                  1);
     } catch (const DbError &e) {
         Mensagem(QStringLiteral("Não foi possível criar o histórico de exportações.\n\n") + e.message(), 2);

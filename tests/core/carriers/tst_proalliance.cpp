@@ -274,9 +274,6 @@ private slots:
     void numeracaoMantidaEInteira()
     {
         Caso k = novo();
-        k.db->exec(u"CREATE TABLE zun_TorresTirCodigo (TPDOC nvarchar(3) NOT NULL, NNUMDOC int NOT NULL,"
-                   " SERIE nvarchar(10) NOT NULL, ANO smallint NOT NULL, TorresTirNUM int NULL,"
-                   " PRIMARY KEY (TPDOC, NNUMDOC, SERIE, ANO))"_s);
         insere(*k.db, u"zun_TorresTirCodigo"_s, {{u"TPDOC"_s, u"GR"_s}, {u"NNUMDOC"_s, 1}, {u"SERIE"_s, u"9"_s},
                                                  {u"ANO"_s, 2020}, {u"TorresTirNUM"_s, 1233}});
         insere(*k.db, u"zun_TorresTirCodigo"_s, {{u"TPDOC"_s, u"TA"_s}, {u"NNUMDOC"_s, 1}, {u"SERIE"_s, u"9"_s},
@@ -294,6 +291,30 @@ private slots:
         QCOMPARE(numeroDe(*k.db, u"GR"_s, 11), u"1234"_s);
         QCOMPARE(numeroDe(*k.db, u"GR"_s, 10), u"1235"_s);
         QCOMPARE(processoDe(*k.db, u"GR"_s, 11), u"manual"_s);
+    }
+
+    // A database without the number table: the export creates the table
+    // (the numbers cannot live anywhere else), but not its index, which only
+    // the set-up makes. The missing index is said once per connection.
+    void semTabelaNemIndice()
+    {
+        Caso k = novo();
+        k.db->exec(u"DROP TABLE zun_TorresTirCodigo"_s);
+        const auto avisosDoIndice = [&] {
+            return m_msg->avisos.filter(u"IX_zun_TorresTirCodigo_NUM"_s).size();
+        };
+        lista(k);
+        QVERIFY(exporta(k, {u"GR/10"_s}));
+        QCOMPARE(numeroDe(*k.db, u"GR"_s, 10), u"1"_s);
+        QCOMPARE(avisosDoIndice(), 1);
+        QVERIFY(m_msg->avisos.filter(u"IX_zun_TorresTirCodigo_NUM"_s).first().contains(u"zunedi-cli setup"_s));
+        Clock::setFixed(Momento.addSecs(1));
+        QVERIFY(exporta(k, {u"GR/11"_s}));
+        Clock::setFixed(Momento);
+        QCOMPARE(numeroDe(*k.db, u"GR"_s, 11), u"2"_s);
+        QCOMPARE(processoDe(*k.db, u"GR"_s, 11), u"2"_s);
+        QCOMPARE(avisosDoIndice(), 1);
+        QCOMPARE(m_msg->erros, QStringList());
     }
 
     // Each export starts clean: the PDFs and the empty-file warnings of an

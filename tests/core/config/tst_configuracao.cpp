@@ -227,8 +227,14 @@ private slots:
         const ConnectionSettings s = LigacaoSQL(c);
         QCOMPARE(s.driver, QStringLiteral("QODBC"));
         QCOMPARE(s.connectString, QStringLiteral("DRIVER=FreeTDS;Server=sage.local;Port=1533;"
-                                                 "Database=EMP01;UID=sa;PWD={a;b{c};TDS_Version=7.4"));
+                                                 "Database=EMP01;UID=sa;PWD={a;b{c};TDS_Version=7.4;"
+                                                 "ClientCharset=UTF-8"));
         QCOMPARE(s.displayServer, QStringLiteral("sage.local,1533"));
+        QCOMPARE(s.tempoLimiteLigacao, 15);
+        QCOMPARE(s.tempoLimiteConsulta, 300);
+        c.AtributosODBC = QStringLiteral("clientcharset=ISO-8859-1");
+        QVERIFY(LigacaoSQL(c).connectString.endsWith(QStringLiteral(";TDS_Version=7.4;clientcharset=ISO-8859-1")));
+        c.AtributosODBC.clear();
         QVERIFY(s.recusa.isEmpty());
         c.Password = QStringLiteral(" x=1");
         QVERIFY(LigacaoSQL(c).connectString.contains(QStringLiteral(";PWD={ x=1};")));
@@ -308,10 +314,21 @@ private slots:
         c.Utilizador = QStringLiteral("sa");
         c.Password = QStringLiteral("x");
         c.DriverODBC = QStringLiteral("SQLite3");
+        const QString cfg = fresh();
+        QVERIFY(GravaConfiguracaoSQL(cfg, c));
+        QVERIFY(IniFile::write(cfg, QStringLiteral("SQL"), QStringLiteral("TempoLimiteConsulta"), QStringLiteral("7")));
+        QVERIFY(IniFile::write(cfg, QStringLiteral("SQL"), QStringLiteral("TempoLimiteLigacao"), QStringLiteral("-3")));
+        c = LeConfiguracaoSQL(cfg);
+        QCOMPARE(c.TempoLimiteConsulta, 7);
+        QCOMPARE(c.TempoLimiteLigacao, 15); // not a number of seconds: the default
         Db db;
         db.open(LigacaoSQL(c));
         QCOMPARE(db.scalar(QStringLiteral("SELECT NOME FROM EMPRESA")).toString(), QStringLiteral("Talvor, Lda."));
         QCOMPARE(db.displayServer(), QStringLiteral("local"));
+        // Prepared statements carry the time limit; a live connection is not lost.
+        Db::Statement st = db.prepare(QStringLiteral("SELECT NOME FROM EMPRESA"));
+        QCOMPARE(st.query({}).RecordCount(), 1);
+        QVERIFY(!db.ligacaoPerdida());
     }
 };
 

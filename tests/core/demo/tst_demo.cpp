@@ -215,11 +215,11 @@ void TestDemo::sameOptionsGiveTheSameRows()
     const QByteArray da = digest(a);
     QCOMPARE(digest(b), da);
     QVERIFY(digest(c) != da);
-    // The program's own work tables are made by the program, not by the
-    // demo; its export journal comes with it, as "zunedi-cli setup" makes it.
+    // The sales map's work table is made by its export, not by the demo;
+    // the program's own tables come with it, as "zunedi-cli setup" makes them.
     const QStringList tables = tableNames(a);
     QVERIFY(tables.contains(u"zun_Exportacao"_s, Qt::CaseInsensitive));
-    QVERIFY(!tables.contains(u"zun_TorresTirCodigo"_s, Qt::CaseInsensitive));
+    QVERIFY(tables.contains(u"zun_TorresTirCodigo"_s, Qt::CaseInsensitive));
     QVERIFY(!tables.contains(u"MapaFranca"_s, Qt::CaseInsensitive));
 }
 

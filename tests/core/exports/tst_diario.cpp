@@ -228,7 +228,7 @@ private slots:
         using exports::EstadoEnvio;
         zunedi::Db db;
         db.openSqlite(m_dir.filePath(u"filtros.db"_s), true);
-        QCOMPARE(exports::Diario::cria(db), 4);
+        QCOMPARE(exports::Diario::cria(db).size(), 11); // 5 tables, 6 indexes
         const auto regista = [&](int tipo, const QDate &dia, int documentos) {
             exports::Execucao e;
             e.tipo = tipo;
@@ -301,8 +301,15 @@ private slots:
 
         const Run setup = cli(config, {u"setup"_s});
         QCOMPARE(setup.code, 0);
-        QCOMPARE(setup.out.trimmed(), u"4 tabelas do histórico criadas"_s);
-        QCOMPARE(cli(config, {u"setup"_s}).out.trimmed(), u"o histórico de exportações já existe"_s);
+        // Dropping the tables took their indexes along.
+        QCOMPARE(linhas(setup.out),
+                 (QStringList{u"criado: zun_Exportacao"_s, u"criado: IX_zun_Exportacao_Chave"_s,
+                              u"criado: IX_zun_Exportacao_Tipo"_s, u"criado: zun_ExportacaoDocumento"_s,
+                              u"criado: IX_zun_ExportacaoDocumento"_s, u"criado: zun_ExportacaoFicheiro"_s,
+                              u"criado: IX_zun_ExportacaoFicheiro"_s, u"criado: zun_ExportacaoEnvio"_s,
+                              u"criado: IX_zun_ExportacaoEnvio"_s}));
+        QCOMPARE(cli(config, {u"setup"_s}).out.trimmed(),
+                 u"nada a criar: as tabelas e os índices do zunEDI já existem"_s);
         const Run vazio = cli(config, {u"history"_s});
         QCOMPARE(vazio.code, 0);
         QVERIFY(vazio.out.isEmpty());
