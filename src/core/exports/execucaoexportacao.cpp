@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryFile>
 
 #include <cstdlib>
@@ -25,14 +26,14 @@ void paragemDeTeste(const char *ponto)
 
 } // namespace
 
-// The prepared statements of one user field: an UPDATE, and an INSERT that
-// gives the document its CLDOCGC row when it has none. Two statements per
-// mark, and neither needs to know how many rows the other changed (a server
-// under SET NOCOUNT ON does not say).
+// The marks of one user field wait here and go to the database a batch at a
+// time: an UPDATE of the rows that exist and an INSERT of the missing ones,
+// two statements per batch whatever its size, neither needing to know how
+// many rows the other changed (a server under SET NOCOUNT ON does not say).
 struct ExecucaoExportacao::Marcador {
     QString campo;
-    Db::Statement update;
-    Db::Statement insert;
+    QVariantList valores;       // year, type, series, number, value of each document
+    QHash<QString, int> indice; // key -> its position in `valores`, in fives
 };
 
 ExecucaoExportacao::ExecucaoExportacao(Db &db, int tipo)
@@ -114,17 +115,33 @@ void ExecucaoExportacao::marcaCampo(const QString &campo, int ano, const QString
         if (existing->campo == campo)
             m = existing.get();
     if (!m) {
-        m_marcadores.push_back(std::make_unique<Marcador>(Marcador{
-            campo,
-            m_db.prepare(QStringLiteral("UPDATE CLDOCGC SET ") + campo
-                         + QStringLiteral(" = ? WHERE ANO = ? AND TIPODOC = ? AND SERIE = ? AND NDOC = ?")),
-            m_db.prepare(SqlDialect(m_db.engine()).sqlCriaLinhaCLDOCGC(campo))}));
+        m_marcadores.push_back(std::make_unique<Marcador>(Marcador{campo, {}, {}}));
         m = m_marcadores.back().get();
     }
-    m->update.exec({valor, ano, tipoDoc, serie, numero});
-    m->insert.exec({ano, tipoDoc, serie, numero, valor, ano, tipoDoc, serie, numero});
+    const ChaveDocumento chave{ano, tipoDoc, serie, numero};
+    const QString texto = chave.texto();
+    if (const auto it = m->indice.constFind(texto); it != m->indice.cend()) {
+        m->valores[*it * 5 + 4] = valor; // marked again in the same batch: the last value holds
+    } else {
+        m->indice.insert(texto, int(m->valores.size() / 5));
+        m->valores << ano << tipoDoc << serie << numero << valor;
+        if (m->indice.size() >= SqlDialect::LoteDocumentos)
+            enviaMarcas(*m);
+    }
     ++m_marcados;
-    registaDocumento(ChaveDocumento{ano, tipoDoc, serie, numero});
+    registaDocumento(chave);
+}
+
+void ExecucaoExportacao::enviaMarcas(Marcador &m)
+{
+    if (m.indice.isEmpty())
+        return;
+    const SqlDialect dialecto(m_db.engine());
+    const int n = int(m.indice.size());
+    m_db.exec(dialecto.sqlMarcaLoteCLDOCGC(m.campo, n), m.valores);
+    m_db.exec(dialecto.sqlCriaLinhasCLDOCGC(m.campo, n), m.valores);
+    m.valores.clear();
+    m.indice.clear();
 }
 
 void ExecucaoExportacao::registaDocumento(const ChaveDocumento &chave)
@@ -161,6 +178,15 @@ QStringList ExecucaoExportacao::conclui()
 {
     if (m_concluida)
         throw ErroExportacao(QStringLiteral("A exportação já foi concluída."));
+    try {
+        for (auto &m : m_marcadores)
+            enviaMarcas(*m);
+    } catch (const DbError &e) {
+        for (auto &f : m_files)
+            f->discard();
+        m_tx.reset();
+        throw ErroExportacao(e.message());
+    }
     const QStringList paths = Diario::disponivel(m_db) ? concluiComDiario() : concluiSemDiario();
     m_concluida = true;
     return paths;

@@ -56,6 +56,8 @@ public:
 
     /// Marks a document as exported on `data`: CLDOCGC.CL20 = "dd-mm-yyyy",
     /// the row created with its key when missing; other CL fields untouched.
+    /// Marks are sent in batches (two statements for up to
+    /// SqlDialect::LoteDocumentos documents), the last batch by conclui().
     void MarcaExportado(int ano, const QString &tipoDoc, const QString &serie, qint64 numero,
                         const QDate &data);
     /// The same rule on another user field ("CL21" for "Campo Livre Nº" 21).
@@ -104,6 +106,7 @@ private:
     QSet<QString> m_chaves;
     QStringList m_anexos;
 
+    void enviaMarcas(Marcador &m);
     QStringList concluiSemDiario();
     QStringList concluiComDiario();
     void abreTransaccao();

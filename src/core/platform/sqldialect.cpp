@@ -185,16 +185,39 @@ QString SqlDialect::sqlProcessoTorresTir() const
     return forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
 }
 
-QString SqlDialect::sqlCriaLinhaCLDOCGC(const QString &campo) const
+QString SqlDialect::comTabela(const QString &nome, const QStringList &colunas, int linhas) const
 {
-    // SQL Server: the key stays locked from the test to the insert, so two
+    const QString lista = colunas.join(u", "_s);
+    const QString linha = u'(' + QStringList(colunas.size(), u"?"_s).join(u", "_s) + u')';
+    const QString valores = u"VALUES "_s + QStringList(std::max(1, linhas), linha).join(u", "_s);
+    // SQLite takes VALUES as a table on its own; SQL Server only in a FROM.
+    return fragmento(u"WITH %1 (%2) AS (%3) "_s.arg(nome, lista, valores),
+                     u"WITH %1 (%2) AS (SELECT * FROM (%3) AS v (%2)) "_s.arg(nome, lista, valores));
+}
+
+namespace {
+const QStringList ColunasLote = {u"ANO"_s, u"TIPODOC"_s, u"SERIE"_s, u"NDOC"_s, u"V"_s};
+const QString MesmaChave = u"CLDOCGC.ANO = k.ANO AND CLDOCGC.TIPODOC = k.TIPODOC AND CLDOCGC.SERIE = k.SERIE"
+                           " AND CLDOCGC.NDOC = k.NDOC"_s;
+} // namespace
+
+QString SqlDialect::sqlMarcaLoteCLDOCGC(const QString &campo, int documentos) const
+{
+    // UPDATE … FROM: both engines walk the batch and find each row by its key.
+    return comTabela(u"k"_s, ColunasLote, documentos) + u"UPDATE CLDOCGC SET "_s + campo + u" = k.V FROM k WHERE "_s
+           + MesmaChave;
+}
+
+QString SqlDialect::sqlCriaLinhasCLDOCGC(const QString &campo, int documentos) const
+{
+    // SQL Server: the keys stay locked from the test to the insert, so two
     // exports marking the same new document cannot both insert its row.
     const auto texto = [&](const QString &hint) -> QString {
-        return u"INSERT INTO CLDOCGC (ANO, TIPODOC, SERIE, NDOC, "_s + campo + u") SELECT ?, ?, ?, ?, ?"
-               " WHERE NOT EXISTS (SELECT 1 FROM CLDOCGC"_s + hint +
-               u" WHERE ANO = ? AND TIPODOC = ? AND SERIE = ? AND NDOC = ?)"_s;
+        return u"INSERT INTO CLDOCGC (ANO, TIPODOC, SERIE, NDOC, "_s + campo
+               + u") SELECT k.ANO, k.TIPODOC, k.SERIE, k.NDOC, k.V FROM k"
+                 " WHERE NOT EXISTS (SELECT 1 FROM CLDOCGC"_s + hint + u" WHERE "_s + MesmaChave + u')';
     };
-    return forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
+    return comTabela(u"k"_s, ColunasLote, documentos) + forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
 }
 
 namespace {
@@ -282,6 +305,11 @@ QHash<QString, QString> &formasSqlServer()
     static QHash<QString, QString> formas;
     return formas;
 }
+QHash<QString, QString> &fragmentosSqlServer()
+{
+    static QHash<QString, QString> fragmentos;
+    return fragmentos;
+}
 QMutex &mutexFormas()
 {
     static QMutex m;
@@ -297,10 +325,33 @@ void SqlDialect::registaFormas(const QString &sqlite, const QString &sqlServer)
     formasSqlServer().insert(sqlite, sqlServer);
 }
 
+QString SqlDialect::fragmento(const QString &sqlite, const QString &sqlServer) const
+{
+    if (sqlite != sqlServer) {
+        const QMutexLocker trava(&mutexFormas());
+        fragmentosSqlServer().insert(sqlite, sqlServer);
+    }
+    return m_engine == Engine::SQLite ? sqlite : sqlServer;
+}
+
 QString SqlDialect::emSqlServer(const QString &textoSqlite)
 {
     const QMutexLocker trava(&mutexFormas());
-    return formasSqlServer().value(textoSqlite, textoSqlite);
+    QString texto = textoSqlite;
+    // The parts first (a statement made of a part and a whole), longest first.
+    QStringList partes = fragmentosSqlServer().keys();
+    std::sort(partes.begin(), partes.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &p : std::as_const(partes))
+        if (texto.contains(p))
+            texto.replace(p, fragmentosSqlServer().value(p));
+    const auto inteira = formasSqlServer().constFind(texto);
+    if (inteira != formasSqlServer().cend())
+        return *inteira;
+    // A whole statement whose SQLite form follows a part.
+    for (auto it = formasSqlServer().cbegin(); it != formasSqlServer().cend(); ++it)
+        if (texto.endsWith(it.key()))
+            return texto.left(texto.size() - it.key().size()) + it.value();
+    return texto;
 }
 
 } // namespace zunedi

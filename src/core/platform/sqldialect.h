@@ -56,11 +56,23 @@ public:
     /// for the number table.
     QString sqlProcessoTorresTir() const;
 
-    /// Gives a document its CLDOCGC row with user field `campo` = the value,
-    /// when it has no row yet (the UPDATE that comes first changed nothing
-    /// then). `campo` must be a checked "CLnn" name. Parameters: year, type,
-    /// series, number, value, then year, type, series, number again.
-    QString sqlCriaLinhaCLDOCGC(const QString &campo) const;
+    /// The most documents one statement takes: SQL Server binds at most
+    /// 2,100 values per statement, and a batch row carries up to five.
+    static constexpr int LoteDocumentos = 400;
+
+    /// "WITH nome (c1, …) AS (…) ": `linhas` rows of bound values, one per
+    /// column, as a table the statement that follows joins. Parameters: row
+    /// by row, column by column. `nome` and `colunas` must be plain names.
+    QString comTabela(const QString &nome, const QStringList &colunas, int linhas) const;
+
+    /// Marks a batch of documents: user field `campo` of CLDOCGC takes the
+    /// value of its document, in two statements whatever the batch's size
+    /// and whatever row counts the server gives: an UPDATE of the rows that
+    /// exist, then an INSERT of the rows that are missing. `campo` must be a
+    /// checked "CLnn" name. Parameters of each: year, type, series, number,
+    /// value of every document in turn. The keys must be distinct.
+    QString sqlMarcaLoteCLDOCGC(const QString &campo, int documentos) const;
+    QString sqlCriaLinhasCLDOCGC(const QString &campo, int documentos) const;
 
     /// The statements of the program's set-up, in order: the export
     /// journal's tables and indexes, the Torres Tir number table and its
@@ -96,6 +108,8 @@ private:
 
     /// Notes the two forms of one statement (for emSqlServer).
     static void registaFormas(const QString &sqlite, const QString &sqlServer);
+    /// The form of this engine of a part of a statement, both forms noted.
+    QString fragmento(const QString &sqlite, const QString &sqlServer) const;
     /// The form of this engine, both forms noted. Both must take the same values.
     QString forma(const QString &sqlite, const QString &sqlServer) const
     {

@@ -3,6 +3,7 @@
 
 #include "carriers/escritordia.h"
 #include "demo/demodatabase.h"
+#include "exports/execucaoexportacao.h"
 #include "exports/tiposexportacao.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -114,6 +115,34 @@ private slots:
         QCOMPARE(semContagem.cldocgc, comContagem.cldocgc);
         QCOMPARE(semContagem.numeros, comContagem.numeros);
         QCOMPARE(semContagem.processos, comContagem.processos);
+    }
+
+    // Marks go in batches: 900 documents, half of them without a CLDOCGC
+    // row, one marked again two batches later, without row counts; a few
+    // statements for the whole run, each document's row once, the last
+    // value kept, the other user fields untouched.
+    void emLotes()
+    {
+        Db db;
+        db.openSqlite(m_dir.filePath(u"lotes.db"_s), true);
+        demo::createSchema(db);
+        for (int n = 2; n <= 900; n += 2)
+            db.exec(u"INSERT INTO CLDOCGC (ANO, TIPODOC, SERIE, NDOC, CL01) VALUES (2026, 'FAC', '1', ?, 'x')"_s, {n});
+        db.simulaSemContagem(true);
+        db.resetStatementCount();
+        {
+            exports::ExecucaoExportacao run(db, 9);
+            for (int n = 1; n <= 900; ++n)
+                run.MarcaExportado(2026, u"FAC"_s, u"1"_s, n, Dia);
+            run.marcaCampo(u"CL20"_s, 2026, u"FAC"_s, u"1"_s, 5, u"13-12-2026"_s);
+            run.conclui();
+        }
+        QVERIFY2(db.statementCount() < 20, qPrintable(QString::number(db.statementCount())));
+        QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM CLDOCGC"_s).toInt(), 900);
+        QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM CLDOCGC WHERE CL20 = '12-12-2026'"_s).toInt(), 899);
+        QCOMPARE(db.scalar(u"SELECT CL20 FROM CLDOCGC WHERE NDOC = 5"_s).toString(), u"13-12-2026"_s);
+        QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM CLDOCGC WHERE CL01 = 'x'"_s).toInt(), 450);
+        QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM zun_ExportacaoDocumento"_s).toInt(), 900);
     }
 };
 
