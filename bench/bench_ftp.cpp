@@ -20,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace zunedi;
 using namespace Qt::StringLiterals;
@@ -192,6 +194,38 @@ int main(int argc, char **argv)
             ++falhas;
         else if (!melhorCurl || ns < melhorCurl)
             melhorCurl = ns;
+    }
+
+    // Series: 20 uploads of 1 MB and 20 of the large file, one after the
+    // other on one cl_ftp2 session, as a day's files go. None may stall:
+    // each within 1.2 times the median of its series.
+    const QString pequeno = local + u"/small.bin"_s;
+    if (!criaFicheiro(pequeno, 1024 * 1024)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(pequeno));
+        return 1;
+    }
+    for (const QString &f : {pequeno, ficheiro}) {
+        transfer::cl_ftp2 ftp;
+        ftp.defineConfiguracao(c);
+        if (!ftp.Ligacao_Abrir()) {
+            ++falhas;
+            continue;
+        }
+        std::vector<double> ms;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer t;
+            t.start();
+            if (!ftp.LIgacao_enviar(f))
+                ++falhas;
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        ftp.Ligacao_Fechar();
+        std::vector<double> ordenados = ms;
+        std::sort(ordenados.begin(), ordenados.end());
+        const double mediana = (ordenados[9] + ordenados[10]) / 2;
+        const double pior = ordenados.back();
+        std::printf("series of 20 x %lld bytes: median %.1f ms, worst %.1f ms (%.2fx, %s 1.2x)\n",
+                    QFileInfo(f).size(), mediana, pior, pior / mediana, pior <= 1.2 * mediana ? "within" : "NOT within");
     }
 
     servidor.terminate();

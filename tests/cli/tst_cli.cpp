@@ -255,6 +255,39 @@ private slots:
         }
     }
 
+    // Catching up on several days: a range lists the days one after the
+    // other, and its export is one run with one file and one journal entry.
+    void intervaloDeDias()
+    {
+        const QString dir = m_dir.filePath(u"intervalo"_s);
+        QCOMPARE(cli({u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s, u"7"_s, u"--date"_s,
+                      u"2026-12-12"_s})
+                     .code,
+                 0);
+        const QStringList config{u"--config"_s, dir + u"/zunEdi.zun"_s};
+        const auto lista = [&](const QStringList &dias) {
+            const Run r = cli(config + QStringList{u"list"_s, u"ctt"_s} + dias);
+            return r.code == 0 ? r.out.split(u'\n', Qt::SkipEmptyParts) : QStringList{r.err};
+        };
+        const QStringList primeiro = lista({u"--date"_s, u"2026-12-12"_s});
+        const QStringList segundo = lista({u"--date"_s, u"2026-12-13"_s});
+        const QStringList dias{u"--data-de"_s, u"2026-12-12"_s, u"--data-ate"_s, u"2026-12-13"_s};
+        QVERIFY(!primeiro.isEmpty() && !segundo.isEmpty());
+        QCOMPARE(lista(dias), primeiro + segundo);
+
+        const Run r = cli(config + QStringList{u"export"_s, u"ctt"_s} + dias);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), 1);
+        const QStringList runs = cli(config + QStringList{u"history"_s}).out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first().split(u'\t').value(3), QString::number(primeiro.size() + segundo.size()));
+        QVERIFY(cli(config + QStringList{u"history"_s, u"show"_s, u"1"_s}).out.contains(u"dias 2026-12-12 a 2026-12-13"_s));
+        QCOMPARE(lista(dias), QStringList());
+
+        const Run ambos = cli(config + QStringList{u"list"_s, u"ctt"_s, u"--date"_s, u"2026-12-12"_s} + dias);
+        QCOMPARE(ambos.code, 2);
+    }
+
     // What each type sends, as a database administrator reviews it: every
     // statement in its SQL Server form parses as T-SQL, uses nothing SQL
     // Server lacks, and has as many "?" as the program binds values.

@@ -50,7 +50,10 @@ QString motivoEnvio(const carriers::ExportacaoDia &d)
 RecordSet listaDia(carriers::ExportacaoDia &d, const Argumentos &a)
 {
     RecordSet rs;
-    if (!d.lista(a.data(u"date"_s), a.sinais.contains(u"include-sent"_s), rs))
+    const bool incluir = a.sinais.contains(u"include-sent"_s);
+    const bool ok = a.tem(u"data-de"_s) ? d.listaIntervalo(a.data(u"data-de"_s), a.data(u"data-ate"_s), incluir, rs)
+                                       : d.lista(a.data(u"date"_s), incluir, rs);
+    if (!ok)
         falha(d.errorString());
     return rs;
 }

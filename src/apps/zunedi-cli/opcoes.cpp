@@ -81,7 +81,7 @@ QStringList opcoesDe(const QString &comando, const exports::TipoExportacao *t)
     case Familia::Transportadora:
         break;
     }
-    QStringList o = {u"date"_s, u"include-sent"_s};
+    QStringList o = {u"date"_s, u"data-de"_s, u"data-ate"_s, u"include-sent"_s};
     if (comando != u"export"_s)
         return o;
     o << u"only"_s;
@@ -184,10 +184,23 @@ void verificaConjunto(const Argumentos &a)
     }
     switch (a.tipo->familia) {
     case Familia::Transportadora:
-        if (!a.tem(u"resend"_s))
-            a.obrigatoria(u"date"_s);
-        else if (a.tem(u"date"_s) || a.tem(u"only"_s) || a.tem(u"include-sent"_s) || a.tem(u"no-send"_s))
-            throw ErroUtilizacao{u"--resend last não leva outras opções"_s};
+        if (a.tem(u"resend"_s)) {
+            if (a.tem(u"date"_s) || a.tem(u"data-de"_s) || a.tem(u"data-ate"_s) || a.tem(u"only"_s)
+                || a.tem(u"include-sent"_s) || a.tem(u"no-send"_s))
+                throw ErroUtilizacao{u"--resend last não leva outras opções"_s};
+            return;
+        }
+        // A day, or a range of days exported as one run.
+        if (a.tem(u"data-de"_s) || a.tem(u"data-ate"_s)) {
+            if (a.tem(u"date"_s))
+                throw ErroUtilizacao{u"--date ou --data-de/--data-ate, não ambos"_s};
+            a.obrigatoria(u"data-de"_s);
+            a.obrigatoria(u"data-ate"_s);
+            if (a.data(u"data-de"_s) > a.data(u"data-ate"_s))
+                throw ErroUtilizacao{u"--data-de depois de --data-ate"_s};
+            return;
+        }
+        a.obrigatoria(u"date"_s);
         return;
     case Familia::Documentos:
         for (const QString &o : {u"tipodoc"_s, u"ano"_s, u"cliente-de"_s, u"cliente-ate"_s})
@@ -302,12 +315,12 @@ QString utilizacao(const QString &comando)
     if (todos || comando == u"types"_s)
         texto += u"  types   (one line per export type: number, name, list text, section, delivery)\n"_s;
     if (todos || comando == u"list"_s)
-        texto += u"  list TYPE --date YYYY-MM-DD [--include-sent]           (carriers)\n"
+        texto += u"  list TYPE --date YYYY-MM-DD | --data-de D --data-ate D [--include-sent]   (carriers)\n"
                  u"  list TYPE --tipodoc T [--serie S] --ano A --cliente-de C --cliente-ate C\n"
                  u"            [--numero-de N --numero-ate N] [--data-de D --data-ate D]   (documents)\n"
                  u"  list zeradazaru --data-de D --data-ate D\n"_s;
     if (todos || comando == u"export"_s)
-        texto += u"  export TYPE --date YYYY-MM-DD [--include-sent] [--only TYPE/SERIE/NUM/ANO ...]\n"
+        texto += u"  export TYPE --date YYYY-MM-DD | --data-de D --data-ate D [--include-sent] [--only TYPE/SERIE/NUM/ANO ...]\n"
                  u"              [--no-send]                               (carriers that deliver)\n"
                  u"  export torres-tir ... [--pdf TYPE/SERIE/NUM/ANO=FILE ...]\n"
                  u"  export urbanos|tas --resend last   (sends the last export's files again)\n"

@@ -46,10 +46,31 @@ QList<int> ExportacaoDia::linhasEscolhidas(const RecordSet &rs, int colunaMarca,
     return linhas;
 }
 
+bool ExportacaoDia::listaIntervalo(const QDate &de, const QDate &ate, bool incluirEnviados, RecordSet &rs)
+{
+    if (!lista(de, incluirEnviados, rs))
+        return false;
+    for (QDate dia = de.addDays(1); dia <= ate; dia = dia.addDays(1)) {
+        RecordSet doDia;
+        if (!m_escritor->lista(dia, incluirEnviados, doDia))
+            return false;
+        for (int r = 0; r < doDia.RecordCount(); ++r) {
+            const int novo = rs.AddNew();
+            for (int c = 0; c < doDia.columnCount(); ++c)
+                rs.setValue(novo, c, doDia.value(r, c));
+        }
+    }
+    m_ate = ate;
+    return true;
+}
+
 bool ExportacaoDia::exporta(RecordSet &rs, const QList<int> &linhas, const OpcoesDia &opcoes)
 {
-    // What the journal keeps of the selection: the day listed and the options.
-    QStringList seleccao{QStringLiteral("dia %1").arg(m_dia.toString(QStringLiteral("yyyy-MM-dd")))};
+    // What the journal keeps of the selection: the days listed and the options.
+    const QString formato = QStringLiteral("yyyy-MM-dd");
+    QStringList seleccao{m_ate == m_dia ? QStringLiteral("dia %1").arg(m_dia.toString(formato))
+                                        : QStringLiteral("dias %1 a %2").arg(m_dia.toString(formato),
+                                                                             m_ate.toString(formato))};
     if (m_incluirEnviados)
         seleccao << QStringLiteral("incluir já enviados");
     if (opcoes.semEnvio)

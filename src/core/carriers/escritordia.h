@@ -123,10 +123,13 @@ public:
 
     bool lista(const QDate &dia, bool incluirEnviados, RecordSet &rs)
     {
-        m_dia = dia;
+        m_dia = m_ate = dia;
         m_incluirEnviados = incluirEnviados;
         return m_escritor->lista(dia, incluirEnviados, rs);
     }
+    /// The documents of the days `de` to `ate`, day after day, in one
+    /// listing: exported then as one run (catching up after a holiday).
+    bool listaIntervalo(const QDate &de, const QDate &ate, bool incluirEnviados, RecordSet &rs);
     /// The rows to write: those ticked in column `colunaMarca` (every row when
     /// -1) that name a document and that `filtro` lets through.
     QList<int> linhasEscolhidas(const RecordSet &rs, int colunaMarca,
@@ -146,7 +149,7 @@ private:
     std::unique_ptr<EscritorDia> m_escritor;
     int m_tipo = -1;
     QString m_configuracao;
-    QDate m_dia;
+    QDate m_dia, m_ate;
     bool m_incluirEnviados = false;
 };
 

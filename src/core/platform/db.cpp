@@ -326,6 +326,8 @@ void Db::logStatement(const QString &sql, int valores)
 {
     if (m_registo && valores >= 0)
         m_registo->push_back({sql, valores});
+    if (m_aCadaInstrucao)
+        m_aCadaInstrucao();
     if (!m_log)
         return;
     m_log->write(sql.toUtf8());

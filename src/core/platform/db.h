@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -142,6 +143,10 @@ public:
     /// does under SET NOCOUNT ON (tests of code that must not need the count).
     void simulaSemContagem(bool sim) { m_semContagem = sim; }
 
+    /// Called once for every statement sent, transaction boundaries
+    /// included (benchmarks: a round trip's delay); null stops.
+    void aCadaInstrucao(std::function<void()> f) { m_aCadaInstrucao = std::move(f); }
+
     /// Statements sent since the connection was made (or the counter reset).
     qint64 statementCount() const { return m_statements; }
     void resetStatementCount() { m_statements = 0; }
@@ -198,6 +203,7 @@ private:
     bool m_semContagem = false;
     std::unique_ptr<QFile> m_log;
     QList<Instrucao> *m_registo = nullptr;
+    std::function<void()> m_aCadaInstrucao;
     QHash<QString, QVariant> m_memoria;
 };
 

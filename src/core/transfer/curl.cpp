@@ -19,12 +19,19 @@ CurlEasy::CurlEasy()
         return;
     curl_easy_setopt(m_h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_h, CURLOPT_ERRORBUFFER, m_erro);
+    // The handle's requests share this multi handle, which keeps their
+    // connection (an FTP session) from one request to the next.
+    m_multi = curl_multi_init();
 }
 
 CurlEasy::~CurlEasy()
 {
+    if (m_naMulti)
+        curl_multi_remove_handle(m_multi, m_h);
     if (m_h)
         curl_easy_cleanup(m_h);
+    if (m_multi)
+        curl_multi_cleanup(m_multi);
 }
 
 void CurlEasy::tempos(long ligacaoS, long totalS)
@@ -47,7 +54,40 @@ void CurlEasy::verificaTls(const QString &ficheiroCA)
 CURLcode CurlEasy::executa()
 {
     m_erro[0] = '\0';
-    return curl_easy_perform(m_h);
+    if (!m_multi)
+        return curl_easy_perform(m_h);
+    // Driven here rather than by curl_easy_perform, whose wait misses the
+    // passive-mode data connection of a re-used FTP connection and sits out
+    // a whole second before connecting it (libcurl 7.88). No wait here is
+    // longer than 10 ms, so such a stall costs at most that.
+    // A finished handle stays in the multi handle until the next request, so
+    // that what the caller asks about its connection afterwards (is it still
+    // open?) finds it; a request starts by taking it out and adding it again.
+    if (m_naMulti)
+        curl_multi_remove_handle(m_multi, m_h);
+    m_naMulti = curl_multi_add_handle(m_multi, m_h) == CURLM_OK;
+    if (!m_naMulti)
+        return curl_easy_perform(m_h);
+    CURLcode resultado = CURLE_OK;
+    int aCorrer = 1;
+    while (aCorrer) {
+        if (curl_multi_perform(m_multi, &aCorrer) != CURLM_OK) {
+            resultado = CURLE_RECV_ERROR;
+            break;
+        }
+        if (!aCorrer)
+            break;
+        long espera = -1;
+        curl_multi_timeout(m_multi, &espera);
+        if (espera < 0 || espera > 10)
+            espera = 10;
+        curl_multi_poll(m_multi, nullptr, 0, int(espera), nullptr);
+    }
+    int restantes = 0;
+    while (CURLMsg *m = curl_multi_info_read(m_multi, &restantes))
+        if (m->msg == CURLMSG_DONE && m->easy_handle == m_h)
+            resultado = m->data.result;
+    return resultado;
 }
 
 QString CurlEasy::textoErro(CURLcode codigo) const

@@ -47,6 +47,8 @@ public:
 
 private:
     CURL *m_h = nullptr;
+    CURLM *m_multi = nullptr;
+    bool m_naMulti = false;
     char m_erro[CURL_ERROR_SIZE] = {};
 };
 

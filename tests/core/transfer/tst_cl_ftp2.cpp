@@ -152,6 +152,7 @@ private slots:
     void ficheiroRecolhidoPeloServidor();
     void religacao_data();
     void religacao();
+    void variosFicheirosNumaLigacao();
     void ftps_data();
     void ftps();
     void chavesTLSSoQuandoUsadas();
@@ -670,6 +671,24 @@ void tst_cl_ftp2::religacao()
     else
         confere(ev.tira(), {semLigacao, u"Erro: .+\\r\\n"_s,
                             lit(u"Erro: Não existe ligação para enviar o ficheiro!"_s)});
+}
+
+// Files sent one after the other travel on the one connection opened: the
+// server sees one login, and every file arrives.
+void tst_cl_ftp2::variosFicheirosNumaLigacao()
+{
+    FtpServer servidor;
+    INICIA(servidor);
+    cl_ftp2 ftp;
+    ftp.FicheiroIni = configura(servidor);
+    QVERIFY(ftp.Ligacao_Abrir());
+    for (int i = 0; i < 5; ++i) {
+        const QString nome = u"f%1.txt"_s.arg(i);
+        QVERIFY(ftp.LIgacao_enviar(local(nome, QByteArray::number(i))));
+        QCOMPARE(conteudo(servidor.root() + u'/' + nome), QByteArray::number(i));
+    }
+    QVERIFY(ftp.Ligacao_Fechar());
+    QCOMPARE(servidor.commands().filter(QRegularExpression(u"^USER"_s)).size(), 1);
 }
 
 void tst_cl_ftp2::ftps_data()
