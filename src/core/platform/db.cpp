@@ -111,11 +111,13 @@ public:
 
     const QStringList &nomes() const { return m_nomes; }
 
-    /// The values of the row `q` stands on.
+    /// The values of the row `q` stands on. (reserve() allocates just
+    /// enough; resize() would leave room for growth in every row kept.)
     void le(const QSqlQuery &q, QVector<QVariant> &row) const
     {
         const int n = int(m_numero.size());
-        row.resize(n);
+        row.clear();
+        row.reserve(n);
         for (int i = 0; i < n; ++i) {
             QVariant v = q.value(i);
             if (m_numero[i] != Numero::Nao && v.typeId() == QMetaType::QString) {
@@ -128,7 +130,7 @@ public:
                         v = QVariant(d);
                 }
             }
-            row[i] = std::move(v);
+            row.push_back(std::move(v));
         }
     }
 
