@@ -286,6 +286,11 @@ public:
     }
     QModelIndex indiceDaLinha(int linha, int coluna) const
     {
+        if (m_plano) {
+            if (linha < 0 || linha >= m_nos.at(0).linhas.size() || coluna < 0 || coluna >= columnCount())
+                return {};
+            return createIndex(linha, coluna, idDoNo(0));
+        }
         if (linha < 0 || linha >= m_contentor.size() || coluna < 0 || coluna >= columnCount())
             return {};
         return createIndex(m_posicao.at(linha), coluna, idDoNo(m_contentor.at(linha)));
@@ -431,8 +436,13 @@ private:
         m_nos.clear();
         m_nos.push_back(No{});
         const int n = linhas();
-        m_contentor.resize(n);
-        m_posicao.resize(n);
+        // Flat, every row is where its number says: no maps to keep (a
+        // large listing would pay 8 bytes a row for them).
+        m_plano = !agrupado();
+        m_contentor.resize(m_plano ? 0 : n);
+        m_posicao.resize(m_plano ? 0 : n);
+        m_contentor.squeeze();
+        m_posicao.squeeze();
         QVector<int> todas(n);
         std::iota(todas.begin(), todas.end(), 0);
         QCollator colador(locale);
@@ -443,7 +453,7 @@ private:
     {
         m_nos[no].contagem = int(linhas.size());
         if (nivel >= agrupamento.size()) {
-            for (int i = 0; i < linhas.size(); ++i) {
+            for (int i = 0; i < linhas.size() && !m_plano; ++i) {
                 m_contentor[linhas.at(i)] = no;
                 m_posicao[linhas.at(i)] = i;
             }
@@ -507,8 +517,9 @@ private:
 
     RecordSetModel *m_fonte;
     QVector<No> m_nos;
-    QVector<int> m_contentor; // per RecordSet row: the node that lists it
-    QVector<int> m_posicao;   // per RecordSet row: its place in that list
+    bool m_plano = true;      // nothing grouped: the root lists every row in order
+    QVector<int> m_contentor; // per RecordSet row: the node that lists it (grouped only)
+    QVector<int> m_posicao;   // per RecordSet row: its place in that list (grouped only)
 };
 
 ModeloAgrupado *modeloDe(const QAbstractItemView *v)
