@@ -1,19 +1,25 @@
-// The sales-map spreadsheet: 100,000 rows of the sales map's 38 columns
-// (text codes, quantities, amounts as Currency, zeros, document keys)
-// written to an .xls file. Past 65,535 rows under the column headings the
-// writer goes on in a second worksheet, so the default run writes two.
-// Prints the time to fill the writer, to save, the file size and peak
-// memory. Run: bench_xls [--rows N] [--out FILE]. Not part of the test suite.
-
+// The sales-map spreadsheet: rows of the sales map's 38 columns (text
+// codes, quantities, amounts as Currency, zeros, document keys) written to
+// an .xls file by the in-memory writer (XlsWriter) and by the streaming one
+// (XlsStreamWriter), which write the same bytes. Past 65,535 rows under the
+// column headings the writers go on in further worksheets.
+//
+// Each measurement runs in a process of its own, so that its peak memory is
+// its own: by default 40,000, 100,000 and 400,000 rows with each writer,
+// then the ratio of peak memory between 400,000 and 40,000 rows.
+// Run: bench_xls [--rows N[,N...]] [--writer memoria|fluxo] [--out FILE].
+// With --writer, one measurement in this process. Not part of the test suite.
 #include "platform/currency.h"
 #include "platform/xlswriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -81,22 +87,24 @@ const QStringList Cabecalhos{
     QStringLiteral("TPDOCUM"), QStringLiteral("SERIE"), QStringLiteral("NNUMDOC"),
     QStringLiteral("ANO"), QStringLiteral("Taxa Iva")};
 
-} // namespace
-
-int main(int argc, char **argv)
+// Peak resident memory of this process so far, in KiB.
+long picoKiB()
 {
-    QCoreApplication app(argc, argv);
-    int rows = 100000;
-    QString out;
-    const QStringList args = app.arguments();
-    if (const qsizetype i = args.indexOf(QStringLiteral("--rows")); i >= 0 && i + 1 < args.size())
-        rows = args.at(i + 1).toInt();
-    if (const qsizetype i = args.indexOf(QStringLiteral("--out")); i >= 0 && i + 1 < args.size())
-        out = args.at(i + 1);
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+)")).match(QString::fromLatin1(f.readAll()));
+    return m.hasMatch() ? m.captured(1).toLong() : -1;
+}
+
+// One measurement: `rows` rows through one writer.
+int mede(int rows, const QString &writer, QString out)
+{
     QTemporaryDir dir;
     if (out.isEmpty())
         out = dir.filePath(QStringLiteral("exp_20261231.xls"));
-
+    const long antes = picoKiB();
     QVariantList linha;
     linha.reserve(Cabecalhos.size());
 
@@ -111,32 +119,96 @@ int main(int argc, char **argv)
     const qint64 generationMs = t.elapsed();
 
     t.restart();
-    XlsWriter w;
-    w.setSheetName(QStringLiteral("Mapa"));
-    w.setColumnHeadings(Cabecalhos);
     Linhas gerador;
-    for (int r = 0; r < rows; ++r) {
-        gerador.linha(r, linha);
-        w.addRow(linha);
+    qint64 fillMs = 0, saveMs = 0;
+    int folhas = 0;
+    if (writer == u"memoria") {
+        XlsWriter w;
+        w.setSheetName(QStringLiteral("Mapa"));
+        w.setColumnHeadings(Cabecalhos);
+        for (int r = 0; r < rows; ++r) {
+            gerador.linha(r, linha);
+            w.addRow(linha);
+        }
+        fillMs = t.elapsed();
+        t.restart();
+        if (!w.save(out)) {
+            std::fprintf(stderr, "%s\n", qPrintable(w.errorString()));
+            return 1;
+        }
+        saveMs = t.elapsed();
+        folhas = w.sheetCount();
+    } else {
+        XlsStreamWriter w(out);
+        w.setSheetName(QStringLiteral("Mapa"));
+        w.setColumnHeadings(Cabecalhos);
+        for (int r = 0; r < rows; ++r) {
+            gerador.linha(r, linha);
+            w.addRow(linha);
+        }
+        fillMs = t.elapsed();
+        t.restart();
+        if (!w.commit()) {
+            std::fprintf(stderr, "%s\n", qPrintable(w.errorString()));
+            return 1;
+        }
+        saveMs = t.elapsed();
+        folhas = w.sheetCount();
     }
-    const qint64 fillMs = t.elapsed();
-    t.restart();
-    if (!w.save(out)) {
-        std::fprintf(stderr, "%s\n", qPrintable(w.errorString()));
-        return 1;
-    }
-    const qint64 saveMs = t.elapsed();
 
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
     const qint64 writerMs = fillMs - generationMs + saveMs;
-    std::printf("%d rows x %lld columns, %d worksheet(s)\n", rows, qlonglong(Cabecalhos.size()),
-                w.sheetCount());
-    std::printf("making the values %lld ms; addRow (values included) %lld ms; save %lld ms\n",
-                generationMs, fillMs, saveMs);
-    std::printf("writer time (addRow without the values + save) %.3f s; total %.3f s\n",
-                writerMs / 1000.0, (fillMs + saveMs) / 1000.0);
-    std::printf("file %.1f MiB (%lld bytes)\n", QFileInfo(out).size() / 1048576.0, QFileInfo(out).size());
-    std::printf("peak memory %ld MiB\n", ru.ru_maxrss / 1024);
+    std::printf("%s: %d rows x %lld columns, %d worksheet(s), file %.1f MiB\n", qPrintable(writer), rows,
+                qlonglong(Cabecalhos.size()), folhas, QFileInfo(out).size() / 1048576.0);
+    std::printf("  making the values %lld ms; addRow (values included) %lld ms; %s %lld ms\n", generationMs,
+                fillMs, writer == u"memoria" ? "save" : "commit", saveMs);
+    std::printf("  writer time (addRow without the values + save) %.3f s; total %.3f s\n", writerMs / 1000.0,
+                (fillMs + saveMs) / 1000.0);
+    std::printf("  peak memory %.1f MiB (%.1f MiB before the rows)\n", picoKiB() / 1024.0, antes / 1024.0);
+    std::printf("RESULT %s %d %lld %ld\n", qPrintable(writer), rows, writerMs, picoKiB());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const auto opcao = [&](const char *nome) {
+        const qsizetype i = args.indexOf(QString::fromLatin1(nome));
+        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
+    };
+    QList<int> tamanhos;
+    for (const QString &n : opcao("--rows").split(u',', Qt::SkipEmptyParts))
+        tamanhos << n.toInt();
+    if (tamanhos.isEmpty())
+        tamanhos = {40000, 100000, 400000};
+    const QString writer = opcao("--writer");
+    if (!writer.isEmpty())
+        return mede(tamanhos.first(), writer, opcao("--out"));
+
+    // Every measurement in a fresh process; then peak memory 400,000 / 40,000.
+    QMap<QString, QMap<int, long>> picos;
+    for (const QString &w : {QStringLiteral("memoria"), QStringLiteral("fluxo")})
+        for (const int n : std::as_const(tamanhos)) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(app.applicationFilePath(), {QStringLiteral("--rows"), QString::number(n), QStringLiteral("--writer"), w});
+            p.waitForFinished(-1);
+            const QString saida = QString::fromLocal8Bit(p.readAllStandardOutput());
+            for (const QString &l : saida.split(u'\n', Qt::SkipEmptyParts)) {
+                if (l.startsWith(u"RESULT "))
+                    picos[w][n] = l.section(u' ', 4, 4).toLong();
+                else
+                    std::printf("%s\n", qPrintable(l));
+            }
+            std::fflush(stdout);
+        }
+    for (auto it = picos.cbegin(); it != picos.cend(); ++it) {
+        const long pequeno = it.value().value(tamanhos.first()), grande = it.value().value(tamanhos.last());
+        if (pequeno > 0 && grande > 0)
+            std::printf("%s: peak memory %d rows %.1f MiB, %d rows %.1f MiB, ratio %.2f\n", qPrintable(it.key()),
+                        tamanhos.first(), pequeno / 1024.0, tamanhos.last(), grande / 1024.0, double(grande) / pequeno);
+    }
     return 0;
 }

@@ -213,8 +213,8 @@ void tst_frmSal::extrairMostraGrelhaEPeriodoVazioEsconde()
     QVERIFY(g->isVisible());
     QVERIFY(btConf->isEnabled());
     QCOMPARE(g->rowCount(), 4); // the February invoice is outside the month
-    QCOMPARE(g->recordSet().columnCount(), kColunasDoMapa);
-    QCOMPARE(g->recordSet().value(0, cNumero).toInt(), 1);
+    QCOMPARE(g->columnCount(), kColunasDoMapa);
+    QCOMPARE(g->value(0, cNumero).toInt(), 1);
 
     extrai(ecra, QDate(2026, 5, 1), QDate(2026, 5, 31));
     QVERIFY(g->QWidget::isHidden());

@@ -4,6 +4,7 @@
 
 #include "platform/currency.h"
 #include "platform/recordset.h"
+#include "platform/tabelacompacta.h"
 #include "widgets/grelha.h"
 
 #include <QAbstractItemModelTester>
@@ -17,6 +18,9 @@
 #include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <QtTest>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -197,6 +201,7 @@ private slots:
     void novaListagemReinicia();
     void muitasLinhas();
     void modeloCoerente();
+    void tabelaCompactaComoRecordSet();
 };
 
 void tst_Grelha::agrupamento_data()
@@ -881,6 +886,61 @@ void tst_Grelha::modeloCoerente()
     g.ungroup(Sel);
     g.setRecordSet(RecordSet());
     QCOMPARE(v->model()->rowCount(), 0);
+}
+
+// A query result in a compact table shows, groups and exports as the
+// RecordSet of the same rows: the same lines, texts and file.
+void tst_Grelha::tabelaCompactaComoRecordSet()
+{
+    const QStringList nomes{u"Cliente"_s, u"Zona"_s, u"Valor"_s, u"Dia"_s, u"Nº"_s};
+    QVector<QVector<QVariant>> linhas;
+    auto tabela = std::make_shared<TabelaCompacta>(nomes);
+    for (int r = 0; r < 3000; ++r) {
+        const QVector<QVariant> l{u"C%1 ç"_s.arg(r % 17), r % 5 == 0 ? QVariant() : QVariant(u"Z%1"_s.arg(r % 3)),
+                                  QVariant::fromValue(Currency::fromRaw(qint64(r) * 1234 - 99999)),
+                                  QDate(2026, 12, 1).addDays(r % 9), qlonglong(r)};
+        linhas.push_back(l);
+        tabela->acrescenta(l);
+    }
+    Grelha a, b;
+    QAbstractItemModelTester tester(b.view()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    a.setRecordSet(RecordSet(nomes, linhas));
+    b.setTabela(tabela);
+    QCOMPARE(b.rowCount(), 3000);
+    QCOMPARE(b.columnCount(), 5);
+    QCOMPARE(b.recordSet().RecordCount(), 0);
+    for (Grelha *g : {&a, &b}) {
+        g->setNumberLocale(QLocale(u"pt_PT"_s));
+        g->setCaption(2, u"Montante"_s);
+        g->setFormat(2, u"###,##0.00"_s);
+        g->setHidden(4, true);
+        g->groupBy(1);
+        g->groupBy(0);
+    }
+    QCOMPARE(descreve(b), descreve(a));
+    QCOMPARE(descreveVista(b), descreve(a));
+    for (const int r : {0, 1, 5, 1499, 2999})
+        for (int c = 0; c < 5; ++c) {
+            QCOMPARE(b.textoCelula(r, c), a.textoCelula(r, c));
+            QCOMPARE(b.value(r, c), a.value(r, c));
+        }
+    QTemporaryDir dir;
+    const auto exporta = [&dir](const Grelha &g, const QString &nome) {
+        QString erro;
+        const QString caminho = dir.filePath(nome);
+        if (!g.exportXls(caminho, &erro))
+            return erro.toUtf8();
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray daTabela = exporta(b, u"tabela.xls"_s);
+    QVERIFY(daTabela.size() > 4096);
+    QVERIFY(daTabela == exporta(a, u"recordset.xls"_s));
+
+    // Back to a RecordSet, the table's rows are gone.
+    b.setRecordSet(listagem());
+    QVERIFY(!b.tabela());
+    QCOMPARE(b.rowCount(), 6);
 }
 
 QTEST_MAIN(tst_Grelha)

@@ -12,7 +12,6 @@
 #include "platform/clock.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
-#include "platform/folhaxls.h"
 #include "platform/xlswriter.h"
 
 #include <QSet>
@@ -210,12 +209,12 @@ QStringList exportaMapaVendas(Db &db, const QString &cfg, const Argumentos &a)
             falha(u"A directoria de ficheiros não está configurada."_s);
         caminho = edi::caminhoMapaVendas(pasta, Clock::today());
     }
-    const RecordSet rs = edi::Zeradazaru::GetRs(db, a.data(u"data-de"_s), a.data(u"data-ate"_s));
-    if (rs.isEmpty())
+    // Row by row from the database into the file: a map of any size.
+    XlsStreamWriter xls(caminho);
+    if (edi::Zeradazaru::escreveFolha(db, a.data(u"data-de"_s), a.data(u"data-ate"_s), xls) == 0
+        && xls.errorString().isEmpty())
         falha(u"Não existem vendas entre %1 e %2"_s.arg(a.valor(u"data-de"_s), a.valor(u"data-ate"_s)));
-    XlsWriter xls;
-    preencheFolha(xls, rs);
-    if (!xls.save(caminho))
+    if (!xls.commit())
         falha(xls.errorString());
     exports::Execucao e;
     e.tipo = a.tipo->numero;

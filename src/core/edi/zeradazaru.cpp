@@ -2,7 +2,10 @@
 
 #include "platform/db.h"
 #include "platform/folders.h"
+#include "platform/folhaxls.h"
 #include "platform/sqldialect.h"
+#include "platform/tabelacompacta.h"
+#include "platform/xlswriter.h"
 
 #include <stdexcept>
 
@@ -36,6 +39,18 @@ const QString ConsultaMapa =
     " FROM MapaFranca AS MF INNER JOIN CLART AS CL ON MF.[0MATERIAL] = CL.CODIGO"
     " ORDER BY MF.CALDAY, MF.TPDOCUM, MF.SERIE, MF.NNUMDOC"_s;
 
+// Rebuilds the work table of the range.
+void refazMapaFranca(Db &bd, const QDate &inicio, const QDate &fim)
+{
+    const SqlDialect dialecto(bd.engine());
+    // Dropped and refilled together: a failed fill keeps the last map.
+    Db::Transaction t(bd);
+    dialecto.dropTableIfExists(bd, u"MapaFranca"_s);
+    // The whole last day, whatever the time of its documents.
+    dialecto.fillMapaFranca(bd, inicio, fim.addDays(1));
+    t.commit();
+}
+
 } // namespace
 
 RecordSet Zeradazaru::GetRs(const QDate &inicio, const QDate &fim)
@@ -47,18 +62,50 @@ RecordSet Zeradazaru::GetRs(const QDate &inicio, const QDate &fim)
 
 RecordSet Zeradazaru::GetRs(Db &bd, const QDate &inicio, const QDate &fim)
 {
-    const SqlDialect dialecto(bd.engine());
-    {
-        // Dropped and refilled together: a failed fill keeps the last map.
-        Db::Transaction t(bd);
-        dialecto.dropTableIfExists(bd, u"MapaFranca"_s);
-        // The whole last day, whatever the time of its documents.
-        dialecto.fillMapaFranca(bd, inicio, fim.addDays(1));
-        t.commit();
-    }
+    refazMapaFranca(bd, inicio, fim);
     RecordSet rs = bd.query(ConsultaMapa);
     rs.MoveFirst();
     return rs;
+}
+
+qint64 Zeradazaru::percorre(Db &bd, const QDate &inicio, const QDate &fim,
+                            const std::function<bool(const Db::Linha &)> &cadaLinha)
+{
+    refazMapaFranca(bd, inicio, fim);
+    return bd.percorre(ConsultaMapa, {}, cadaLinha);
+}
+
+std::unique_ptr<TabelaCompacta> Zeradazaru::extraiTabela(const QDate &inicio, const QDate &fim)
+{
+    if (!bd)
+        throw std::logic_error("Zeradazaru sem ligação à base de dados");
+    return extraiTabela(*bd, inicio, fim);
+}
+
+std::unique_ptr<TabelaCompacta> Zeradazaru::extraiTabela(Db &bd, const QDate &inicio, const QDate &fim)
+{
+    auto tabela = std::make_unique<TabelaCompacta>();
+    percorre(bd, inicio, fim, [&tabela](const Db::Linha &l) {
+        if (tabela->rowCount() == 0)
+            tabela->setColumnNames(l.columnNames());
+        tabela->acrescenta(l.values());
+        return true;
+    });
+    return tabela;
+}
+
+qint64 Zeradazaru::escreveFolha(Db &bd, const QDate &inicio, const QDate &fim, XlsStreamWriter &xls)
+{
+    qint64 escritas = 0;
+    percorre(bd, inicio, fim, [&](const Db::Linha &l) {
+        if (escritas == 0)
+            xls.setColumnHeadings(l.columnNames());
+        if (!acrescentaLinha(xls, l.values()))
+            return false;
+        ++escritas;
+        return true;
+    });
+    return escritas;
 }
 
 QString caminhoMapaVendas(const QString &pasta, const QDate &dia)

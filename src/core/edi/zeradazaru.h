@@ -1,11 +1,16 @@
 #pragma once
 
+#include "platform/db.h"
 #include "platform/recordset.h"
 
 #include <QDate>
 
+#include <functional>
+#include <memory>
+
 namespace zunedi {
-class Db;
+class TabelaCompacta;
+class XlsStreamWriter;
 }
 
 namespace zunedi::edi {
@@ -16,7 +21,8 @@ namespace zunedi::edi {
 ///
 /// Each extraction rebuilds the work table dbo.MapaFranca (other tools read
 /// it) in one transaction, then reads the map from it. The statements sent
-/// do not depend on the number of rows.
+/// do not depend on the number of rows. GetRs() holds the whole map; the
+/// others read it a row at a time, for maps of any size.
 class Zeradazaru
 {
 public:
@@ -30,6 +36,20 @@ public:
     /// without a connection).
     RecordSet GetRs(const QDate &inicio, const QDate &fim);
     static RecordSet GetRs(Db &bd, const QDate &inicio, const QDate &fim);
+
+    /// The rows of GetRs() handed to `cadaLinha` one at a time as they are
+    /// read (Db::percorre); answers how many.
+    static qint64 percorre(Db &bd, const QDate &inicio, const QDate &fim,
+                           const std::function<bool(const Db::Linha &)> &cadaLinha);
+    /// The map of GetRs() in a compact table, out of memory (the screen's
+    /// grid).
+    std::unique_ptr<TabelaCompacta> extraiTabela(const QDate &inicio, const QDate &fim);
+    static std::unique_ptr<TabelaCompacta> extraiTabela(Db &bd, const QDate &inicio, const QDate &fim);
+    /// Writes the map into `xls` as it is read: the workbook preencheFolha()
+    /// makes of GetRs(). Answers the rows written; none means an empty map
+    /// and nothing written. Stops reading as soon as the workbook cannot be
+    /// written (xls.errorString() says why). Throws DbError.
+    static qint64 escreveFolha(Db &bd, const QDate &inicio, const QDate &fim, XlsStreamWriter &xls);
 };
 
 /// The sales map's file: "exp_" + `dia` as yyyyMMdd + ".xls" in `pasta`.

@@ -87,34 +87,41 @@ void sqlDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, Part == 0 ? d.year() : Part == 1 ? d.month() : d.day());
 }
 
-// Reads every row of an executed query. Numbers arrive at the database's
-// own precision (see Db::query): decimals that the driver handed over as
-// text become exact numbers; floating-point columns that ODBC spelt out
-// become the doubles they are.
-RecordSet leLinhas(QSqlQuery &q, const QString &sql, bool odbc)
+// How the columns of an executed query are read. Numbers arrive at the
+// database's own precision (see Db::query): decimals that the driver handed
+// over as text become exact numbers; floating-point columns that ODBC spelt
+// out become the doubles they are.
+class LeitorColunas
 {
-    QStringList names;
-    QVector<QVector<QVariant>> rows;
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
-    enum class Numero { Nao, Decimal, VirgulaFlutuante };
-    QVector<Numero> numero(n, Numero::Nao);
-    for (int i = 0; i < n; ++i) {
-        names << rec.fieldName(i);
-        const QSqlField f = rec.field(i);
-        if (f.metaType().id() != QMetaType::Double)
-            continue;
-        const bool flutuante = odbc
-            && (f.typeID() == SQL_FLOAT || f.typeID() == SQL_REAL || f.typeID() == SQL_DOUBLE);
-        numero[i] = flutuante ? Numero::VirgulaFlutuante : Numero::Decimal;
+public:
+    LeitorColunas(const QSqlRecord &rec, bool odbc)
+    {
+        const int n = rec.count();
+        m_numero.fill(Numero::Nao, n);
+        for (int i = 0; i < n; ++i) {
+            m_nomes << rec.fieldName(i);
+            const QSqlField f = rec.field(i);
+            if (f.metaType().id() != QMetaType::Double)
+                continue;
+            const bool flutuante = odbc
+                && (f.typeID() == SQL_FLOAT || f.typeID() == SQL_REAL || f.typeID() == SQL_DOUBLE);
+            m_numero[i] = flutuante ? Numero::VirgulaFlutuante : Numero::Decimal;
+        }
     }
-    while (q.next()) {
-        QVector<QVariant> row;
+
+    const QStringList &nomes() const { return m_nomes; }
+
+    /// The values of the row `q` stands on. (reserve() allocates just
+    /// enough; resize() would leave room for growth in every row kept.)
+    void le(const QSqlQuery &q, QVector<QVariant> &row) const
+    {
+        const int n = int(m_numero.size());
+        row.clear();
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
             QVariant v = q.value(i);
-            if (numero[i] != Numero::Nao && v.typeId() == QMetaType::QString) {
-                if (numero[i] == Numero::Decimal) {
+            if (m_numero[i] != Numero::Nao && v.typeId() == QMetaType::QString) {
+                if (m_numero[i] == Numero::Decimal) {
                     v = Db::numeroDeTexto(v);
                 } else {
                     bool ok = false;
@@ -125,12 +132,28 @@ RecordSet leLinhas(QSqlQuery &q, const QString &sql, bool odbc)
             }
             row.push_back(std::move(v));
         }
+    }
+
+private:
+    enum class Numero { Nao, Decimal, VirgulaFlutuante };
+    QStringList m_nomes;
+    QVector<Numero> m_numero;
+};
+
+// Reads every row of an executed query.
+RecordSet leLinhas(QSqlQuery &q, const QString &sql, bool odbc)
+{
+    const LeitorColunas colunas(q.record(), odbc);
+    QVector<QVector<QVariant>> rows;
+    while (q.next()) {
+        QVector<QVariant> row;
+        colunas.le(q, row);
         rows.push_back(std::move(row));
     }
     if (q.lastError().isValid())
         throw DbError(QStringLiteral("ler o resultado de \"") + firstLine(sql) + u'"',
                       errorText(q.lastError()));
-    return RecordSet(names, std::move(rows));
+    return RecordSet(colunas.nomes(), std::move(rows));
 }
 
 } // namespace
@@ -532,6 +555,14 @@ QDate Db::readDate(const QVariant &v)
 RecordSet Db::query(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q(connection());
+    executaConsulta(q, sql, params);
+    return leLinhas(q, sql, m_settings.driver == QStringLiteral("QODBC"));
+}
+
+// --- Rows one at a time ----------------------------------------------------------------
+
+void Db::executaConsulta(QSqlQuery &q, const QString &sql, const QVariantList &params)
+{
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(sql))
@@ -543,7 +574,27 @@ RecordSet Db::query(const QString &sql, const QVariantList &params)
     ++m_statements;
     if (!q.exec())
         throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', textoErro(q.lastError()));
-    return leLinhas(q, sql, m_settings.driver == QStringLiteral("QODBC"));
+}
+
+qint64 Db::percorre(const QString &sql, const QVariantList &params,
+                    const std::function<bool(const Linha &)> &cadaLinha)
+{
+    QSqlQuery q(connection());
+    executaConsulta(q, sql, params);
+    const LeitorColunas colunas(q.record(), m_settings.driver == QStringLiteral("QODBC"));
+    Linha linha;
+    linha.m_nomes = &colunas.nomes();
+    qint64 lidas = 0;
+    while (q.next()) {
+        colunas.le(q, linha.m_valores);
+        ++lidas;
+        if (!cadaLinha(linha))
+            return lidas;
+    }
+    if (q.lastError().isValid())
+        throw DbError(QStringLiteral("ler o resultado de \"") + firstLine(sql) + u'"',
+                      textoErro(q.lastError()));
+    return lidas;
 }
 
 int Db::exec(const QString &sql, const QVariantList &params)

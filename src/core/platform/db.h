@@ -94,6 +94,31 @@ public:
     /// First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
 
+    /// One row of percorre(): the result's column names and this row's
+    /// values, read as query() reads them.
+    class Linha
+    {
+    public:
+        int columnCount() const { return int(m_valores.size()); }
+        const QStringList &columnNames() const { return *m_nomes; }
+        const QVariant &value(int column) const { return m_valores.at(column); }
+        const QVector<QVariant> &values() const { return m_valores; }
+
+    private:
+        friend class Db;
+        const QStringList *m_nomes = nullptr;
+        QVector<QVariant> m_valores;
+    };
+    /// Runs a statement that returns rows and hands them to `cadaLinha` one
+    /// at a time, in order, as the driver reads them, with the values query()
+    /// would give. Nothing of the result is kept: memory does not grow with
+    /// it. `cadaLinha` answers false to stop reading. Answers the rows handed
+    /// over. Throws DbError as query() does, also for a failure between rows.
+    /// `cadaLinha` must send no statement on this connection: SQL Server
+    /// through ODBC has one result open at a time.
+    qint64 percorre(const QString &sql, const QVariantList &params,
+                    const std::function<bool(const Linha &)> &cadaLinha);
+
     /// A statement prepared once and run many times (bulk inserts, per-row look-ups).
     class Statement
     {
@@ -188,6 +213,9 @@ private:
     void logStatement(const QString &sql, int valores);
     /// ODBC: gives the statement the connection's time limit.
     void limitaTempo(QSqlQuery &q) const;
+    /// Prepares, binds and runs a statement that returns rows, read forward
+    /// at the database's own precision. Throws DbError.
+    void executaConsulta(QSqlQuery &q, const QString &sql, const QVariantList &params);
     /// The driver's text for an error, said in plain words first when the
     /// connection was lost.
     QString textoErro(const QSqlError &e) const;

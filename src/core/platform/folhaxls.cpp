@@ -62,4 +62,13 @@ void preencheFolha(XlsWriter &xls, const RecordSet &rs)
     }
 }
 
+bool acrescentaLinha(XlsStreamWriter &xls, const QVector<QVariant> &valores)
+{
+    QVariantList celulas;
+    celulas.reserve(valores.size());
+    for (const QVariant &v : valores)
+        celulas << valorCelula(v);
+    return xls.addRow(celulas);
+}
+
 } // namespace zunedi

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QVariant>
+#include <QVector>
 
 namespace zunedi {
 
 class RecordSet;
+class XlsStreamWriter;
 class XlsWriter;
 
 /// A database value as a spreadsheet cell: numbers stay numbers, dates
@@ -16,5 +18,9 @@ QVariant valorCelula(const QVariant &v);
 /// Fills `xls` with `rs`: the column names as headings, then every row in
 /// order.
 void preencheFolha(XlsWriter &xls, const RecordSet &rs);
+
+/// Appends one database row to `xls` as preencheFolha() writes each row;
+/// false once the workbook cannot be written.
+bool acrescentaLinha(XlsStreamWriter &xls, const QVector<QVariant> &valores);
 
 } // namespace zunedi

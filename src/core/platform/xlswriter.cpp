@@ -7,12 +7,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace zunedi {
@@ -71,7 +73,9 @@ constexpr qsizetype MiniStreamCutoff = 4096;
 constexpr qsizetype MaxStreamSize = 0x7F000000;
 
 // Little-endian output into one growing buffer. Sizes are estimated up
-// front, so the buffer is normally allocated once.
+// front, so the buffer is normally allocated once. A writer that streams
+// hands the bytes over to its file from time to time (pending(),
+// handedOver()); positions still count from the start of the stream.
 class Out
 {
 public:
@@ -102,21 +106,31 @@ public:
         u16(type);
         u16(quint16(size));
     }
-    void patch8(qsizetype at, quint8 v) { m_data[at] = char(v); }
-    void patch16(qsizetype at, quint16 v) { qToLittleEndian(v, m_data + at); }
-    void patch32(qsizetype at, quint32 v) { qToLittleEndian(v, m_data + at); }
-    qsizetype pos() const { return m_pos; }
-    char *ptr(qsizetype at) { return m_data + at; }
+    // Patches only bytes not handed over yet.
+    void patch8(qsizetype at, quint8 v) { m_data[at - m_base] = char(v); }
+    void patch16(qsizetype at, quint16 v) { qToLittleEndian(v, m_data + (at - m_base)); }
+    void patch32(qsizetype at, quint32 v) { qToLittleEndian(v, m_data + (at - m_base)); }
+    qsizetype pos() const { return m_base + m_pos; }
+    qsizetype base() const { return m_base; }
+    char *ptr(qsizetype at) { return m_data + (at - m_base); }
     QByteArray finish()
     {
         m_buf.truncate(m_pos);
         return std::move(m_buf);
+    }
+    const char *pending() const { return m_data; }
+    qsizetype pendingSize() const { return m_pos; }
+    void handedOver()
+    {
+        m_base += m_pos;
+        m_pos = 0;
     }
 
 private:
     QByteArray m_buf;
     char *m_data = nullptr;
     qsizetype m_pos = 0;
+    qsizetype m_base = 0; // bytes handed over before m_data
 };
 
 bool needsWide(const QChar *s, qsizetype n)
@@ -217,119 +231,131 @@ QString numberedSheetName(const QString &base, int sheet)
 
 } // namespace
 
-double XlsWriter::Cell::number() const
+// --- The shared string table ---------------------------------------------------------
+
+namespace xlsdetail {
+
+double Cell::number() const
 {
     double v;
     std::memcpy(&v, value, sizeof v);
     return v;
 }
 
-void XlsWriter::Cell::setNumber(double v)
+void Cell::setNumber(double v)
 {
     std::memcpy(value, &v, sizeof v);
 }
 
-void XlsWriter::setSheetName(const QString &name)
+// Every distinct text once, numbered in the order of first use. Each is kept
+// as the SST stores it (character count, width flag, the characters), one
+// after the other in one buffer: a few bytes more than its characters, where
+// a QString in a hash would cost some eighty.
+class Strings
 {
-    m_sheetName = cleanSheetName(name);
-}
+public:
+    struct Entry {
+        qsizetype length;
+        bool wide;
+        const char *chars;
+    };
 
-void XlsWriter::setColumnHeadings(const QStringList &captions)
-{
-    m_headings.clear();
-    for (qsizetype c = 0; c < captions.size(); ++c) {
-        Cell cell;
-        if (!makeCell(captions.at(c), cell))
-            continue;
-        if (c >= MaxColumns) {
-            rejectCell(QStringLiteral("A folha tem mais de %1 colunas.").arg(MaxColumns));
-            break;
+    // 0 (and full()) once the table would outgrow any .xls.
+    quint32 intern(QStringView s)
+    {
+        const bool wide = needsWide(s.data(), s.size());
+        const qsizetype size = 3 + s.size() * (wide ? 2 : 1);
+        m_scratch.resize(size);
+        char *p = m_scratch.data();
+        qToLittleEndian(quint16(s.size()), p);
+        p[2] = wide ? 1 : 0;
+        if (wide) {
+            qToLittleEndian<quint16>(s.data(), s.size(), p + 3);
+        } else {
+            for (qsizetype i = 0; i < s.size(); ++i)
+                p[3 + i] = char(s[i].unicode());
         }
-        cell.column = quint16(c);
-        m_headings.push_back(cell);
-    }
-}
+        const auto hash = quint32(qHash(QByteArrayView(m_scratch)));
 
-void XlsWriter::setColumnWidth(int column, int pixels)
-{
-    if (column >= 0 && column < MaxColumns)
-        m_widths[column] = std::max(pixels, 0);
-}
-
-int XlsWriter::addRow(const QVariantList &cells, RowStyle style)
-{
-    Row row;
-    row.heading = style == RowStyle::Heading;
-    row.cells.reserve(size_t(std::min<qsizetype>(cells.size(), MaxColumns)));
-    for (qsizetype c = 0; c < cells.size(); ++c) {
-        Cell cell;
-        if (!makeCell(cells.at(c), cell))
-            continue;
-        if (c >= MaxColumns) {
-            rejectCell(QStringLiteral("A folha tem mais de %1 colunas.").arg(MaxColumns));
-            break;
+        if ((m_offsets.size() + 1) * 2 > m_slots.size())
+            rehash();
+        const size_t mask = m_slots.size() - 1;
+        size_t i = hash & mask;
+        while (m_slots[i].index != 0) {
+            const Slot &slot = m_slots[i];
+            if (slot.hash == hash) {
+                const char *e = m_pool.constData() + m_offsets[slot.index - 1];
+                if (entrySize(e) == size && std::memcmp(e, m_scratch.constData(), size_t(size)) == 0)
+                    return slot.index - 1;
+            }
+            i = (i + 1) & mask;
         }
-        cell.column = quint16(c);
-        row.cells.push_back(cell);
+        if (m_pool.size() + size > MaxStreamSize) {
+            m_full = true;
+            return 0;
+        }
+        const auto index = quint32(m_offsets.size());
+        m_offsets.push_back(quint32(m_pool.size()));
+        m_pool.append(m_scratch);
+        m_slots[i] = {hash, index + 1};
+        return index;
     }
-    m_rows.push_back(std::move(row));
-    return int(m_rows.size()) - 1;
-}
 
-bool XlsWriter::setCell(int row, int column, const QVariant &value)
-{
-    if (row < 0 || column < 0 || column >= MaxColumns) {
-        rejectCell(QStringLiteral("A célula (linha %1, coluna %2) está fora da folha: há no máximo %3 colunas.")
-                       .arg(row + 1).arg(column + 1).arg(MaxColumns));
-        return false;
+    quint32 count() const { return quint32(m_offsets.size()); }
+    // What the strings take in the SST, headers included.
+    qsizetype bytes() const { return m_pool.size(); }
+    bool full() const { return m_full; }
+    Entry at(quint32 i) const
+    {
+        const char *e = m_pool.constData() + m_offsets[i];
+        return {qFromLittleEndian<quint16>(e), e[2] != 0, e + 3};
     }
-    if (size_t(row) >= m_rows.size())
-        m_rows.resize(size_t(row) + 1);
-    std::vector<Cell> &cells = m_rows[size_t(row)].cells;
-    auto it = std::lower_bound(cells.begin(), cells.end(), column,
-                               [](const Cell &c, int col) { return c.column < col; });
-    const bool exists = it != cells.end() && it->column == column;
-    Cell cell;
-    if (!makeCell(value, cell)) {
-        if (exists)
-            cells.erase(it);
-        return true;
+
+private:
+    struct Slot {
+        quint32 hash = 0;
+        quint32 index = 0; // the string's number + 1; 0: free
+    };
+
+    static qsizetype entrySize(const char *e)
+    {
+        return 3 + qsizetype(qFromLittleEndian<quint16>(e)) * (e[2] ? 2 : 1);
     }
-    cell.column = quint16(column);
-    if (exists)
-        *it = cell;
-    else
-        cells.insert(it, cell);
-    return true;
-}
 
-void XlsWriter::setRowStyle(int row, RowStyle style)
-{
-    if (row < 0)
-        return;
-    if (size_t(row) >= m_rows.size())
-        m_rows.resize(size_t(row) + 1);
-    m_rows[size_t(row)].heading = style == RowStyle::Heading;
-}
+    void rehash()
+    {
+        // ("slots" is a Qt keyword.)
+        std::vector<Slot> grown(std::max<size_t>(64, m_slots.size() * 2));
+        const size_t mask = grown.size() - 1;
+        for (const Slot &s : m_slots) {
+            if (s.index == 0)
+                continue;
+            size_t i = s.hash & mask;
+            while (grown[i].index != 0)
+                i = (i + 1) & mask;
+            grown[i] = s;
+        }
+        m_slots = std::move(grown);
+    }
 
-int XlsWriter::sheetCount() const
-{
-    const qsizetype perSheet = MaxSheetRows - (m_headings.empty() ? 0 : 1);
-    return int(std::max<qsizetype>(1, (qsizetype(m_rows.size()) + perSheet - 1) / perSheet));
-}
+    QByteArray m_pool;
+    std::vector<quint32> m_offsets;
+    std::vector<Slot> m_slots;
+    QByteArray m_scratch;
+    bool m_full = false;
+};
 
-quint32 XlsWriter::intern(const QString &text)
-{
-    const auto it = m_stringIndex.constFind(text);
-    if (it != m_stringIndex.constEnd())
-        return it.value();
-    const auto index = quint32(m_strings.size());
-    m_stringIndex.insert(text, index);
-    m_strings.push_back(text);
-    return index;
-}
+} // namespace xlsdetail
 
-bool XlsWriter::makeCell(const QVariant &value, Cell &cell)
+namespace {
+
+using xlsdetail::Cell;
+using xlsdetail::Kind;
+using xlsdetail::Strings;
+
+// A value as a cell; false for an empty one (NULL, empty text). Text goes
+// to the string table, cut to what a cell holds.
+bool makeCell(const QVariant &value, Cell &cell, Strings &strings)
 {
     if (value.isNull())
         return false;
@@ -337,13 +363,13 @@ bool XlsWriter::makeCell(const QVariant &value, Cell &cell)
         if (s.isEmpty())
             return false;
         cell.kind = Kind::Text;
-        if (s.size() <= MaxTextLength) {
-            cell.setString(intern(s));
+        if (s.size() <= XlsWriter::MaxTextLength) {
+            cell.setString(strings.intern(s));
         } else {
-            qsizetype n = MaxTextLength;
+            qsizetype n = XlsWriter::MaxTextLength;
             if (s.at(n - 1).isHighSurrogate()) // never leave half a character
                 --n;
-            cell.setString(intern(s.left(n)));
+            cell.setString(strings.intern(QStringView(s).left(n)));
         }
         return true;
     };
@@ -409,65 +435,55 @@ bool XlsWriter::makeCell(const QVariant &value, Cell &cell)
     return text(value.toString());
 }
 
-bool XlsWriter::fail(const QString &message) const
+// The cells of one row, ascending columns, empty ones left out. False (with
+// `error`) for a cell beyond the last column; the cells before it are kept.
+bool makeRow(const QVariant *values, qsizetype count, std::vector<Cell> &cells, Strings &strings,
+             QString &error)
 {
-    m_error = message;
-    return false;
+    cells.clear();
+    for (qsizetype c = 0; c < count; ++c) {
+        Cell cell;
+        if (!makeCell(values[c], cell, strings))
+            continue;
+        if (c >= XlsWriter::MaxColumns) {
+            error = QStringLiteral("A folha tem mais de %1 colunas.").arg(XlsWriter::MaxColumns);
+            return false;
+        }
+        cell.column = quint16(c);
+        cells.push_back(cell);
+    }
+    return true;
 }
 
-void XlsWriter::rejectCell(const QString &message)
+QVariantList asValues(const QStringList &texts)
 {
-    // Kept until save(): a workbook that lost a cell is not written.
-    if (m_cellError.isEmpty())
-        m_cellError = message;
-    m_error = m_cellError;
+    QVariantList values;
+    values.reserve(texts.size());
+    for (const QString &t : texts)
+        values << t;
+    return values;
 }
 
-QByteArray XlsWriter::workbookStream() const
+const QString TooLarge = QStringLiteral("A folha de cálculo excede o tamanho máximo de um ficheiro .xls.");
+
+void bof(Out &o, quint16 kind)
 {
-    if (!m_cellError.isEmpty()) {
-        fail(m_cellError);
-        return {};
-    }
-    m_error.clear();
+    o.header(RecBof, 16);
+    o.u16(0x0600); // BIFF8
+    o.u16(kind);
+    o.u16(0x0DBB); // build
+    o.u16(0x07CC); // year
+    o.u32(0);      // file history
+    o.u32(6);      // lowest version that can read the file: BIFF8
+}
 
-    const int sheets = sheetCount();
-    const bool hasHeadings = !m_headings.empty();
-    const qsizetype perSheet = MaxSheetRows - (hasHeadings ? 1 : 0);
-
-    // Which strings need two bytes a character, and how many cells refer
-    // to the table (SST counts references as well as strings).
-    std::vector<bool> wide(m_strings.size());
-    qsizetype stringBytes = 0;
-    for (size_t i = 0; i < m_strings.size(); ++i) {
-        const QString &s = m_strings[i];
-        wide[i] = needsWide(s.constData(), s.size());
-        stringBytes += 3 + s.size() * (wide[i] ? 2 : 1);
-    }
-    qsizetype cellCount = qsizetype(m_headings.size()) * sheets;
-    quint32 references = 0;
-    for (const Cell &c : m_headings)
-        references += c.kind == Kind::Text ? quint32(sheets) : 0;
-    for (const Row &r : m_rows) {
-        cellCount += qsizetype(r.cells.size());
-        for (const Cell &c : r.cells)
-            references += c.kind == Kind::Text ? 1 : 0;
-    }
-
-    Out o(4096 + stringBytes + stringBytes / MaxRecordData * 5 + cellCount * 14
-          + qsizetype(m_rows.size()) * 20 + sheets * 256);
-
-    // ---- Workbook globals ----
-    const auto bof = [&o](quint16 kind) {
-        o.header(RecBof, 16);
-        o.u16(0x0600); // BIFF8
-        o.u16(kind);
-        o.u16(0x0DBB); // build
-        o.u16(0x07CC); // year
-        o.u32(0);      // file history
-        o.u32(6);      // lowest version that can read the file: BIFF8
-    };
-    bof(0x0005);
+// The workbook globals, up to and including their EOF. Answers where each
+// sheet's BOUNDSHEET keeps the sheet's offset, written as 0 until the sheet's
+// place is known.
+std::vector<qsizetype> writeGlobals(Out &o, const QString &sheetName, int sheets, const Strings &strings,
+                                    quint32 references)
+{
+    bof(o, 0x0005);
 
     o.header(RecCodepage, 2);
     o.u16(1200); // UTF-16: the strings carry their own width flag
@@ -542,7 +558,7 @@ QByteArray XlsWriter::workbookStream() const
 
     std::vector<qsizetype> sheetOffsetAt(static_cast<size_t>(sheets));
     for (int s = 0; s < sheets; ++s) {
-        const QString name = numberedSheetName(m_sheetName, s);
+        const QString name = numberedSheetName(sheetName, s);
         o.header(RecBoundsheet, 6 + shortStringSize(name));
         sheetOffsetAt[size_t(s)] = o.pos();
         o.u32(0); // patched once the sheet's place is known
@@ -554,7 +570,7 @@ QByteArray XlsWriter::workbookStream() const
     // Shared string table. A record holds at most 8224 bytes; the rest goes
     // on in CONTINUE records. A string's header is never split, and where its
     // characters are, the continuation starts with the width flag again.
-    const auto uniqueCount = quint32(m_strings.size());
+    const quint32 uniqueCount = strings.count();
     const quint32 bucketSize = std::max<quint32>(8, (uniqueCount + 127) / 128);
     std::vector<std::pair<quint32, quint16>> buckets;
     buckets.reserve((uniqueCount + bucketSize - 1) / bucketSize);
@@ -570,27 +586,27 @@ QByteArray XlsWriter::workbookStream() const
         room = MaxRecordData;
     };
     for (quint32 i = 0; i < uniqueCount; ++i) {
-        const QString &s = m_strings[i];
-        const int charSize = wide[i] ? 2 : 1;
+        const Strings::Entry s = strings.at(i);
+        const int charSize = s.wide ? 2 : 1;
         if (room < 3 + charSize)
             nextRecord();
         if (i % bucketSize == 0)
             buckets.emplace_back(quint32(o.pos()), quint16(o.pos() - recordStart));
-        o.u16(quint16(s.size()));
-        o.u8(wide[i] ? 1 : 0);
+        o.u16(quint16(s.length));
+        o.u8(s.wide ? 1 : 0);
         room -= 3;
-        const QChar *chars = s.constData();
-        qsizetype left = s.size();
+        const char *chars = s.chars;
+        qsizetype left = s.length;
         for (;;) {
             const qsizetype n = std::min<qsizetype>(left, room / charSize);
-            putChars(o, chars, n, wide[i]);
+            std::memcpy(o.take(n * charSize), chars, size_t(n * charSize));
             room -= n * charSize;
-            chars += n;
+            chars += n * charSize;
             left -= n;
             if (left == 0)
                 break;
             nextRecord();
-            o.u8(wide[i] ? 1 : 0);
+            o.u8(s.wide ? 1 : 0);
             room -= 1;
         }
     }
@@ -605,182 +621,228 @@ QByteArray XlsWriter::workbookStream() const
     }
 
     o.header(RecEof, 0);
-
-    // ---- Worksheets ----
-    std::array<std::optional<quint32>, MaxColumns> rk;
-    for (int s = 0; s < sheets; ++s) {
-        o.patch32(sheetOffsetAt[size_t(s)], quint32(o.pos()));
-        const qsizetype first = s * perSheet;
-        const qsizetype last = std::min<qsizetype>(qsizetype(m_rows.size()), first + perSheet);
-        const int top = hasHeadings ? 1 : 0;
-        const qsizetype sheetRows = last - first + top;
-        // Sheet row → its cells and whether it is bold.
-        const auto rowAt = [&](qsizetype r) -> std::pair<const std::vector<Cell> *, bool> {
-            if (hasHeadings && r == 0)
-                return {&m_headings, true};
-            const Row &row = m_rows[size_t(first + r - top)];
-            return {&row.cells, row.heading};
-        };
-
-        bof(0x0010);
-
-        for (const auto &[column, pixels] : m_widths) {
-            o.header(RecColinfo, 12);
-            o.u16(quint16(column));
-            o.u16(quint16(column));
-            // Stored in 1/256 of the default font's digit width (7 px),
-            // padding included.
-            o.u16(quint16(std::min(pixels * 256 / 7, 255 * 256)));
-            o.u16(XfGeneral);
-            o.u16(pixels == 0 ? 1 : 0); // hidden
-            o.u16(0);
-        }
-
-        qsizetype rowMin = -1, rowMax = -1;
-        int colMin = MaxColumns, colMax = -1;
-        for (qsizetype r = 0; r < sheetRows; ++r) {
-            const std::vector<Cell> &cells = *rowAt(r).first;
-            if (cells.empty())
-                continue;
-            if (rowMin < 0)
-                rowMin = r;
-            rowMax = r;
-            colMin = std::min<int>(colMin, cells.front().column);
-            colMax = std::max<int>(colMax, cells.back().column);
-        }
-        o.header(RecDimensions, 14);
-        o.u32(rowMin < 0 ? 0 : quint32(rowMin));
-        o.u32(rowMin < 0 ? 0 : quint32(rowMax + 1));
-        o.u16(rowMin < 0 ? 0 : quint16(colMin));
-        o.u16(rowMin < 0 ? 0 : quint16(colMax + 1));
-        o.u16(0);
-
-        // Rows in blocks of 32: the ROW records, then the cells of those rows.
-        for (qsizetype block = 0; block < sheetRows; block += 32) {
-            const qsizetype blockEnd = std::min<qsizetype>(sheetRows, block + 32);
-            for (qsizetype r = block; r < blockEnd; ++r) {
-                const std::vector<Cell> &cells = *rowAt(r).first;
-                if (cells.empty())
-                    continue;
-                o.header(RecRow, 16);
-                o.u16(quint16(r));
-                o.u16(cells.front().column);
-                o.u16(quint16(cells.back().column + 1));
-                o.u16(0x00FF); // default height
-                o.u16(0);
-                o.u16(0);
-                o.u16(0x0100);
-                o.u16(XfGeneral);
-            }
-            for (qsizetype r = block; r < blockEnd; ++r) {
-                const auto [cellsPtr, bold] = rowAt(r);
-                const std::vector<Cell> &cells = *cellsPtr;
-                const quint16 boldOffset = bold ? XfBoldOffset : 0;
-                const auto xfOf = [boldOffset](const Cell &c) {
-                    const quint16 base = c.kind == Kind::Date       ? XfDate
-                                         : c.kind == Kind::DateTime ? XfDateTime
-                                                                    : XfGeneral;
-                    return quint16(base + boldOffset);
-                };
-                const auto isNumeric = [](const Cell &c) {
-                    return c.kind == Kind::Number || c.kind == Kind::Date || c.kind == Kind::DateTime;
-                };
-                for (size_t i = 0; i < cells.size(); ++i)
-                    rk[i] = isNumeric(cells[i]) ? toRk(cells[i].number()) : std::nullopt;
-
-                for (size_t i = 0; i < cells.size();) {
-                    const Cell &c = cells[i];
-                    if (rk[i]) {
-                        // Neighbouring RK numbers share one MULRK record.
-                        size_t j = i + 1;
-                        while (j < cells.size() && rk[j] && cells[j].column == cells[j - 1].column + 1)
-                            ++j;
-                        if (j - i >= 2) {
-                            const auto n = qsizetype(j - i);
-                            o.header(RecMulRk, 6 + 6 * n);
-                            o.u16(quint16(r));
-                            o.u16(c.column);
-                            for (size_t k = i; k < j; ++k) {
-                                o.u16(xfOf(cells[k]));
-                                o.u32(*rk[k]);
-                            }
-                            o.u16(cells[j - 1].column);
-                        } else {
-                            o.header(RecRk, 10);
-                            o.u16(quint16(r));
-                            o.u16(c.column);
-                            o.u16(xfOf(c));
-                            o.u32(*rk[i]);
-                        }
-                        i = j;
-                        continue;
-                    }
-                    switch (c.kind) {
-                    case Kind::Text:
-                        o.header(RecLabelSst, 10);
-                        o.u16(quint16(r));
-                        o.u16(c.column);
-                        o.u16(xfOf(c));
-                        o.u32(c.string());
-                        break;
-                    case Kind::Number:
-                    case Kind::Date:
-                    case Kind::DateTime:
-                        o.header(RecNumber, 14);
-                        o.u16(quint16(r));
-                        o.u16(c.column);
-                        o.u16(xfOf(c));
-                        o.f64(c.number());
-                        break;
-                    case Kind::Boolean:
-                    case Kind::Error:
-                        o.header(RecBoolErr, 8);
-                        o.u16(quint16(r));
-                        o.u16(c.column);
-                        o.u16(xfOf(c));
-                        o.u8(c.kind == Kind::Boolean ? quint8(c.number()) : 0x24); // 0x24: #NUM!
-                        o.u8(c.kind == Kind::Error ? 1 : 0);
-                        break;
-                    }
-                    ++i;
-                }
-            }
-        }
-
-        o.header(RecWindow2, 18);
-        // Grid lines, headers, zeros, default grid colour, outline symbols;
-        // the first sheet is the selected and shown one.
-        o.u16(s == 0 ? 0x06B6 : 0x00B6);
-        o.u16(0);
-        o.u16(0);
-        o.u16(0x40);
-        o.u16(0);
-        o.u16(0);
-        o.u16(0);
-        o.u32(0);
-
-        o.header(RecEof, 0);
-        if (o.pos() > MaxStreamSize) {
-            fail(QStringLiteral("A folha de cálculo excede o tamanho máximo de um ficheiro .xls."));
-            return {};
-        }
-    }
-    return o.finish();
+    return sheetOffsetAt;
 }
 
-bool XlsWriter::save(const QString &path)
+// Writes worksheets row by row. The rows of a block of 32 wait until the
+// block is complete, since its ROW records come before its cells; the
+// DIMENSIONS record is filled in through `patch` when the sheet ends.
+class SheetEncoder
 {
-    QByteArray stream = workbookStream();
-    if (stream.isEmpty())
-        return false;
+public:
+    using Patch = std::function<void(qsizetype at, const char *data, qsizetype size)>;
 
-    // A stream under the cut-off would belong in the mini stream; zeros after
-    // the last EOF record bring it up to the cut-off instead.
-    const qsizetype streamSize = std::max<qsizetype>(stream.size(), MiniStreamCutoff);
+    SheetEncoder(Out &o, Patch patch) : m_o(o), m_patch(std::move(patch)) {}
+
+    // BOF, column widths and the headings row (bold) when there are any.
+    void begin(bool first, const std::map<int, int> &widths, const std::vector<Cell> &headings)
+    {
+        m_first = first;
+        m_nextRow = 0;
+        m_rowMin = m_rowMax = -1;
+        m_colMin = XlsWriter::MaxColumns;
+        m_colMax = -1;
+        bof(m_o, 0x0010);
+        for (const auto &[column, pixels] : widths) {
+            m_o.header(RecColinfo, 12);
+            m_o.u16(quint16(column));
+            m_o.u16(quint16(column));
+            // Stored in 1/256 of the default font's digit width (7 px),
+            // padding included.
+            m_o.u16(quint16(std::min(pixels * 256 / 7, 255 * 256)));
+            m_o.u16(XfGeneral);
+            m_o.u16(pixels == 0 ? 1 : 0); // hidden
+            m_o.u16(0);
+        }
+        m_o.header(RecDimensions, 14);
+        m_dimensionsAt = m_o.pos();
+        m_o.zeros(14); // filled in by end()
+        if (!headings.empty())
+            row(headings.data(), headings.size(), true);
+    }
+
+    void row(const Cell *cells, size_t count, bool bold)
+    {
+        if (count > 0) {
+            if (m_rowMin < 0)
+                m_rowMin = m_nextRow;
+            m_rowMax = m_nextRow;
+            m_colMin = std::min<int>(m_colMin, cells[0].column);
+            m_colMax = std::max<int>(m_colMax, cells[count - 1].column);
+        }
+        m_block.push_back({m_cells.size(), count, bold});
+        m_cells.insert(m_cells.end(), cells, cells + count);
+        ++m_nextRow;
+        if (m_block.size() == 32)
+            writeBlock();
+    }
+
+    // Rows of this sheet so far, the headings included.
+    qsizetype rows() const { return m_nextRow; }
+
+    void end()
+    {
+        writeBlock();
+
+        m_o.header(RecWindow2, 18);
+        // Grid lines, headers, zeros, default grid colour, outline symbols;
+        // the first sheet is the selected and shown one.
+        m_o.u16(m_first ? 0x06B6 : 0x00B6);
+        m_o.u16(0);
+        m_o.u16(0);
+        m_o.u16(0x40);
+        m_o.u16(0);
+        m_o.u16(0);
+        m_o.u16(0);
+        m_o.u32(0);
+
+        m_o.header(RecEof, 0);
+
+        char d[14];
+        const bool empty = m_rowMin < 0;
+        qToLittleEndian(empty ? 0u : quint32(m_rowMin), d);
+        qToLittleEndian(empty ? 0u : quint32(m_rowMax + 1), d + 4);
+        qToLittleEndian(empty ? quint16(0) : quint16(m_colMin), d + 8);
+        qToLittleEndian(empty ? quint16(0) : quint16(m_colMax + 1), d + 10);
+        qToLittleEndian(quint16(0), d + 12);
+        m_patch(m_dimensionsAt, d, 14);
+    }
+
+private:
+    struct BlockRow {
+        size_t first;
+        size_t count;
+        bool bold;
+    };
+
+    // The ROW records of the rows waiting, then their cells.
+    void writeBlock()
+    {
+        const qsizetype top = m_nextRow - qsizetype(m_block.size());
+        for (size_t k = 0; k < m_block.size(); ++k) {
+            const BlockRow &b = m_block[k];
+            if (b.count == 0)
+                continue;
+            const Cell *cells = m_cells.data() + b.first;
+            m_o.header(RecRow, 16);
+            m_o.u16(quint16(top + qsizetype(k)));
+            m_o.u16(cells[0].column);
+            m_o.u16(quint16(cells[b.count - 1].column + 1));
+            m_o.u16(0x00FF); // default height
+            m_o.u16(0);
+            m_o.u16(0);
+            m_o.u16(0x0100);
+            m_o.u16(XfGeneral);
+        }
+        for (size_t k = 0; k < m_block.size(); ++k)
+            writeCells(quint16(top + qsizetype(k)), m_cells.data() + m_block[k].first, m_block[k].count,
+                       m_block[k].bold);
+        m_block.clear();
+        m_cells.clear();
+    }
+
+    void writeCells(quint16 r, const Cell *cells, size_t count, bool bold)
+    {
+        Out &o = m_o;
+        const quint16 boldOffset = bold ? XfBoldOffset : 0;
+        const auto xfOf = [boldOffset](const Cell &c) {
+            const quint16 base = c.kind == Kind::Date       ? XfDate
+                                 : c.kind == Kind::DateTime ? XfDateTime
+                                                            : XfGeneral;
+            return quint16(base + boldOffset);
+        };
+        const auto isNumeric = [](const Cell &c) {
+            return c.kind == Kind::Number || c.kind == Kind::Date || c.kind == Kind::DateTime;
+        };
+        for (size_t i = 0; i < count; ++i)
+            m_rk[i] = isNumeric(cells[i]) ? toRk(cells[i].number()) : std::nullopt;
+
+        for (size_t i = 0; i < count;) {
+            const Cell &c = cells[i];
+            if (m_rk[i]) {
+                // Neighbouring RK numbers share one MULRK record.
+                size_t j = i + 1;
+                while (j < count && m_rk[j] && cells[j].column == cells[j - 1].column + 1)
+                    ++j;
+                if (j - i >= 2) {
+                    const auto n = qsizetype(j - i);
+                    o.header(RecMulRk, 6 + 6 * n);
+                    o.u16(r);
+                    o.u16(c.column);
+                    for (size_t k = i; k < j; ++k) {
+                        o.u16(xfOf(cells[k]));
+                        o.u32(*m_rk[k]);
+                    }
+                    o.u16(cells[j - 1].column);
+                } else {
+                    o.header(RecRk, 10);
+                    o.u16(r);
+                    o.u16(c.column);
+                    o.u16(xfOf(c));
+                    o.u32(*m_rk[i]);
+                }
+                i = j;
+                continue;
+            }
+            switch (c.kind) {
+            case Kind::Text:
+                o.header(RecLabelSst, 10);
+                o.u16(r);
+                o.u16(c.column);
+                o.u16(xfOf(c));
+                o.u32(c.string());
+                break;
+            case Kind::Number:
+            case Kind::Date:
+            case Kind::DateTime:
+                o.header(RecNumber, 14);
+                o.u16(r);
+                o.u16(c.column);
+                o.u16(xfOf(c));
+                o.f64(c.number());
+                break;
+            case Kind::Boolean:
+            case Kind::Error:
+                o.header(RecBoolErr, 8);
+                o.u16(r);
+                o.u16(c.column);
+                o.u16(xfOf(c));
+                o.u8(c.kind == Kind::Boolean ? quint8(c.number()) : 0x24); // 0x24: #NUM!
+                o.u8(c.kind == Kind::Error ? 1 : 0);
+                break;
+            }
+            ++i;
+        }
+    }
+
+    Out &m_o;
+    Patch m_patch;
+    bool m_first = true;
+    qsizetype m_nextRow = 0;
+    qsizetype m_rowMin = -1, m_rowMax = -1;
+    int m_colMin = XlsWriter::MaxColumns, m_colMax = -1;
+    qsizetype m_dimensionsAt = 0;
+    std::vector<BlockRow> m_block;
+    std::vector<Cell> m_cells;
+    std::array<std::optional<quint32>, XlsWriter::MaxColumns> m_rk;
+};
+
+// The compound file around a workbook stream of `used` bytes: the header
+// sector before it, the zeros that fill its last sector (and bring a small
+// stream up to the mini-stream cut-off, so that it need not go in the mini
+// stream), and the FAT, DIFAT and directory sectors after it.
+struct Envelope {
+    QByteArray head;
+    qsizetype padding = 0;
+    QByteArray tail;
+};
+
+Envelope compoundFile(qsizetype used)
+{
+    const qsizetype streamSize = std::max<qsizetype>(used, MiniStreamCutoff);
     const auto streamSectors = quint32((streamSize + SectorSize - 1) / SectorSize);
-    const qsizetype used = stream.size();
-    stream.resize(qsizetype(streamSectors) * SectorSize);
-    std::memset(stream.data() + used, 0, size_t(stream.size() - used));
+    Envelope env;
+    env.padding = qsizetype(streamSectors) * SectorSize - used;
 
     // Sectors: the stream, the FAT, the DIFAT (only past 109 FAT sectors),
     // then one directory sector. The FAT describes itself too, so its size
@@ -841,7 +903,7 @@ bool XlsWriter::save(const QString &path)
     entry(QStringLiteral("Workbook"), 2, NoStream, 0, quint32(streamSize));
     entry(QString(), 0, NoStream, 0, 0);
     entry(QString(), 0, NoStream, 0, 0);
-    const QByteArray tail = fat.finish();
+    env.tail = fat.finish();
 
     Out header(SectorSize);
     static constexpr unsigned char Signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -864,17 +926,381 @@ bool XlsWriter::save(const QString &path)
     header.u32(difatSectors);
     for (quint32 i = 0; i < HeaderDifatEntries; ++i)
         header.u32(i < fatSectors ? fatStart + i : FreeSect);
-    const QByteArray head = header.finish();
+    env.head = header.finish();
+
+    return env;
+}
+
+} // namespace
+
+// --- XlsWriter -----------------------------------------------------------------------
+
+XlsWriter::XlsWriter() : m_strings(std::make_unique<Strings>()) {}
+
+XlsWriter::~XlsWriter() = default;
+
+void XlsWriter::setSheetName(const QString &name)
+{
+    m_sheetName = cleanSheetName(name);
+}
+
+void XlsWriter::setColumnHeadings(const QStringList &captions)
+{
+    m_headings.clear();
+    QString error;
+    const QVariantList values = asValues(captions);
+    if (!makeRow(values.constData(), values.size(), m_headings, *m_strings, error))
+        rejectCell(error);
+}
+
+void XlsWriter::setColumnWidth(int column, int pixels)
+{
+    if (column >= 0 && column < MaxColumns)
+        m_widths[column] = std::max(pixels, 0);
+}
+
+int XlsWriter::addRow(const QVariantList &cells, RowStyle style)
+{
+    Row row;
+    row.heading = style == RowStyle::Heading;
+    row.cells.reserve(size_t(std::min<qsizetype>(cells.size(), MaxColumns)));
+    QString error;
+    if (!makeRow(cells.constData(), cells.size(), row.cells, *m_strings, error))
+        rejectCell(error);
+    m_rows.push_back(std::move(row));
+    return int(m_rows.size()) - 1;
+}
+
+bool XlsWriter::setCell(int row, int column, const QVariant &value)
+{
+    if (row < 0 || column < 0 || column >= MaxColumns) {
+        rejectCell(QStringLiteral("A célula (linha %1, coluna %2) está fora da folha: há no máximo %3 colunas.")
+                       .arg(row + 1).arg(column + 1).arg(MaxColumns));
+        return false;
+    }
+    if (size_t(row) >= m_rows.size())
+        m_rows.resize(size_t(row) + 1);
+    std::vector<Cell> &cells = m_rows[size_t(row)].cells;
+    auto it = std::lower_bound(cells.begin(), cells.end(), column,
+                               [](const Cell &c, int col) { return c.column < col; });
+    const bool exists = it != cells.end() && it->column == column;
+    Cell cell;
+    if (!makeCell(value, cell)) {
+        if (exists)
+            cells.erase(it);
+        return true;
+    }
+    cell.column = quint16(column);
+    if (exists)
+        *it = cell;
+    else
+        cells.insert(it, cell);
+    return true;
+}
+
+void XlsWriter::setRowStyle(int row, RowStyle style)
+{
+    if (row < 0)
+        return;
+    if (size_t(row) >= m_rows.size())
+        m_rows.resize(size_t(row) + 1);
+    m_rows[size_t(row)].heading = style == RowStyle::Heading;
+}
+
+int XlsWriter::sheetCount() const
+{
+    const qsizetype perSheet = MaxSheetRows - (m_headings.empty() ? 0 : 1);
+    return int(std::max<qsizetype>(1, (qsizetype(m_rows.size()) + perSheet - 1) / perSheet));
+}
+
+bool XlsWriter::makeCell(const QVariant &value, Cell &cell)
+{
+    return zunedi::makeCell(value, cell, *m_strings);
+}
+
+bool XlsWriter::fail(const QString &message) const
+{
+    m_error = message;
+    return false;
+}
+
+void XlsWriter::rejectCell(const QString &message)
+{
+    // Kept until save(): a workbook that lost a cell is not written.
+    if (m_cellError.isEmpty())
+        m_cellError = message;
+    m_error = m_cellError;
+}
+
+QByteArray XlsWriter::workbookStream() const
+{
+    if (!m_cellError.isEmpty()) {
+        fail(m_cellError);
+        return {};
+    }
+    if (m_strings->full()) {
+        fail(TooLarge);
+        return {};
+    }
+    m_error.clear();
+
+    const int sheets = sheetCount();
+    const bool hasHeadings = !m_headings.empty();
+    const qsizetype perSheet = MaxSheetRows - (hasHeadings ? 1 : 0);
+
+    // How many cells refer to the string table (SST counts references as
+    // well as strings).
+    qsizetype cellCount = qsizetype(m_headings.size()) * sheets;
+    quint32 references = 0;
+    for (const Cell &c : m_headings)
+        references += c.kind == Kind::Text ? quint32(sheets) : 0;
+    for (const Row &r : m_rows) {
+        cellCount += qsizetype(r.cells.size());
+        for (const Cell &c : r.cells)
+            references += c.kind == Kind::Text ? 1 : 0;
+    }
+    const qsizetype stringBytes = m_strings->bytes();
+
+    Out o(4096 + stringBytes + stringBytes / MaxRecordData * 5 + cellCount * 14
+          + qsizetype(m_rows.size()) * 20 + sheets * 256);
+
+    const std::vector<qsizetype> sheetOffsetAt = writeGlobals(o, m_sheetName, sheets, *m_strings, references);
+
+    SheetEncoder sheet(o, [&o](qsizetype at, const char *data, qsizetype size) {
+        std::memcpy(o.ptr(at), data, size_t(size));
+    });
+    for (int s = 0; s < sheets; ++s) {
+        o.patch32(sheetOffsetAt[size_t(s)], quint32(o.pos()));
+        const qsizetype first = s * perSheet;
+        const qsizetype last = std::min<qsizetype>(qsizetype(m_rows.size()), first + perSheet);
+        sheet.begin(s == 0, m_widths, m_headings);
+        for (qsizetype r = first; r < last; ++r) {
+            const Row &row = m_rows[size_t(r)];
+            sheet.row(row.cells.data(), row.cells.size(), row.heading);
+        }
+        sheet.end();
+        if (o.pos() > MaxStreamSize) {
+            fail(TooLarge);
+            return {};
+        }
+    }
+    return o.finish();
+}
+
+bool XlsWriter::save(const QString &path)
+{
+    const QByteArray stream = workbookStream();
+    if (stream.isEmpty())
+        return false;
+    const Envelope env = compoundFile(stream.size());
+    const QByteArray padding(env.padding, '\0');
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("Não foi possível criar o ficheiro \"%1\": %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
-    if (file.write(head) != head.size() || file.write(stream) != stream.size()
-        || file.write(tail) != tail.size() || !file.commit())
+    if (file.write(env.head) != env.head.size() || file.write(stream) != stream.size()
+        || file.write(padding) != padding.size() || file.write(env.tail) != env.tail.size()
+        || !file.commit())
         return fail(QStringLiteral("Não foi possível gravar o ficheiro \"%1\": %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
     return true;
 }
 
+// --- XlsStreamWriter -----------------------------------------------------------------
+
+// The worksheets go to a temporary file as the rows come; commit() writes
+// the globals (which need every string and the number of sheets) into the
+// .xls, then copies the worksheets after them.
+struct XlsStreamWriter::Impl {
+    // Bytes kept before they go to the temporary file.
+    static constexpr qsizetype Chunk = 1 << 20;
+
+    explicit Impl(const QString &path)
+        : path(path), sheets(QDir(QDir::tempPath()).filePath(QStringLiteral("zunedi-xls-XXXXXX.tmp")))
+    {
+    }
+
+    QString path;
+    QString sheetName = QStringLiteral("Folha1");
+    std::vector<Cell> headings;
+    std::map<int, int> widths;
+    Strings strings;
+    QTemporaryFile sheets;
+    Out out{Chunk + Chunk / 4};
+    SheetEncoder sheet{out, [this](qsizetype at, const char *data, qsizetype size) { patch(at, data, size); }};
+    std::vector<qsizetype> sheetStarts; // in the worksheets file
+    qint64 rows = 0;
+    quint32 references = 0;
+    bool started = false;
+    bool done = false;
+    QString error; // sticks: the workbook can no longer be written
+    std::vector<Cell> cells;
+
+    bool fail(const QString &message)
+    {
+        if (error.isEmpty())
+            error = message;
+        return false;
+    }
+
+    bool handOver()
+    {
+        if (!sheets.isOpen() && !sheets.open())
+            return fail(QStringLiteral("Não foi possível criar um ficheiro temporário para a folha de cálculo: %1")
+                            .arg(sheets.errorString()));
+        if (sheets.write(out.pending(), out.pendingSize()) != out.pendingSize())
+            return fail(QStringLiteral("Não foi possível escrever o ficheiro temporário da folha de cálculo: %1")
+                            .arg(sheets.errorString()));
+        out.handedOver();
+        if (out.base() > MaxStreamSize)
+            return fail(TooLarge);
+        return true;
+    }
+
+    // Bytes already handed over are rewritten in the file, the others in
+    // the buffer.
+    void patch(qsizetype at, const char *data, qsizetype size)
+    {
+        const qsizetype inFile = std::clamp<qsizetype>(out.base() - at, 0, size);
+        if (inFile > 0) {
+            const qint64 end = sheets.pos();
+            if (!sheets.seek(at) || sheets.write(data, inFile) != inFile || !sheets.seek(end))
+                fail(QStringLiteral("Não foi possível escrever o ficheiro temporário da folha de cálculo: %1")
+                         .arg(sheets.errorString()));
+        }
+        if (inFile < size)
+            std::memcpy(out.ptr(at + inFile), data + inFile, size_t(size - inFile));
+    }
+
+    void startSheet()
+    {
+        if (started)
+            sheet.end();
+        started = true;
+        sheetStarts.push_back(out.pos());
+        sheet.begin(sheetStarts.size() == 1, widths, headings);
+        for (const Cell &c : headings)
+            references += c.kind == Kind::Text ? 1 : 0;
+    }
+
+    qsizetype perSheet() const { return MaxSheetRows - (headings.empty() ? 0 : 1); }
+    static constexpr int MaxSheetRows = XlsWriter::MaxSheetRows;
+};
+
+XlsStreamWriter::XlsStreamWriter(const QString &path) : d(std::make_unique<Impl>(path)) {}
+
+XlsStreamWriter::~XlsStreamWriter() = default;
+
+void XlsStreamWriter::setSheetName(const QString &name)
+{
+    if (!d->started)
+        d->sheetName = cleanSheetName(name);
+}
+
+void XlsStreamWriter::setColumnHeadings(const QStringList &captions)
+{
+    if (d->started)
+        return;
+    QString error;
+    const QVariantList values = asValues(captions);
+    if (!makeRow(values.constData(), values.size(), d->headings, d->strings, error))
+        d->fail(error);
+}
+
+void XlsStreamWriter::setColumnWidth(int column, int pixels)
+{
+    if (!d->started && column >= 0 && column < XlsWriter::MaxColumns)
+        d->widths[column] = std::max(pixels, 0);
+}
+
+bool XlsStreamWriter::addRow(const QVariantList &cells, RowStyle style)
+{
+    return addRow(cells.constData(), cells.size(), style);
+}
+
+bool XlsStreamWriter::addRow(const QVariant *cells, qsizetype count, RowStyle style)
+{
+    if (!d->error.isEmpty() || d->done)
+        return false;
+    QString error;
+    if (!makeRow(cells, count, d->cells, d->strings, error))
+        return d->fail(error);
+    if (d->strings.full())
+        return d->fail(TooLarge);
+    if (!d->started || d->sheet.rows() - (d->headings.empty() ? 0 : 1) == d->perSheet())
+        d->startSheet();
+    for (const Cell &c : d->cells)
+        d->references += c.kind == Kind::Text ? 1 : 0;
+    d->sheet.row(d->cells.data(), d->cells.size(), style == RowStyle::Heading);
+    ++d->rows;
+    if (d->out.pendingSize() >= Impl::Chunk)
+        return d->handOver();
+    return true;
+}
+
+qint64 XlsStreamWriter::rowCount() const
+{
+    return d->rows;
+}
+
+int XlsStreamWriter::sheetCount() const
+{
+    return std::max(1, int(d->sheetStarts.size()));
+}
+
+QString XlsStreamWriter::errorString() const
+{
+    return d->error;
+}
+
+bool XlsStreamWriter::commit()
+{
+    if (d->done)
+        return d->fail(QStringLiteral("A folha de cálculo já foi gravada."));
+    if (!d->error.isEmpty())
+        return false;
+    d->done = true;
+    if (!d->started)
+        d->startSheet(); // an empty workbook still has its sheet
+    d->sheet.end();
+    if (!d->handOver())
+        return false;
+    const qsizetype sheetsSize = d->out.base();
+
+    Out globals(4096 + d->strings.bytes() + d->strings.bytes() / MaxRecordData * 5
+                + qsizetype(d->sheetStarts.size()) * 64);
+    const std::vector<qsizetype> sheetOffsetAt =
+        writeGlobals(globals, d->sheetName, int(d->sheetStarts.size()), d->strings, d->references);
+    const qsizetype globalsSize = globals.pos();
+    for (size_t s = 0; s < sheetOffsetAt.size(); ++s)
+        globals.patch32(sheetOffsetAt[s], quint32(globalsSize + d->sheetStarts[s]));
+    const QByteArray head = globals.finish();
+    if (globalsSize + sheetsSize > MaxStreamSize)
+        return d->fail(TooLarge);
+    const Envelope env = compoundFile(globalsSize + sheetsSize);
+
+    QSaveFile file(d->path);
+    if (!file.open(QIODevice::WriteOnly))
+        return d->fail(QStringLiteral("Não foi possível criar o ficheiro \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(d->path), file.errorString()));
+    const auto written = [&file](const QByteArray &bytes) { return file.write(bytes) == bytes.size(); };
+    bool ok = written(env.head) && written(head) && d->sheets.seek(0);
+    QByteArray chunk(Impl::Chunk, Qt::Uninitialized);
+    for (qsizetype left = sheetsSize; ok && left > 0;) {
+        const qint64 n = d->sheets.read(chunk.data(), std::min<qsizetype>(left, chunk.size()));
+        ok = n > 0 && file.write(chunk.constData(), n) == n;
+        left -= n;
+    }
+    chunk.fill('\0', env.padding);
+    ok = ok && written(chunk) && written(env.tail);
+    if (!ok || !file.commit()) {
+        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : d->sheets.errorString();
+        file.cancelWriting();
+        return d->fail(QStringLiteral("Não foi possível gravar o ficheiro \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(d->path), reason));
+    }
+    d->sheets.close();
+    return true;
+}
 } // namespace zunedi

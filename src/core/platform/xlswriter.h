@@ -8,9 +8,30 @@
 #include <QVariantList>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace zunedi {
+
+namespace xlsdetail {
+
+enum class Kind : quint8 { Text, Number, Date, DateTime, Boolean, Error };
+
+// 12 bytes: a large export holds millions of these.
+struct Cell {
+    quint32 value[2] = {0, 0}; // a double (numbers, date serials, 0/1), or a string index
+    quint16 column = 0;
+    Kind kind = Kind::Number;
+
+    double number() const;
+    void setNumber(double v);
+    quint32 string() const { return value[0]; }
+    void setString(quint32 index) { value[0] = index; }
+};
+
+class Strings;
+
+} // namespace xlsdetail
 
 /// Writes a table as an Excel 97–2003 workbook (.xls: BIFF8 inside an OLE2
 /// compound file), the spreadsheet the grid exports.
@@ -29,7 +50,8 @@ namespace zunedi {
 /// any: the export never loses rows and never writes an invalid file. At
 /// most 256 columns fit: a cell beyond them makes save() fail.
 ///
-/// The workbook is built in memory and written at once by save().
+/// The workbook is built in memory and written at once by save();
+/// XlsStreamWriter writes the same file row by row.
 class XlsWriter
 {
 public:
@@ -39,7 +61,10 @@ public:
     static constexpr int MaxColumns = 256;
     static constexpr int MaxTextLength = 32767;
 
-    XlsWriter() = default;
+    XlsWriter();
+    ~XlsWriter();
+    XlsWriter(const XlsWriter &) = delete;
+    XlsWriter &operator=(const XlsWriter &) = delete;
 
     /// Name of the (first) worksheet; default "Folha1". Characters Excel
     /// refuses in a sheet name (: \ / ? * [ ]) become "_", and the name is
@@ -77,25 +102,14 @@ public:
     QString errorString() const { return m_error; }
 
 private:
-    enum class Kind : quint8 { Text, Number, Date, DateTime, Boolean, Error };
-    // 12 bytes: a large export holds millions of these.
-    struct Cell {
-        quint32 value[2] = {0, 0}; // a double (numbers, date serials, 0/1), or a string index
-        quint16 column = 0;
-        Kind kind = Kind::Number;
-
-        double number() const;
-        void setNumber(double v);
-        quint32 string() const { return value[0]; }
-        void setString(quint32 index) { value[0] = index; }
-    };
+    using Cell = xlsdetail::Cell;
+    using Kind = xlsdetail::Kind;
     struct Row {
         std::vector<Cell> cells; // ascending columns, empty cells omitted
         bool heading = false;
     };
 
     bool makeCell(const QVariant &value, Cell &cell);
-    quint32 intern(const QString &text);
     bool fail(const QString &message) const;
     void rejectCell(const QString &message);
 
@@ -103,10 +117,52 @@ private:
     std::vector<Cell> m_headings;
     std::vector<Row> m_rows;
     std::map<int, int> m_widths; // column → pixels
-    std::vector<QString> m_strings;
-    QHash<QString, quint32> m_stringIndex;
+    std::unique_ptr<xlsdetail::Strings> m_strings;
     mutable QString m_error;
     QString m_cellError; // sticks from setCell/addRow until save
+};
+
+/// Writes the workbook of XlsWriter row by row, for results too large to
+/// hold: each row goes to a temporary file as it comes, and commit() puts
+/// the file together. Only the texts of the shared string table (each
+/// distinct text once) stay in memory. Given the same calls (sheet name,
+/// headings and widths first, then addRow()), the file is byte for byte the
+/// one XlsWriter::save() writes.
+///
+/// Nothing appears at `path` before commit(), which replaces an existing
+/// file only when the new one is complete; a writer destroyed without it
+/// leaves no file behind.
+class XlsStreamWriter
+{
+public:
+    using RowStyle = XlsWriter::RowStyle;
+
+    explicit XlsStreamWriter(const QString &path);
+    ~XlsStreamWriter();
+    XlsStreamWriter(const XlsStreamWriter &) = delete;
+    XlsStreamWriter &operator=(const XlsStreamWriter &) = delete;
+
+    /// As XlsWriter's; they take effect only before the first row.
+    void setSheetName(const QString &name);
+    void setColumnHeadings(const QStringList &captions);
+    void setColumnWidth(int column, int pixels);
+
+    /// Writes a row after the last one. False once the workbook cannot be
+    /// written any more (a cell beyond the last column, a full disk): the
+    /// reason is errorString(), and commit() then fails.
+    bool addRow(const QVariantList &cells, RowStyle style = RowStyle::Normal);
+    bool addRow(const QVariant *cells, qsizetype count, RowStyle style = RowStyle::Normal);
+    qint64 rowCount() const;
+    /// Worksheets so far (one before the first row).
+    int sheetCount() const;
+
+    /// Writes the .xls file. False, with errorString(), when it cannot.
+    bool commit();
+    QString errorString() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace zunedi

@@ -7,6 +7,7 @@
 #include "platform/db.h"
 #include "platform/mensagem.h"
 #include "platform/recordset.h"
+#include "platform/tabelacompacta.h"
 #include "widgets/grelha.h"
 #include "widgets/controlos.h"
 
@@ -140,19 +141,21 @@ void frmSal::btExtrair_Click()
     if (!m_zeradazaru)
         return;
     m_Grelha->hide();
-    RecordSet rs;
+    // The map goes to a compact table out of memory: a year of sales is
+    // hundreds of thousands of rows.
+    std::shared_ptr<TabelaCompacta> tabela;
     try {
         CursorEspera espera;
-        rs = m_zeradazaru->GetRs(m_CampoData[0]->date(), m_CampoData[1]->date());
+        tabela = m_zeradazaru->extraiTabela(m_CampoData[0]->date(), m_CampoData[1]->date());
     } catch (const DbError &e) {
         Mensagem(e.message(), 2);
-        rs = RecordSet();
+        tabela.reset();
     } catch (const std::exception &e) {
         Mensagem(QString::fromUtf8(e.what()), 2);
-        rs = RecordSet();
+        tabela.reset();
     }
-    if (rs.RecordCount() > 0) {
-        m_Grelha->setRecordSet(std::move(rs));
+    if (tabela && tabela->rowCount() > 0) {
+        m_Grelha->setTabela(std::move(tabela));
         m_Grelha->show();
         m_btConf->setEnabled(true);
     } else {

@@ -4,6 +4,7 @@
 #include "platform/folhaxls.h"
 #include "platform/formats.h"
 #include "platform/recordsetmodel.h"
+#include "platform/tabelacompacta.h"
 #include "platform/xlswriter.h"
 #include "widgets/twips.h"
 
@@ -179,6 +180,18 @@ public:
 
     const RecordSet &rs() const { return m_fonte->recordSet(); }
 
+    // The listing: the RecordSet, or a compact table in its place.
+    std::shared_ptr<const TabelaCompacta> tabela;
+    int linhas() const { return tabela ? tabela->rowCount() : rs().RecordCount(); }
+    int numeroColunas() const { return tabela ? tabela->columnCount() : rs().columnCount(); }
+    /// One value (a compact table reads just that one).
+    QVariant valor(int linha, int coluna) const
+    {
+        return tabela ? tabela->value(linha, coluna) : rs().value(linha, coluna);
+    }
+    /// The values of a row (a compact table reads the row once for all).
+    const QVector<QVariant> &valores(int linha) const { return tabela ? tabela->row(linha) : rs().row(linha); }
+
     // --- configuration
 
     QVector<Coluna> colunas;
@@ -190,14 +203,16 @@ public:
     bool colunaValida(int c) const { return c >= 0 && c < colunas.size(); }
     bool eMarca(int c) const
     {
-        return c >= 0 && c < rs().columnCount() && rs().column(c).type == ColumnType::Boolean;
+        return !tabela && c >= 0 && c < rs().columnCount() && rs().column(c).type == ColumnType::Boolean;
     }
 
     QString titulo(int c) const
     {
         if (!colunaValida(c))
             return {};
-        return colunas.at(c).titulo.isNull() ? rs().columnName(c) : colunas.at(c).titulo;
+        if (!colunas.at(c).titulo.isNull())
+            return colunas.at(c).titulo;
+        return tabela ? tabela->columnName(c) : rs().columnName(c);
     }
 
     /// A value as the grid shows it in column `c`.
@@ -271,6 +286,11 @@ public:
     }
     QModelIndex indiceDaLinha(int linha, int coluna) const
     {
+        if (m_plano) {
+            if (linha < 0 || linha >= m_nos.at(0).linhas.size() || coluna < 0 || coluna >= columnCount())
+                return {};
+            return createIndex(linha, coluna, idDoNo(0));
+        }
         if (linha < 0 || linha >= m_contentor.size() || coluna < 0 || coluna >= columnCount())
             return {};
         return createIndex(m_posicao.at(linha), coluna, idDoNo(m_contentor.at(linha)));
@@ -339,7 +359,7 @@ public:
         return int(g.subgrupos.size() + g.linhas.size());
     }
 
-    int columnCount(const QModelIndex & = {}) const override { return rs().columnCount(); }
+    int columnCount(const QModelIndex & = {}) const override { return numeroColunas(); }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
     {
@@ -353,9 +373,9 @@ public:
         }
         const int linha = linhaDe(index);
         const int coluna = index.column();
-        if (linha < 0 || linha >= rs().RecordCount() || coluna >= rs().columnCount())
+        if (linha < 0 || linha >= linhas() || coluna >= numeroColunas())
             return {};
-        const QVariant v = rs().value(linha, coluna);
+        const QVariant v = valores(linha).value(coluna);
         switch (role) {
         case Qt::DisplayRole:
             return eMarca(coluna) ? QVariant() : QVariant(texto(v, coluna));
@@ -415,9 +435,14 @@ private:
     {
         m_nos.clear();
         m_nos.push_back(No{});
-        const int n = rs().RecordCount();
-        m_contentor.resize(n);
-        m_posicao.resize(n);
+        const int n = linhas();
+        // Flat, every row is where its number says: no maps to keep (a
+        // large listing would pay 8 bytes a row for them).
+        m_plano = !agrupado();
+        m_contentor.resize(m_plano ? 0 : n);
+        m_posicao.resize(m_plano ? 0 : n);
+        m_contentor.squeeze();
+        m_posicao.squeeze();
         QVector<int> todas(n);
         std::iota(todas.begin(), todas.end(), 0);
         QCollator colador(locale);
@@ -428,7 +453,7 @@ private:
     {
         m_nos[no].contagem = int(linhas.size());
         if (nivel >= agrupamento.size()) {
-            for (int i = 0; i < linhas.size(); ++i) {
+            for (int i = 0; i < linhas.size() && !m_plano; ++i) {
                 m_contentor[linhas.at(i)] = no;
                 m_posicao[linhas.at(i)] = i;
             }
@@ -444,7 +469,7 @@ private:
         QVector<Chave> chaves;
         QVector<QVector<int>> baldes;
         for (const int r : std::as_const(linhas)) {
-            Chave k = chaveDe(rs().value(r, coluna), booleana);
+            Chave k = chaveDe(valor(r, coluna), booleana);
             auto it = indice.constFind(k);
             int b;
             if (it == indice.constEnd()) {
@@ -479,7 +504,7 @@ private:
             filho.linhaNoPai = i;
             filho.nivel = nivel;
             filho.coluna = coluna;
-            filho.valor = rs().value(baldes.at(b).first(), coluna);
+            filho.valor = valor(baldes.at(b).first(), coluna);
             filho.caminho = caminhoPai + QChar(0x1f) + QString::number(coluna) + u':'
                             + QString::number(k.tipo) + u':'
                             + (k.tipo == Chave::Texto ? k.texto : QString::number(k.numero));
@@ -492,8 +517,9 @@ private:
 
     RecordSetModel *m_fonte;
     QVector<No> m_nos;
-    QVector<int> m_contentor; // per RecordSet row: the node that lists it
-    QVector<int> m_posicao;   // per RecordSet row: its place in that list
+    bool m_plano = true;      // nothing grouped: the root lists every row in order
+    QVector<int> m_contentor; // per RecordSet row: the node that lists it (grouped only)
+    QVector<int> m_posicao;   // per RecordSet row: its place in that list (grouped only)
 };
 
 ModeloAgrupado *modeloDe(const QAbstractItemView *v)
@@ -1054,11 +1080,27 @@ Grelha::~Grelha() = default;
 
 void Grelha::setRecordSet(RecordSet rs)
 {
+    d->modelo->tabela.reset();
     d->fonte->setRecordSet(std::move(rs));
     d->modelo->colunas = QVector<Coluna>(d->fonte->recordSet().columnCount());
     d->modelo->agrupamento.clear();
     d->reconstroi(false);
     d->refazFichas();
+}
+
+void Grelha::setTabela(std::shared_ptr<const TabelaCompacta> tabela)
+{
+    d->fonte->setRecordSet(RecordSet());
+    d->modelo->tabela = std::move(tabela);
+    d->modelo->colunas = QVector<Coluna>(d->modelo->numeroColunas());
+    d->modelo->agrupamento.clear();
+    d->reconstroi(false);
+    d->refazFichas();
+}
+
+const TabelaCompacta *Grelha::tabela() const
+{
+    return d->modelo->tabela.get();
 }
 
 RecordSet &Grelha::recordSet()
@@ -1073,7 +1115,19 @@ const RecordSet &Grelha::recordSet() const
 
 int Grelha::rowCount() const
 {
-    return recordSet().RecordCount();
+    return d->modelo->linhas();
+}
+
+int Grelha::columnCount() const
+{
+    return d->modelo->numeroColunas();
+}
+
+QVariant Grelha::value(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return {};
+    return d->modelo->valor(row, column);
 }
 
 void Grelha::setCaption(int column, const QString &caption)
@@ -1214,25 +1268,25 @@ QVector<Grelha::LinhaVisivel> Grelha::linhasVisiveis() const
 
 QString Grelha::textoCelula(int row, int column) const
 {
-    const RecordSet &rs = recordSet();
-    if (row < 0 || row >= rs.RecordCount() || column < 0 || column >= rs.columnCount()
-        || d->modelo->eMarca(column))
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount() || d->modelo->eMarca(column))
         return {};
-    return d->modelo->texto(rs.value(row, column), column);
+    return d->modelo->texto(d->modelo->valor(row, column), column);
 }
 
 bool Grelha::exportXls(const QString &path, QString *erro) const
 {
-    const RecordSet &rs = recordSet();
+    d->asseguraActual();
+    const ModeloAgrupado *m = d->modelo;
     const QHeaderView *h = d->vista->header();
     QList<int> colunas; // shown, left to right
     for (int visual = 0; visual < h->count(); ++visual) {
         const int c = h->logicalIndex(visual);
-        if (c >= 0 && c < rs.columnCount() && !isHidden(c))
+        if (c >= 0 && c < columnCount() && !isHidden(c))
             colunas << c;
     }
 
-    XlsWriter xls;
+    // Row by row into the file: a large listing is never held twice.
+    XlsStreamWriter xls(path);
     QStringList titulos;
     for (int i = 0; i < colunas.size(); ++i) {
         titulos << caption(colunas.at(i));
@@ -1240,20 +1294,34 @@ bool Grelha::exportXls(const QString &path, QString *erro) const
     }
     xls.setColumnHeadings(titulos);
 
-    // Collapsing a group only changes the view: its rows are still exported.
+    // Top to bottom as the grid shows it, each group's own rows before its
+    // sub-groups. Collapsing a group only changes the view: its rows are
+    // still exported.
+    const QVector<No> &nos = m->nos();
     QVariantList celulas;
-    for (const LinhaVisivel &l : d->linhas(false)) {
-        celulas.clear();
-        if (l.cabecalho) {
-            celulas << l.texto;
-            xls.addRow(celulas, XlsWriter::RowStyle::Heading);
-            continue;
+    bool escrito = true;
+    const std::function<void(int)> percorre = [&](int no) {
+        const No &g = nos.at(no);
+        for (const int r : g.linhas) {
+            if (!escrito)
+                return;
+            const QVector<QVariant> &valores = m->valores(r);
+            celulas.clear();
+            for (const int c : std::as_const(colunas))
+                celulas << valorCelula(valores.at(c));
+            escrito = xls.addRow(celulas);
         }
-        for (const int c : std::as_const(colunas))
-            celulas << valorCelula(rs.value(l.linha, c));
-        xls.addRow(celulas);
-    }
-    if (xls.save(path))
+        for (const int id : g.subgrupos) {
+            if (!escrito)
+                return;
+            celulas.clear();
+            celulas << m->textoCabecalho(id);
+            escrito = xls.addRow(celulas, XlsWriter::RowStyle::Heading);
+            percorre(id);
+        }
+    };
+    percorre(0);
+    if (escrito && xls.commit())
         return true;
     if (erro)
         *erro = xls.errorString();

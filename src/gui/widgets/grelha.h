@@ -16,6 +16,7 @@ class QTreeView;
 
 namespace zunedi {
 class RecordSetModel;
+class TabelaCompacta;
 }
 
 namespace zunedi::gui {
@@ -43,10 +44,19 @@ public:
 
     /// Binds a listing; grouping, captions and formats are reset.
     void setRecordSet(RecordSet rs);
+    /// Binds a large read-only listing kept in a compact table (no check
+    /// boxes), in place of the RecordSet, which is then empty; grouping,
+    /// captions and formats are reset.
+    void setTabela(std::shared_ptr<const TabelaCompacta> tabela);
+    /// The bound compact table; null while the grid shows a RecordSet.
+    const TabelaCompacta *tabela() const;
     /// The bound listing: ticks made in the grid are already in it.
     RecordSet &recordSet();
     const RecordSet &recordSet() const;
+    /// Rows and columns of the listing, and a value, whichever way it is bound.
     int rowCount() const;
+    int columnCount() const;
+    QVariant value(int row, int column) const;
 
     void setCaption(int column, const QString &caption);
     QString caption(int column) const;

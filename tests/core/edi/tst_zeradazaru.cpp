@@ -5,11 +5,15 @@
 // with libfreexl.
 
 #include "support/basedadosteste.h"
+#include "support/ficheirosreferencia.h"
 #include "support/livroxls.h"
 
 #include "config/configuracao.h"
 #include "edi/zeradazaru.h"
 #include "platform/currency.h"
+#include "platform/folhaxls.h"
+#include "platform/tabelacompacta.h"
+#include "platform/xlswriter.h"
 
 #include <QDir>
 #include <QProcess>
@@ -91,6 +95,7 @@ private slots:
     void documentosEDiasDoMapa();
     void tabelaDeTrabalhoRefeitaEmCadaExtraccao();
     void falhaAoEncherMantemTabelaAnterior();
+    void mapaLidoLinhaALinha();
     void cliExportaFolha();
     void cliRecusa_data();
     void cliRecusa();
@@ -502,6 +507,49 @@ void tst_Zeradazaru::falhaAoEncherMantemTabelaAnterior()
     m_db->exec(u"DROP TABLE U_ZUN_DOCGCLIN_STQ"_s);
     QVERIFY_THROWS_EXCEPTION(DbError, extrai(kMeioDeMarco.date(), kMeioDeMarco.date()));
     QCOMPARE(linhasMapaFranca(), 1);
+}
+
+// Read a row at a time, the map is the one GetRs() gives: the streamed
+// workbook is byte for byte the one built from the RecordSet, and the
+// compact table holds the same values of the same types.
+void tst_Zeradazaru::mapaLidoLinhaALinha()
+{
+    artigo(u"ART1"_s, {{u"CL01"_s, u"Família ç"_s}, {u"CL07"_s, u"2,5"_s}});
+    artigo(u"ART2"_s, {{u"CL08"_s, QVariant(QMetaType(QMetaType::QString))}});
+    for (int n = 1; n <= 40; ++n) {
+        documento(n, kMeioDeMarco.addDays(n % 9), {{u"SINALCT"_s, 1 + n % 2}, {u"TERCEIRO"_s, QString::number(1000 + n % 7)}});
+        for (int l = 1; l <= 3; ++l)
+            linha(n, l, l == 2 ? u"ART2"_s : u"ART1"_s, {{u"QUANT"_s, l + n % 4}, {u"VALOR"_s, n * 1.25 + l}});
+    }
+    const QDate de(2026, 3, 1), ate(2026, 3, 31);
+    const RecordSet rs = extrai(de, ate);
+    QCOMPARE(rs.RecordCount(), 120);
+
+    const QString memoria = m_dir->filePath(u"memoria.xls"_s), fluxo = m_dir->filePath(u"fluxo.xls"_s);
+    XlsWriter emMemoria;
+    preencheFolha(emMemoria, rs);
+    QVERIFY(emMemoria.save(memoria));
+    XlsStreamWriter emFluxo(fluxo);
+    QCOMPARE(Zeradazaru::escreveFolha(*m_db, de, ate, emFluxo), qint64(120));
+    QVERIFY2(emFluxo.commit(), qPrintable(emFluxo.errorString()));
+    QCOMPARE(leBytes(fluxo), leBytes(memoria));
+
+    const std::unique_ptr<TabelaCompacta> tabela = Zeradazaru(m_db.get()).extraiTabela(de, ate);
+    QCOMPARE(tabela->columnNames(), kColunas);
+    QCOMPARE(tabela->rowCount(), rs.RecordCount());
+    for (int r = 0; r < rs.RecordCount(); ++r)
+        for (int c = 0; c < rs.columnCount(); ++c) {
+            const QVariant esperado = rs.value(r, c), obtido = tabela->value(r, c);
+            QVERIFY2(esperado.isNull() ? !obtido.isValid()
+                                       : obtido.metaType() == esperado.metaType() && mesmoValor(obtido, esperado),
+                     qPrintable(u"linha %1, %2: %3 na tabela, %4 no mapa"_s.arg(r).arg(kColunas.at(c), mostra(obtido),
+                                                                                  mostra(esperado))));
+        }
+
+    // An empty period writes nothing.
+    XlsStreamWriter vazio(m_dir->filePath(u"vazio.xls"_s));
+    QCOMPARE(Zeradazaru::escreveFolha(*m_db, QDate(2026, 5, 1), QDate(2026, 5, 31), vazio), qint64(0));
+    QCOMPARE(Zeradazaru::extraiTabela(*m_db, QDate(2026, 5, 1), QDate(2026, 5, 31))->rowCount(), 0);
 }
 
 namespace {

@@ -253,6 +253,67 @@ private slots:
             QCOMPARE(v, expected);
     }
 
+    // percorre() hands over, one row at a time, exactly what query() gives:
+    // the same names, values and types, decimals read from text included.
+    // Stopping early closes the result and leaves the connection usable.
+    void rowsOneAtATime_data() { engines(); }
+    void rowsOneAtATime()
+    {
+        QFETCH(QString, how);
+        Db db;
+        openEngine(db, how, fixture());
+        db.exec(QStringLiteral("CREATE TABLE NUMS (N int, D decimal(19,6), M money, F float, T nvarchar(10))"));
+        const QVariant nulo(QMetaType::fromType<double>());
+        const QList<QVariantList> linhas = {{1, 0.123456, 12.5, 0.1, QStringLiteral("Zé")},
+                                            {2, 2.5, -0.0001, 1e-7, QString()},
+                                            {3, nulo, nulo, nulo, QStringLiteral("x")}};
+        for (const QVariantList &l : linhas)
+            db.exec(QStringLiteral("INSERT INTO NUMS VALUES (?, ?, ?, ?, ?)"), l);
+        const QString sql = QStringLiteral("SELECT D.NNUMDOC, D.NOME, D.DATA, D.TOTAL, N.D, N.M, N.F, N.T"
+                                           " FROM DOCS D LEFT JOIN NUMS N ON N.N = D.NNUMDOC"
+                                           " WHERE D.NNUMDOC >= ? ORDER BY D.NNUMDOC");
+        const auto texto = [](const QVariant &v) -> QString {
+            QString valor = v.toString();
+            if (v.metaType() == QMetaType::fromType<Currency>())
+                valor = v.value<Currency>().toPlainString();
+            else if (v.metaType() == QMetaType::fromType<Decimal>())
+                valor = v.value<Decimal>().toPlainString();
+            return QString::fromLatin1(v.metaType().name()) + (v.isNull() ? QStringLiteral(" NULL ") : QStringLiteral(" "))
+                   + valor;
+        };
+
+        const RecordSet rs = db.query(sql, {1});
+        QCOMPARE(rs.RecordCount(), 4);
+        db.resetStatementCount();
+        int r = 0;
+        QStringList diferencas;
+        const qint64 lidas = db.percorre(sql, {1}, [&](const Db::Linha &l) {
+            if (l.columnNames() != rs.columnNames() || l.columnCount() != rs.columnCount())
+                diferencas << QStringLiteral("colunas");
+            else
+                for (int c = 0; c < l.columnCount(); ++c)
+                    if (texto(l.value(c)) != texto(rs.value(r, c)))
+                        diferencas << QStringLiteral("linha %1 coluna %2: %3 / %4")
+                                          .arg(r).arg(c).arg(texto(l.value(c)), texto(rs.value(r, c)));
+            ++r;
+            return true;
+        });
+        QCOMPARE(diferencas, QStringList());
+        QCOMPARE(lidas, qint64(4));
+        QCOMPARE(r, 4);
+        QCOMPARE(db.statementCount(), qint64(1));
+        // A float column, spelt out as text by ODBC, arrives as a double.
+        QCOMPARE(rs.value(0, 6).typeId(), QMetaType::Double);
+
+        // Stopped after the first row.
+        QCOMPARE(db.percorre(sql, {2}, [](const Db::Linha &l) { return l.value(0).toInt() != 2; }), qint64(1));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DOCS")).toInt(), 4);
+        // Failures are reported as query() reports them.
+        QVERIFY_THROWS_EXCEPTION(DbError, db.percorre(QStringLiteral("SELECT * FROM NAOEXISTE"), {},
+                                                      [](const Db::Linha &) { return true; }));
+        QCOMPARE(db.percorre(sql, {99}, [](const Db::Linha &) { return true; }), qint64(0));
+    }
+
     void sqlServerFunctionsOnSqlite_data()
     {
         QTest::addColumn<QString>("expr");

@@ -20,6 +20,8 @@
 
 #include <freexl.h>
 
+#include <functional>
+
 using namespace zunedi;
 
 namespace {
@@ -287,6 +289,9 @@ private slots:
     void libreOffice();
     void celulasDaBase_data();
     void celulasDaBase();
+    void emFluxoIgualAoDeMemoria_data();
+    void emFluxoIgualAoDeMemoria();
+    void emFluxoFalhas();
 
 private:
     QTemporaryDir m_dir;
@@ -696,6 +701,130 @@ void TstXlsWriter::celulasDaBase()
     QFETCH(QString, texto);
     QFETCH(QVariant, esperado);
     QCOMPARE(valorCelula(QVariant(texto)), esperado);
+}
+
+// One workbook of the table below, given to either writer in the same calls.
+struct CasoLivro {
+    QString folha;
+    QStringList cabecalhos;
+    QList<QPair<int, int>> larguras;
+    int linhas = 0;
+    std::function<QVariantList(int)> linha;
+    std::function<bool(int)> negrito;
+};
+Q_DECLARE_METATYPE(CasoLivro)
+
+template <typename Escritor>
+void preenche(Escritor &w, const CasoLivro &l)
+{
+    if (!l.folha.isEmpty())
+        w.setSheetName(l.folha);
+    w.setColumnHeadings(l.cabecalhos);
+    for (const auto &[coluna, pixeis] : l.larguras)
+        w.setColumnWidth(coluna, pixeis);
+    for (int r = 0; r < l.linhas; ++r)
+        w.addRow(l.linha(r), l.negrito && l.negrito(r) ? XlsWriter::RowStyle::Heading : XlsWriter::RowStyle::Normal);
+}
+
+void TstXlsWriter::emFluxoIgualAoDeMemoria_data()
+{
+    QTest::addColumn<CasoLivro>("livro");
+    QTest::addColumn<int>("folhas");
+    const auto nada = [](int) { return QVariantList(); };
+    QTest::newRow("vazio") << CasoLivro{{}, {}, {}, 0, nada, {}} << 1;
+    QTest::newRow("só cabeçalhos") << CasoLivro{QStringLiteral("Mapa"), {QStringLiteral("A"), QString(), QStringLiteral("Ç €")}, {{0, 90}, {2, 0}}, 0, nada, {}} << 1;
+    // Every kind of cell, rows without cells, bold rows, texts repeated and
+    // long enough to go on in CONTINUE records, widths.
+    const auto mistura = [](int r) -> QVariantList {
+        switch (r % 7) {
+        case 0: return {QStringLiteral("Artigo %1 ç").arg(r % 13), r, r * 0.01, QDate(2026, 1, 1).addDays(r)};
+        case 1: return {QVariant(), 1e300, -2.5e-7, QDateTime(QDate(1899, 12, 31), QTime(10, 0)), true};
+        case 2: return {};
+        case 3: return {QString(3000 + r, QChar(0x20AC + r % 3)), QVariant::fromValue(Currency::fromRaw(-r)), qQNaN()};
+        case 4: return {QString(), QVariant(QMetaType::fromType<double>()), QString(9000, QChar(u'x'))};
+        case 5: return {QStringLiteral("Grupo %1").arg(r)};
+        default: return {QVariant::fromValue(*Decimal::fromString(u"0.001963")), qint64(1) << 40, QDateTime(QDate(2026, 3, 8), QTime(0, 0))};
+        }
+    };
+    QTest::newRow("tipos e textos longos")
+        << CasoLivro{QStringLiteral("Mapa"), {QStringLiteral("Nome"), QStringLiteral("Valor")}, {{1, 120}}, 700, mistura,
+                  [](int r) { return r % 7 == 5; }}
+        << 1;
+    // Past 65,535 rows under the headings: three sheets, the last one short.
+    QTest::newRow("três folhas")
+        << CasoLivro{QStringLiteral("Mapa de vendas de Dezembro de 2026"), {QStringLiteral("Nº"), QStringLiteral("Texto")}, {},
+                  2 * 65535 + 40, [](int r) -> QVariantList { return {r, QStringLiteral("t%1").arg(r % 70000)}; }, {}}
+        << 3;
+    QTest::newRow("65536 sem cabeçalhos")
+        << CasoLivro{{}, {}, {}, 65536, [](int r) -> QVariantList { return {r}; }, {}} << 1;
+}
+
+// The streaming writer gives the in-memory writer's file byte for byte.
+void TstXlsWriter::emFluxoIgualAoDeMemoria()
+{
+    QFETCH(CasoLivro, livro);
+    QFETCH(int, folhas);
+
+    QTemporaryDir dir;
+    const QString memoria = dir.filePath(QStringLiteral("memoria.xls"));
+    const QString fluxo = dir.filePath(QStringLiteral("fluxo.xls"));
+    {
+        XlsWriter w;
+        preenche(w, livro);
+        QCOMPARE(w.sheetCount(), folhas);
+        QVERIFY2(w.save(memoria), qPrintable(w.errorString()));
+    }
+    XlsStreamWriter w(fluxo);
+    preenche(w, livro);
+    QVERIFY(!QFile::exists(fluxo));
+    QVERIFY2(w.commit(), qPrintable(w.errorString()));
+    QCOMPARE(w.sheetCount(), folhas);
+    QCOMPARE(w.rowCount(), qint64(livro.linhas));
+
+    QFile a(memoria), b(fluxo);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray esperado = a.readAll(), obtido = b.readAll();
+    QCOMPARE(obtido.size(), esperado.size());
+    QVERIFY(obtido == esperado);
+    QVERIFY(Livro(fluxo).ok());
+}
+
+// What the streaming writer refuses leaves no file, and an existing one
+// as it was.
+void TstXlsWriter::emFluxoFalhas()
+{
+    QTemporaryDir dir;
+    const QString existente = dir.filePath(QStringLiteral("exp_20261212.xls"));
+    {
+        QFile f(existente);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+    }
+    {
+        XlsStreamWriter w(existente);
+        QVERIFY(w.addRow({1, 2}));
+        QVariantList muitas;
+        for (int c = 0; c <= XlsWriter::MaxColumns; ++c)
+            muitas << c;
+        QVERIFY(!w.addRow(muitas));
+        QVERIFY(!w.addRow({3})); // the error sticks
+        QVERIFY(!w.commit());
+        QVERIFY2(w.errorString().contains(QStringLiteral("256")), qPrintable(w.errorString()));
+    }
+    {
+        XlsStreamWriter w(dir.filePath(QStringLiteral("nao-existe/exp_20261212.xls")));
+        QVERIFY(w.addRow({1, 2}));
+        QVERIFY(!w.commit());
+        QVERIFY2(w.errorString().contains(QStringLiteral("exp_20261212.xls")), qPrintable(w.errorString()));
+    }
+    {
+        XlsStreamWriter w(dir.filePath(QStringLiteral("abandonado.xls")));
+        QVERIFY(w.addRow({1, 2}));
+    }
+    QFile f(existente);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("anterior"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("exp_20261212.xls")});
 }
 
 QTEST_GUILESS_MAIN(TstXlsWriter)
