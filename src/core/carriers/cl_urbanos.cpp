@@ -46,11 +46,13 @@ const QString TabelaLote = QStringLiteral("lote");
 const QStringList ColunasLote = {QStringLiteral("ORDEM"), QStringLiteral("TPDOC"), QStringLiteral("SERIE"),
                                  QStringLiteral("NNUMDOC"), QStringLiteral("ANO")};
 
-// The qualifying lines of a batch's document: an article, a normal line, a quantity.
-const QString LinhasQualificadas = QStringLiteral(
+// The lines of a batch's document, and those that qualify: an article, a
+// normal line, a quantity.
+const QString LinhasDoDocumento = QStringLiteral(
     "DOCGCLIN.TPDOCUM = lote.TPDOC AND DOCGCLIN.SERIE = lote.SERIE AND DOCGCLIN.NNUMDOC = lote.NNUMDOC"
-    " AND DOCGCLIN.ANO = lote.ANO"
-    " AND DOCGCLIN.ARTIGO > '' AND DOCGCLIN.TPLINHA = 1 AND DOCGCLIN.QTDORIG > 0");
+    " AND DOCGCLIN.ANO = lote.ANO");
+const QString Qualificada = QStringLiteral(
+    "DOCGCLIN.ARTIGO > '' AND DOCGCLIN.TPLINHA = 1 AND DOCGCLIN.QTDORIG > 0");
 
 // A total of the qualifying lines of the row's document. Each total is its
 // own subquery on that document alone, so its lines are added up in the
@@ -60,7 +62,8 @@ QString totalDasLinhas(const char *expressao, const char *nome)
 {
     return QStringLiteral(" (SELECT ") + QLatin1StringView(expressao)
            + QStringLiteral(" FROM DOCGCLIN LEFT OUTER JOIN ARTIGOS ON DOCGCLIN.ARTIGO = ARTIGOS.CODIGO WHERE ")
-           + LinhasQualificadas + QStringLiteral(") AS ") + QLatin1StringView(nome);
+           + LinhasDoDocumento + QStringLiteral(" AND ") + Qualificada + QStringLiteral(") AS ")
+           + QLatin1StringView(nome);
 }
 
 // What the header record and the control line need, for every document of
@@ -94,17 +97,18 @@ const QString SqlCabecalhos = QStringLiteral(
     " LEFT OUTER JOIN CODPOST AS CPENT ON MORADAS.CDPOSTAL = CPENT.COD");
 
 // The item and material records of a batch's documents, bar code included:
-// document by document, each in line order.
-const QString SqlLinhas = QStringLiteral(
-    "SELECT lote.ORDEM AS Ordem, DOCGCLIN.ARTIGO AS Artigo, DOCGCLIN.DESCR AS Descricao,"
+// document by document, each in line order (see SqlDialect::selectComMarca
+// for the lines that do not qualify).
+const QString ColunasLinhas = QStringLiteral(
+    "lote.ORDEM AS Ordem, DOCGCLIN.ARTIGO AS Artigo, DOCGCLIN.DESCR AS Descricao,"
     " DOCGCLIN.QTDORIG AS Quantidade, DOCGCLIN.VALORO AS Valor, ARTIGOS.PESO * DOCGCLIN.QTDORIG AS PesoTotal,"
     " ARTIGOS.VOLUME * DOCGCLIN.QTDORIG * 1000 AS Volume, ARTIGOS.PESO AS PesoUnitario,"
     " ARTIGOS.VOLUME AS VolumeUnitario,"
     " (SELECT MIN(CBARRAS.CODIGO) FROM CBARRAS WHERE CBARRAS.ARTIGO = DOCGCLIN.ARTIGO AND CBARRAS.TIPO = 3)"
-    " AS CodigoBarras\n"
-    "FROM lote INNER JOIN DOCGCLIN ON ") + LinhasQualificadas + QStringLiteral("\n"
-    " LEFT OUTER JOIN ARTIGOS ON DOCGCLIN.ARTIGO = ARTIGOS.CODIGO\n"
-    "ORDER BY lote.ORDEM, DOCGCLIN.NUMLINHA");
+    " AS CodigoBarras");
+const QString OrigemLinhas = QStringLiteral("lote INNER JOIN DOCGCLIN ON ") + LinhasDoDocumento
+                             + QStringLiteral(" LEFT OUTER JOIN ARTIGOS ON DOCGCLIN.ARTIGO = ARTIGOS.CODIGO");
+const QString OrdemLinhas = QStringLiteral("lote.ORDEM, DOCGCLIN.NUMLINHA");
 
 // Whether header row `r` names a document with qualifying lines.
 bool temLinhas(const RecordSet &cabecalhos, int r)
@@ -462,11 +466,15 @@ cl_urbanos::Lote cl_urbanos::leLote(const QList<exports::ChaveDocumento> &docume
     if (escritos.isEmpty())
         return lote;
     const int m = int(escritos.size() / ColunasLote.size());
-    lote.linhas = consulta(dialecto.comTabela(TabelaLote, ColunasLote, m) + SqlLinhas, m, escritos);
+    lote.linhas = consulta(dialecto.comTabela(TabelaLote, ColunasLote, m)
+                               + dialecto.selectComMarca(QStringLiteral("Qualificada"), ColunasLinhas, OrigemLinhas,
+                                                         Qualificada, OrdemLinhas),
+                           m, escritos);
     const int ordemLinha = lote.linhas.columnIndex(QStringLiteral("Ordem"));
+    const int qualificada = lote.linhas.columnIndex(QStringLiteral("Qualificada"));
     for (int r = 0; r < lote.linhas.RecordCount(); ++r) {
         const int i = lote.linhas.value(r, ordemLinha).toInt();
-        if (i >= 0 && i < n)
+        if (i >= 0 && i < n && lote.linhas.value(r, qualificada).toInt() == 1)
             lote.linhasDe[i] << r;
     }
     return lote;

@@ -131,8 +131,9 @@ void preencheBase(Db &db)
 }
 
 // Documents enough for several batches: invoices of the day, one in four
-// without lines, lines inserted last first, quantities whose totals are not
-// exact in binary, every other one to the Madrid address.
+// without lines, lines inserted last first, some with a line that does not
+// count, quantities whose totals are not exact in binary, every other one to
+// the Madrid address.
 void muitosDocumentos(Db &db, int n)
 {
     Db::Transaction tx(db);
@@ -153,6 +154,8 @@ void muitosDocumentos(Db &db, int n)
         terc.exec({num, QString(u"Cliente "_s + QString::number(d))});
         for (int l = d % 4; l >= 1; --l)
             lin.exec({num, l, l % 2 ? u"A1"_s : u"A2"_s, 0.1 * l + 0.2 * (d % 3), 0.7 * l});
+        if (d % 3 == 0) // first, a line without quantity
+            lin.exec({num, 0, u"A1"_s, 0, 1});
     }
     tx.commit();
 }
