@@ -159,6 +159,7 @@ int main(int argc, char **argv)
     }
     std::printf("export: Ficheiros_Abrir + SincDoc per listed document + Ficheiros_Fechar, no delivery "
                 "(st/d: statements per document handed over; worst doc: most statements of one SincDoc, the run's BEGIN "
-                "included on its first, a batch's reads on the first of the batch); SincDoc/s: the documents alone, without the per-run fsync and commit\n");
+                "included on its first, a batch's reads on the first of the batch); SincDoc/s: the documents alone, "
+                "without the per-run fsync and commit\n");
     return estado;
 }
