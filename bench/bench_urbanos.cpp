@@ -1,7 +1,8 @@
 // Urbanos and TAS: listing and export of demo days, busiest first, until
 // enough documents have been exported, without the delivery. Per writer:
-// documents handed to SincDoc, statements per document (the export alone and
-// the listing apart), the most statements one document took, and documents
+// documents handed to SincDoc (announced first, as the screens and the
+// command line do), statements per document (the export alone and the
+// listing apart), the most statements one document took, and documents
 // per second for the export. Already exported documents are listed too, so
 // both writers export the same documents.
 // Run: bench_urbanos [--documents N] [--target N].
@@ -74,6 +75,12 @@ Resultado mede(bool tas, Db &db, const QString &cfg, const std::vector<QDate> &d
         db.resetStatementCount();
         t.start();
         bool ok = w->Ficheiros_Abrir();
+        // As the screens and the command line do: the run's documents announced, then read a batch at a time.
+        QList<exports::ChaveDocumento> documentos;
+        for (int i = 0; i < rs.RecordCount(); ++i)
+            documentos << exports::ChaveDocumento{rs.value(i, 6).toInt(), rs.value(i, 0).toString(),
+                                                  rs.value(i, 5).toString(), rs.value(i, 1).toLongLong()};
+        w->anunciaDocumentos(documentos);
         const qint64 antesDocs = t.nsecsElapsed();
         for (int i = 0; ok && i < rs.RecordCount(); ++i) {
             const qint64 antes = db.statementCount();
@@ -152,6 +159,7 @@ int main(int argc, char **argv)
     }
     std::printf("export: Ficheiros_Abrir + SincDoc per listed document + Ficheiros_Fechar, no delivery "
                 "(st/d: statements per document handed over; worst doc: most statements of one SincDoc, the run's BEGIN "
-                "included on its first); SincDoc/s: the documents alone, without the per-run fsync and commit\n");
+                "included on its first, a batch's reads on the first of the batch); SincDoc/s: the documents alone, "
+                "without the per-run fsync and commit\n");
     return estado;
 }

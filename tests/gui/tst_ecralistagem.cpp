@@ -445,7 +445,7 @@ void tst_EcraListagem::colunasDaListagem_data()
     QTest::newRow("8") << 8 << tape << QList<int>{8, 9} << chaveTape;
     QTest::newRow("10") << 10 << tape << QList<int>{8, 9} << chaveTape;
     const QStringList chaveCarf = {u"TipoDoc"_s, u"NumDoc"_s, u"Serie"_s, u"Ano"_s,
-                                   u"Expedicao"_s};
+                                   u"Expedicao"_s, u"Armazem"_s};
     QTest::newRow("6") << 6 << QList<int>{500} << QList<int>{} << chaveCarf;
     QTest::newRow("9") << 9 << QList<int>{500} << QList<int>{} << chaveCarf;
     QTest::newRow("12") << 12 << QList<int>{500} << QList<int>{}

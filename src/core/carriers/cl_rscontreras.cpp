@@ -62,13 +62,13 @@ QStringList cl_rsContreras::colunas()
             QStringLiteral("M"),      QStringLiteral("N"),      QStringLiteral("O"),
             QStringLiteral("P"),      QStringLiteral("Q"),      QStringLiteral("TipoDoc"),
             QStringLiteral("NumDoc"), QStringLiteral("Serie"),  QStringLiteral("Ano"),
-            QStringLiteral("Expedicao")};
+            QStringLiteral("Expedicao"), QStringLiteral("Armazem")};
 }
 
 QStringList cl_rsContreras::colunasEscondidas() const
 {
     return {QStringLiteral("TipoDoc"), QStringLiteral("NumDoc"), QStringLiteral("Serie"),
-            QStringLiteral("Ano"), QStringLiteral("Expedicao")};
+            QStringLiteral("Ano"), QStringLiteral("Expedicao"), QStringLiteral("Armazem")};
 }
 
 QString cl_rsContreras::nomeClasse() const
@@ -115,7 +115,17 @@ RecordSet cl_rsContreras::lista(const QDate &data, bool incluirEnviados)
         " CAST(? AS nvarchar(20)) AS P,\n"
         " CAST(? AS nvarchar(20)) AS Q,\n"
         " DOCGCCAB.TPDOC AS TipoDoc, DOCGCCAB.NNUMDOC AS NumDoc, DOCGCCAB.SERIE AS Serie,"
-        " DOCGCCAB.ANO AS Ano, EXPEDIR.DESCR AS Expedicao\n"
+        " DOCGCCAB.ANO AS Ano, EXPEDIR.DESCR AS Expedicao,\n"
+        // The warehouse of the first article line ('' without one), NULL
+        // when the document has no article line: it picks the file.
+        " (SELECT MIN(COALESCE(U_ZUN_ARTIGOS.ARMAZEM, ''))"
+        " FROM DOCGCLIN LEFT OUTER JOIN U_ZUN_ARTIGOS ON DOCGCLIN.ARTIGO = U_ZUN_ARTIGOS.CODIGO"
+        " WHERE DOCGCLIN.TPDOCUM = DOCGCCAB.TPDOC AND DOCGCLIN.NNUMDOC = DOCGCCAB.NNUMDOC"
+        " AND DOCGCLIN.SERIE = DOCGCCAB.SERIE AND DOCGCLIN.ANO = DOCGCCAB.ANO"
+        " AND DOCGCLIN.NUMLINHA = (SELECT MIN(PRIMEIRA.NUMLINHA) FROM DOCGCLIN AS PRIMEIRA"
+        " WHERE PRIMEIRA.TPDOCUM = DOCGCLIN.TPDOCUM AND PRIMEIRA.NNUMDOC = DOCGCLIN.NNUMDOC"
+        " AND PRIMEIRA.SERIE = DOCGCLIN.SERIE AND PRIMEIRA.ANO = DOCGCLIN.ANO"
+        " AND PRIMEIRA.TPLINHA = 1 AND PRIMEIRA.ARTIGO > '')) AS Armazem\n"
         "FROM DOCGCCAB INNER JOIN EXPEDIR ON DOCGCCAB.EXPEDIR = EXPEDIR.CODIGO\n"
         " INNER JOIN TERCVDI ON DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC = TERCVDI.TPDOC"
         " AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC AND DOCGCCAB.SERIE = TERCVDI.SERIE\n"
@@ -156,7 +166,6 @@ void cl_rsContreras::abreFicheiros(ExecucaoExportacao &run)
     m_armazem1 = cfg.Armazem1.trimmed();
     m_ficheiro1 = m_ficheiro2 = nullptr;
     m_linhas2 = 0;
-    m_armazemDoDocumento.reset();
 
     const QString pasta1 = cfg.Percurso1.trimmed();
     const QString pasta2 = cfg.Percurso2.trimmed();
@@ -176,24 +185,18 @@ void cl_rsContreras::abreFicheiros(ExecucaoExportacao &run)
                          + formatDate(momento(), QStringLiteral("yyyymmddhhMMss")) + QStringLiteral(".txt");
     m_ficheiro1 = &run.abreFicheiro(juntaPasta(pasta1, nome));
     m_ficheiro2 = &run.abreFicheiro(juntaPasta(pasta2, nome));
-
-    m_armazemDoDocumento.emplace(bd->prepare(QStringLiteral(
-        "SELECT COALESCE(U_ZUN_ARTIGOS.ARMAZEM, '') AS Armazem\n"
-        "FROM DOCGCLIN LEFT OUTER JOIN U_ZUN_ARTIGOS ON DOCGCLIN.ARTIGO = U_ZUN_ARTIGOS.CODIGO\n"
-        "WHERE DOCGCLIN.TPDOCUM = ? AND DOCGCLIN.NNUMDOC = ? AND DOCGCLIN.SERIE = ? AND DOCGCLIN.ANO = ?"
-        " AND DOCGCLIN.NUMLINHA = (SELECT MIN(PRIMEIRA.NUMLINHA) FROM DOCGCLIN AS PRIMEIRA"
-        " WHERE PRIMEIRA.TPDOCUM = DOCGCLIN.TPDOCUM AND PRIMEIRA.NNUMDOC = DOCGCLIN.NNUMDOC"
-        " AND PRIMEIRA.SERIE = DOCGCLIN.SERIE AND PRIMEIRA.ANO = DOCGCLIN.ANO"
-        " AND PRIMEIRA.TPLINHA = 1 AND PRIMEIRA.ARTIGO > '')")));
 }
 
-bool cl_rsContreras::DocumentoDoArmazem1(const ChaveDocumento &doc)
+bool cl_rsContreras::DocumentoDoArmazem1(const RecordSet &rs, int row) const
 {
-    const RecordSet rs = m_armazemDoDocumento->query({doc.tipo, doc.numero, doc.serie, doc.ano});
-    if (rs.isEmpty())
+    const int coluna = rs.columnIndex(QStringLiteral("Armazem"));
+    if (coluna < 0)
+        throw std::logic_error("listagem sem a coluna Armazem");
+    const QVariant armazem = rs.value(row, coluna);
+    if (armazem.isNull())
         return false; // no article line: it cannot be told to leave from warehouse 1
-    const QString armazem = sTrataNulos(rs.value(0, 0)).trimmed();
-    return armazem.isEmpty() || armazem == m_armazem1;
+    const QString a = sTrataNulos(armazem).trimmed();
+    return a.isEmpty() || a == m_armazem1;
 }
 
 void cl_rsContreras::exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao &run)
@@ -214,7 +217,7 @@ void cl_rsContreras::exportaLinha(const RecordSet &rs, int row, ExecucaoExportac
         texto("P"), texto("Q"),
     };
     const QString linha = layouts::carf().junta(campos);
-    if (DocumentoDoArmazem1(doc)) {
+    if (DocumentoDoArmazem1(rs, row)) {
         m_ficheiro1->writeLine(linha);
     } else {
         m_ficheiro2->writeLine(linha);
@@ -225,7 +228,6 @@ void cl_rsContreras::exportaLinha(const RecordSet &rs, int row, ExecucaoExportac
 
 void cl_rsContreras::antesDeConcluir(ExecucaoExportacao &run)
 {
-    m_armazemDoDocumento.reset();
     // The first file is kept even when empty; the second only with lines.
     if (m_linhas2 == 0 && m_ficheiro2) {
         run.descarta(*m_ficheiro2);

@@ -38,16 +38,15 @@ protected:
 
 private:
     bool carf() const;
-    /// Whether the document leaves from warehouse 1: its first article line
-    /// has no warehouse or warehouse "Armazem1".
-    bool DocumentoDoArmazem1(const ChaveDocumento &doc);
+    /// Whether the document of listing row `row` leaves from warehouse 1:
+    /// its first article line has no warehouse or warehouse "Armazem1".
+    bool DocumentoDoArmazem1(const RecordSet &rs, int row) const;
 
     // State of one run, set by abreFicheiros.
     QString m_fatura, m_serieFatura1, m_armazem1;
     PartnerFile *m_ficheiro1 = nullptr;
     PartnerFile *m_ficheiro2 = nullptr;
     int m_linhas2 = 0;
-    std::optional<Db::Statement> m_armazemDoDocumento;
 };
 
 } // namespace zunedi::carriers

@@ -59,8 +59,8 @@ QString cl_TAS::avisoEntregaFalhada(const QStringList &ficheiros) const
 
 namespace {
 
-// Urbanos and TAS take their documents one at a time; a run with nothing
-// chosen still writes the files' first and last lines.
+// Urbanos and TAS take their documents one at a time, announced first; a
+// run with nothing chosen still writes the files' first and last lines.
 class DiaUrbanos : public EscritorDiaSobre<cl_urbanos>
 {
 public:
@@ -81,6 +81,13 @@ public:
         m_w->semEnvio = opcoes.semEnvio;
         if (!m_w->Ficheiros_Abrir())
             return false;
+        // Known in advance, the documents are read a batch at a time.
+        QList<exports::ChaveDocumento> documentos;
+        documentos.reserve(linhas.size());
+        for (const int r : linhas)
+            if (const auto k = leChave(rs, r))
+                documentos << *k;
+        m_w->anunciaDocumentos(documentos);
         int atual = 0;
         for (const int r : linhas) {
             progresso(++atual, int(linhas.size()));

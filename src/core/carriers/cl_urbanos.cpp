@@ -13,12 +13,15 @@
 #include "platform/formats.h"
 #include "platform/mensagem.h"
 #include "platform/partnerfile.h"
+#include "platform/sqldialect.h"
 #include "transfer/enviosftp.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 
 namespace zunedi::carriers {
@@ -37,25 +40,53 @@ std::function<void(const QString &)> &abridor()
 
 const QString Transportadora = QStringLiteral("URBANOS");
 
-// The qualifying lines of a document: an article, a normal line, a quantity.
-const QString LinhasQualificadas = QStringLiteral(
-    "DOCGCLIN.TPDOCUM = ? AND DOCGCLIN.SERIE = ? AND DOCGCLIN.NNUMDOC = ? AND DOCGCLIN.ANO = ?"
-    " AND DOCGCLIN.ARTIGO > '' AND DOCGCLIN.TPLINHA = 1 AND DOCGCLIN.QTDORIG > 0");
+// The documents of a batch, as a table the statements join: their order in
+// the batch and their key.
+const QString TabelaLote = QStringLiteral("lote");
+const QStringList ColunasLote = {QStringLiteral("ORDEM"), QStringLiteral("TPDOC"), QStringLiteral("SERIE"),
+                                 QStringLiteral("NNUMDOC"), QStringLiteral("ANO")};
 
-// One statement per document for what the header record and the control line
-// need: header, customer, delivery address and the totals of the qualifying
-// lines (with their count, which decides whether the document is written).
-const QString SqlCabecalho = QStringLiteral(
-    "SELECT DOCGCCAB.MBORI AS TotalValue, DOCGCCAB.DATA AS Data, DOCGCCAB.TERCEIRO AS Terceiro,"
+// The lines of a batch's document, and those that qualify: an article, a
+// normal line, a quantity.
+const QString LinhasDoDocumento = QStringLiteral(
+    "DOCGCLIN.TPDOCUM = lote.TPDOC AND DOCGCLIN.SERIE = lote.SERIE AND DOCGCLIN.NNUMDOC = lote.NNUMDOC"
+    " AND DOCGCLIN.ANO = lote.ANO");
+const QString Qualificada = QStringLiteral(
+    "DOCGCLIN.ARTIGO > '' AND DOCGCLIN.TPLINHA = 1 AND DOCGCLIN.QTDORIG > 0");
+
+// A total of the qualifying lines of the row's document. Each total is its
+// own subquery on that document alone, so its lines are added up in the
+// order a single document's statement adds them (floating-point totals are
+// then the same to the last bit).
+QString totalDasLinhas(const char *expressao, const char *nome)
+{
+    return QStringLiteral(" (SELECT ") + QLatin1StringView(expressao)
+           + QStringLiteral(" FROM DOCGCLIN LEFT OUTER JOIN ARTIGOS ON DOCGCLIN.ARTIGO = ARTIGOS.CODIGO WHERE ")
+           + LinhasDoDocumento + QStringLiteral(" AND ") + Qualificada + QStringLiteral(") AS ")
+           + QLatin1StringView(nome);
+}
+
+// What the header record and the control line need, for every document of
+// a batch found: header, customer, delivery address and the totals of the
+// qualifying lines (with their count, which decides whether the document is
+// written).
+const QString SqlCabecalhos = QStringLiteral(
+    "SELECT lote.ORDEM AS Ordem, DOCGCCAB.MBORI AS TotalValue, DOCGCCAB.DATA AS Data, DOCGCCAB.TERCEIRO AS Terceiro,"
     " TERCVDI.NOME AS Nome, TERCVDI.MORADA AS Morada, TERCVDI.CODPOST AS CodPost,"
     " TERCVDI.LOCALIDA AS Localidade, CODPOST.DESCR AS DescricaoPostal, PAISES.CODINTRA AS Pais,"
     " CLIENTES.NCONTRIB AS Contribuinte, CLIENTES.TELEF AS Telefone, CLIENTES.FAX AS Fax,"
     " CLIENTES.TELEX AS Telemovel, DOCGCCAB.OBSERV AS Observacoes,"
     " MORADAS.DESCR AS EntNome, MORADAS.MORADA AS EntMorada, MORADAS.CDPOSTAL AS EntCodPost,"
     " MORADAS.LOCAL AS EntLocalidade, CPENT.DESCR AS EntDescricaoPostal, PAISENT.CODINTRA AS EntPais,"
-    " MORADAS.TELEF AS EntTelefone, MORADAS.FAX AS EntFax, MORADAS.TELEX AS EntTelemovel,"
-    " T.Peso, T.Volume, T.Pacotes, T.ValorMerc, T.Linhas\n"
-    "FROM DOCGCCAB LEFT OUTER JOIN TERCVDI ON TERCVDI.ANO = DOCGCCAB.ANO AND TERCVDI.SERIE = DOCGCCAB.SERIE"
+    " MORADAS.TELEF AS EntTelefone, MORADAS.FAX AS EntFax, MORADAS.TELEX AS EntTelemovel,")
+    + totalDasLinhas("SUM(ARTIGOS.PESO * DOCGCLIN.QTDORIG)", "Peso") + u','
+    + totalDasLinhas("SUM(ARTIGOS.VOLUME * DOCGCLIN.QTDORIG) * 1000", "Volume") + u','
+    + totalDasLinhas("SUM(DOCGCLIN.QTDORIG)", "Pacotes") + u','
+    + totalDasLinhas("SUM(DOCGCLIN.VALORO)", "ValorMerc") + u','
+    + totalDasLinhas("COUNT(*)", "Linhas") + QStringLiteral("\n"
+    "FROM lote INNER JOIN DOCGCCAB ON DOCGCCAB.TPDOC = lote.TPDOC AND DOCGCCAB.SERIE = lote.SERIE"
+    " AND DOCGCCAB.NNUMDOC = lote.NNUMDOC AND DOCGCCAB.ANO = lote.ANO\n"
+    " LEFT OUTER JOIN TERCVDI ON TERCVDI.ANO = DOCGCCAB.ANO AND TERCVDI.SERIE = DOCGCCAB.SERIE"
     " AND TERCVDI.NUMDOC = DOCGCCAB.NNUMDOC AND TERCVDI.TPDOC = DOCGCCAB.TPDOC\n"
     " LEFT OUTER JOIN CODPOST ON TERCVDI.CODPOST = CODPOST.COD\n"
     " LEFT OUTER JOIN CLIENTES ON CLIENTES.CODIGO = DOCGCCAB.TERCEIRO\n"
@@ -63,24 +94,27 @@ const QString SqlCabecalho = QStringLiteral(
     " LEFT OUTER JOIN MORADAS ON MORADAS.TPTERC = DOCGCCAB.TPTERC AND MORADAS.TERCEIRO = DOCGCCAB.TERCEIRO"
     " AND MORADAS.CDMORADA = DOCGCCAB.ONDEENTR\n"
     " LEFT OUTER JOIN PAISES AS PAISENT ON PAISENT.COD = MORADAS.PAÍS\n"
-    " LEFT OUTER JOIN CODPOST AS CPENT ON MORADAS.CDPOSTAL = CPENT.COD\n"
-    " CROSS JOIN (SELECT SUM(ARTIGOS.PESO * DOCGCLIN.QTDORIG) AS Peso,"
-    " SUM(ARTIGOS.VOLUME * DOCGCLIN.QTDORIG) * 1000 AS Volume, SUM(DOCGCLIN.QTDORIG) AS Pacotes,"
-    " SUM(DOCGCLIN.VALORO) AS ValorMerc, COUNT(*) AS Linhas"
-    " FROM DOCGCLIN LEFT OUTER JOIN ARTIGOS ON DOCGCLIN.ARTIGO = ARTIGOS.CODIGO WHERE ")
-    + LinhasQualificadas + QStringLiteral(") T\n"
-    "WHERE DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ? AND DOCGCCAB.NNUMDOC = ? AND DOCGCCAB.ANO = ?");
+    " LEFT OUTER JOIN CODPOST AS CPENT ON MORADAS.CDPOSTAL = CPENT.COD");
 
-// The item and material records of a document, bar code included.
-const QString SqlLinhas = QStringLiteral(
-    "SELECT DOCGCLIN.ARTIGO AS Artigo, DOCGCLIN.DESCR AS Descricao, DOCGCLIN.QTDORIG AS Quantidade,"
-    " DOCGCLIN.VALORO AS Valor, ARTIGOS.PESO * DOCGCLIN.QTDORIG AS PesoTotal,"
+// The item and material records of a batch's documents, bar code included:
+// document by document, each in line order (see SqlDialect::selectComMarca
+// for the lines that do not qualify).
+const QString ColunasLinhas = QStringLiteral(
+    "lote.ORDEM AS Ordem, DOCGCLIN.ARTIGO AS Artigo, DOCGCLIN.DESCR AS Descricao,"
+    " DOCGCLIN.QTDORIG AS Quantidade, DOCGCLIN.VALORO AS Valor, ARTIGOS.PESO * DOCGCLIN.QTDORIG AS PesoTotal,"
     " ARTIGOS.VOLUME * DOCGCLIN.QTDORIG * 1000 AS Volume, ARTIGOS.PESO AS PesoUnitario,"
     " ARTIGOS.VOLUME AS VolumeUnitario,"
     " (SELECT MIN(CBARRAS.CODIGO) FROM CBARRAS WHERE CBARRAS.ARTIGO = DOCGCLIN.ARTIGO AND CBARRAS.TIPO = 3)"
-    " AS CodigoBarras\n"
-    "FROM DOCGCLIN LEFT OUTER JOIN ARTIGOS ON DOCGCLIN.ARTIGO = ARTIGOS.CODIGO\n"
-    "WHERE ") + LinhasQualificadas + QStringLiteral("\nORDER BY DOCGCLIN.NUMLINHA");
+    " AS CodigoBarras");
+const QString OrigemLinhas = QStringLiteral("lote INNER JOIN DOCGCLIN ON ") + LinhasDoDocumento
+                             + QStringLiteral(" LEFT OUTER JOIN ARTIGOS ON DOCGCLIN.ARTIGO = ARTIGOS.CODIGO");
+const QString OrdemLinhas = QStringLiteral("lote.ORDEM, DOCGCLIN.NUMLINHA");
+
+// Whether header row `r` names a document with qualifying lines.
+bool temLinhas(const RecordSet &cabecalhos, int r)
+{
+    return ValorLongo(cabecalhos.value(r, QStringLiteral("Linhas"))) > Currency();
+}
 
 bool ehNumero(const QVariant &v)
 {
@@ -180,8 +214,19 @@ private:
 
 } // namespace
 
-// The open export: its run (files and stamps), the files and the statements
-// prepared once for all its documents. Statements go before the run.
+// Documents read together: their headers and their item lines, and where
+// each document's rows are.
+struct cl_urbanos::Lote {
+    qsizetype inicio = 0; ///< position of its first document among those announced
+    qsizetype fim = 0;
+    RecordSet cabecalhos;
+    RecordSet linhas;
+    QList<int> cabecalhoDe;     ///< per document: its header row, -1 when it is gone
+    QList<QList<int>> linhasDe; ///< per document: its item rows, in line order
+};
+
+// The open export: its run (files and stamps), the files, the documents
+// announced and the batch read last.
 struct cl_urbanos::Execucao {
     Execucao(Db &db, int tipo) : run(db, tipo) {}
     ExecucaoExportacao run;
@@ -189,8 +234,13 @@ struct cl_urbanos::Execucao {
     PartnerFile *artigos = nullptr;
     PartnerFile *controlo = nullptr;
     QDateTime momento;
-    std::optional<Db::Statement> cabecalho;
-    std::optional<Db::Statement> linhas;
+    QList<exports::ChaveDocumento> anunciados;
+    qsizetype seguinte = 0; ///< the announced document expected next
+    Lote lote;
+    Lote avulso; ///< a document that was not announced, read alone
+    /// The statements of a full batch and of a lone document, prepared once
+    /// (after the run, so they are freed before it).
+    std::map<QString, Db::Statement> preparadas;
 };
 
 cl_urbanos::cl_urbanos(QObject *parent) : QObject(parent) {}
@@ -358,15 +408,97 @@ bool cl_urbanos::Ficheiros_Abrir()
             if (!exec->run.nomeOcupado())
                 break;
         }
-        exec->cabecalho.emplace(bd->prepare(SqlCabecalho));
-        if (ficheirosFixos())
-            exec->linhas.emplace(bd->prepare(SqlLinhas));
         m_exec = std::move(exec);
         return true;
     } catch (const std::exception &e) {
         falha(e, QStringLiteral("Ficheiros_Abrir"));
     }
     return false;
+}
+
+void cl_urbanos::anunciaDocumentos(const QList<exports::ChaveDocumento> &documentos)
+{
+    if (!m_exec)
+        return;
+    m_exec->anunciados = documentos;
+    m_exec->seguinte = 0;
+    m_exec->lote = Lote();
+}
+
+RecordSet cl_urbanos::consulta(const QString &sql, int documentos, const QVariantList &valores)
+{
+    if (documentos != 1 && documentos != SqlDialect::LoteDocumentos)
+        return bd->query(sql, valores);
+    auto it = m_exec->preparadas.find(sql);
+    if (it == m_exec->preparadas.end())
+        it = m_exec->preparadas.emplace(sql, bd->prepare(sql)).first;
+    return it->second.query(valores);
+}
+
+cl_urbanos::Lote cl_urbanos::leLote(const QList<exports::ChaveDocumento> &documentos)
+{
+    Lote lote;
+    const int n = int(documentos.size());
+    lote.cabecalhoDe.fill(-1, n);
+    lote.linhasDe.resize(n);
+    const SqlDialect dialecto(bd->engine());
+    QVariantList chaves;
+    chaves.reserve(n * ColunasLote.size());
+    for (int i = 0; i < n; ++i) {
+        const exports::ChaveDocumento &k = documentos.at(i);
+        chaves << i << k.tipo << k.serie << k.numero << k.ano;
+    }
+    lote.cabecalhos = consulta(dialecto.comTabela(TabelaLote, ColunasLote, n) + SqlCabecalhos, n, chaves);
+    const int ordem = lote.cabecalhos.columnIndex(QStringLiteral("Ordem"));
+    for (int r = 0; r < lote.cabecalhos.RecordCount(); ++r) {
+        const int i = lote.cabecalhos.value(r, ordem).toInt();
+        if (i >= 0 && i < n && lote.cabecalhoDe.at(i) < 0)
+            lote.cabecalhoDe[i] = r;
+    }
+    if (!ficheirosFixos())
+        return lote;
+
+    // Item lines only of the documents that will be written.
+    QVariantList escritos;
+    for (int i = 0; i < n; ++i)
+        if (lote.cabecalhoDe.at(i) >= 0 && temLinhas(lote.cabecalhos, lote.cabecalhoDe.at(i)))
+            escritos << chaves.mid(i * ColunasLote.size(), ColunasLote.size());
+    if (escritos.isEmpty())
+        return lote;
+    const int m = int(escritos.size() / ColunasLote.size());
+    lote.linhas = consulta(dialecto.comTabela(TabelaLote, ColunasLote, m)
+                               + dialecto.selectComMarca(QStringLiteral("Qualificada"), ColunasLinhas, OrigemLinhas,
+                                                         Qualificada, OrdemLinhas),
+                           m, escritos);
+    const int ordemLinha = lote.linhas.columnIndex(QStringLiteral("Ordem"));
+    const int qualificada = lote.linhas.columnIndex(QStringLiteral("Qualificada"));
+    for (int r = 0; r < lote.linhas.RecordCount(); ++r) {
+        const int i = lote.linhas.value(r, ordemLinha).toInt();
+        if (i >= 0 && i < n && lote.linhas.value(r, qualificada).toInt() == 1)
+            lote.linhasDe[i] << r;
+    }
+    return lote;
+}
+
+std::pair<const cl_urbanos::Lote &, int> cl_urbanos::leDocumento(const exports::ChaveDocumento &documento)
+{
+    Execucao &e = *m_exec;
+    qsizetype p = e.seguinte;
+    while (p < e.anunciados.size() && !(e.anunciados.at(p) == documento))
+        ++p;
+    if (p == e.anunciados.size()) {
+        e.avulso = leLote({documento});
+        return {e.avulso, 0};
+    }
+    e.seguinte = p + 1;
+    // The batch read last ends before p (batches only move forward).
+    if (p >= e.lote.fim) {
+        const qsizetype fim = std::min(e.anunciados.size(), p + SqlDialect::LoteDocumentos);
+        e.lote = leLote(e.anunciados.mid(p, fim - p));
+        e.lote.inicio = p;
+        e.lote.fim = fim;
+    }
+    return {e.lote, int(p - e.lote.inicio)};
 }
 
 bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QString &serie, const QString &ano)
@@ -381,12 +513,12 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
         const int an = ano.trimmed().toInt(&okAno);
         if (!okNum || !okAno)
             throw ErroExportacao(QStringLiteral("Documento inválido: %1/%2/%3/%4").arg(tipo, serie, numero, ano));
-        const QVariantList chave{tipo, serie, num, an};
-        const RecordSet cab = m_exec->cabecalho->query(chave + chave);
+        const auto [lote, i] = leDocumento({an, tipo, serie, num});
+        const int linhaCab = lote.cabecalhoDe.at(i);
         // A document without qualifying lines (or gone) is not exported.
-        if (cab.isEmpty() || ValorLongo(cab.value(0, QStringLiteral("Linhas"))) <= Currency())
+        if (linhaCab < 0 || !temLinhas(lote.cabecalhos, linhaCab))
             return true;
-        auto c = [&](const char *coluna) { return cab.value(0, QString::fromLatin1(coluna)); };
+        auto c = [&](const char *coluna) { return lote.cabecalhos.value(linhaCab, QString::fromLatin1(coluna)); };
 
         const QString numeroEntrega = tipo.left(2) + QString::number(num);
         const bool temEntrega = !TextoDeNulo(c("EntMorada")).isEmpty();
@@ -466,10 +598,9 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
         m_exec->controlo->writeLine(layouts::controlo().junta(controlo));
 
         if (ficheirosFixos()) {
-            const RecordSet linhas = m_exec->linhas->query(chave);
             int item = 0;
-            for (int i = 0; i < linhas.RecordCount(); ++i) {
-                auto l = [&](const char *coluna) { return linhas.value(i, QString::fromLatin1(coluna)); };
+            for (const int linha : lote.linhasDe.at(i)) {
+                auto l = [&](const char *coluna) { return lote.linhas.value(linha, QString::fromLatin1(coluna)); };
                 ++m_linhas;
                 ++item;
                 const QVariant artigo = l("Artigo");
@@ -540,8 +671,7 @@ bool cl_urbanos::Ficheiros_Fechar(bool exportou)
             m_exec->entregas->writeLine(fim(urbanos::registoL03(), u"Documentos", m_documentos));
             m_exec->artigos->writeLine(fim(urbanos::registoPC9(), u"Registos", m_linhas));
         }
-        m_exec->cabecalho.reset();
-        m_exec->linhas.reset();
+        m_exec->preparadas.clear();
         m_ficheiros = m_exec->run.conclui();
         m_idExecucao = m_exec->run.id();
         m_exec.reset();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace zunedi {
 class Db;
@@ -63,6 +64,12 @@ public:
     /// Writes one document and stamps it; a document without qualifying lines
     /// writes nothing. Arguments as the listing shows them.
     bool SincDoc(const QString &tipo, const QString &numero, const QString &serie, const QString &ano);
+    /// The documents the open export will be handed, in the order SincDoc
+    /// will get them: they are then read a batch at a time (up to
+    /// SqlDialect::LoteDocumentos to a statement) rather than one by one.
+    /// Optional; a document not announced is read on its own. Call after
+    /// Ficheiros_Abrir.
+    void anunciaDocumentos(const QList<exports::ChaveDocumento> &documentos);
     /// Trailers, files in place with their stamps, then (when `exportou`)
     /// delivery and the control file opened. Answers true when the files were
     /// written, even if their delivery failed (see entregue()).
@@ -111,8 +118,15 @@ protected:
 
 private:
     struct Execucao;
+    struct Lote;
 
     bool leConfiguracao();
+    /// Reads the headers (and, for the fixed-width files, the item lines) of `documentos`.
+    Lote leLote(const QList<exports::ChaveDocumento> &documentos);
+    /// Runs a read of a batch of `documentos` documents.
+    RecordSet consulta(const QString &sql, int documentos, const QVariantList &valores);
+    /// The batch that holds `documento` and its place there, reading it when needed.
+    std::pair<const Lote &, int> leDocumento(const exports::ChaveDocumento &documento);
     void falha(const std::exception &e, const QString &funcao);
     bool entregaEAbre(const QStringList &ficheiros);
 

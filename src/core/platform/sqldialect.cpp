@@ -299,6 +299,19 @@ QString SqlDialect::primeiros(const QString &select, int n) const
                  u"SELECT TOP (%1) "_s.arg(linhas) + select.mid(select.indexOf(u' ') + 1));
 }
 
+QString SqlDialect::selectComMarca(const QString &marca, const QString &colunas, const QString &origem,
+                                   const QString &condicao, const QString &ordem) const
+{
+    // The condition moves from one place to the other: with a value in it the
+    // two forms would take their values in different orders.
+    if (condicao.contains(u'?'))
+        throw std::invalid_argument("selectComMarca: a condition with values");
+    return forma(u"SELECT CASE WHEN "_s + condicao + u" THEN 1 ELSE 0 END AS "_s + marca + u", "_s + colunas
+                     + u" FROM "_s + origem + u" ORDER BY "_s + ordem,
+                 u"SELECT 1 AS "_s + marca + u", "_s + colunas + u" FROM "_s + origem + u" WHERE "_s + condicao
+                     + u" ORDER BY "_s + ordem);
+}
+
 namespace {
 QHash<QString, QString> &formasSqlServer()
 {

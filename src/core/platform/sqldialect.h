@@ -103,6 +103,16 @@ public:
     /// answered as it is.
     static QString emSqlServer(const QString &textoSqlite);
 
+    /// "SELECT marca, colunas FROM origem … ORDER BY ordem" for rows of a
+    /// table joined to a batch (comTabela()), where column `marca` is 1 for
+    /// the rows that meet `condicao`. SQL Server leaves the other rows out;
+    /// SQLite returns them too, marked 0, for the caller to skip: a condition
+    /// on the joined table alone makes its planner scan that whole table
+    /// for a Bloom filter once a batch has a couple of hundred keys.
+    /// `condicao` takes no values (a '?' in it throws std::invalid_argument).
+    QString selectComMarca(const QString &marca, const QString &colunas, const QString &origem,
+                           const QString &condicao, const QString &ordem) const;
+
 private:
     Engine m_engine;
 

@@ -504,19 +504,39 @@ private slots:
         QCOMPARE(k.w->ficheiros(), QStringList());
     }
 
-    // The warehouse look-up is prepared once: a document costs it, its
-    // update and perhaps an insert, however many lines it has.
-    void statementsPerDocument()
+    // The warehouse comes with the listing: a run costs its marks, two
+    // statements per batch of documents, and nothing per document, however
+    // many documents and lines; the documents still reach their files.
+    void statementsPerRun_data()
     {
+        QTest::addColumn<int>("extra"); // documents added to the day, P1 and P2 in turn
+        QTest::newRow("a few documents") << 0;
+        QTest::newRow("more than one batch") << 450;
+    }
+    void statementsPerRun()
+    {
+        QFETCH(int, extra);
         Caso k = novo();
+        {
+            Db::Transaction tx(*k.db);
+            for (int i = 0; i < extra; ++i) {
+                documento(*k.db, "GT", "1", 100 + i, em(Dia, 13, 0), "101");
+                linha(*k.db, "GT", "1", 100 + i, 1, s(i % 2 ? "P2" : "P1"), 1, 2);
+            }
+            tx.commit();
+        }
         RecordSet rs = k.lista();
-        QVERIFY(rs.RecordCount() >= 5);
+        QCOMPARE(rs.RecordCount(), 5 + extra);
         k.db->resetStatementCount();
         QVERIFY(k.exporta(rs));
-        // BEGIN and COMMIT once per run, at most 3 per document.
-        // + 6: the run's journal entry (table check, entry, its number, documents, files, completion).
-        QVERIFY2(k.db->statementCount() <= 2 + 6 + 3 * rs.RecordCount(),
+        // BEGIN and COMMIT; the journal's entry (table check, entry, its
+        // number, files, completion); per 400 documents the UPDATE and the
+        // INSERT of the marks, per 250 the journal's list of documents.
+        const int n = rs.RecordCount();
+        QVERIFY2(k.db->statementCount() <= 2 + 5 + 2 * ((n + 399) / 400) + (n + 249) / 250,
                  qPrintable(QString::number(k.db->statementCount())));
+        QCOMPARE(linhas(k.pasta1 + u'/' + Nome).size(), 2 + extra / 2);
+        QCOMPARE(linhas(k.pasta2 + u'/' + Nome).size(), 3 + extra / 2);
     }
 };
 

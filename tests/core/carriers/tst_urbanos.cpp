@@ -7,6 +7,7 @@
 
 #include "carriers/cl_tas.h"
 #include "carriers/cl_urbanos.h"
+#include "carriers/escritordia.h"
 #include "exports/diario.h"
 #include "config/configuracao.h"
 #include "fixtures/smtpserver.h"
@@ -129,6 +130,36 @@ void preencheBase(Db &db)
     tx.commit();
 }
 
+// Documents enough for several batches: invoices of the day, one in four
+// without lines, lines inserted last first, some with a line that does not
+// count, quantities whose totals are not exact in binary, every other one to
+// the Madrid address.
+void muitosDocumentos(Db &db, int n)
+{
+    Db::Transaction tx(db);
+    Db::Statement cab = db.prepare(
+        u"INSERT INTO DOCGCCAB (TPDOC, SERIE, NNUMDOC, ANO, DATA, AREAG, TPOPER, NATCONTA, SINALCT, NVIAS,"
+        " TERCEIRO, TPTERC, EXPEDIR, MBORI, OBSERV, ONDEENTR)"
+        " VALUES ('FAC', '1', ?, 2026, ?, 4, 2, 1, 1, 0, 'C1', 1, 'URB', ?, ?, ?)"_s);
+    Db::Statement terc = db.prepare(
+        u"INSERT INTO TERCVDI (TPDOC, SERIE, NUMDOC, ANO, NOME, MORADA, CODPOST, LOCALIDA)"
+        " VALUES ('FAC', '1', ?, 2026, ?, 'Rua Nova', '4000-123', 'Porto')"_s);
+    Db::Statement lin = db.prepare(
+        u"INSERT INTO DOCGCLIN (TPDOCUM, SERIE, NNUMDOC, ANO, NUMLINHA, TPLINHA, ARTIGO, DESCR, QTDORIG, VALORO)"
+        " VALUES ('FAC', '1', ?, 2026, ?, 1, ?, 'Artigo', ?, ?)"_s);
+    for (int d = 0; d < n; ++d) {
+        const int num = 1000 + d;
+        cab.exec({num, QDateTime(Dia, QTime(0, 0)), 0.1 * d, QString(u"Doc "_s + QString::number(d)),
+                  d % 2 ? QVariant(u"E1"_s) : QVariant()});
+        terc.exec({num, QString(u"Cliente "_s + QString::number(d))});
+        for (int l = d % 4; l >= 1; --l)
+            lin.exec({num, l, l % 2 ? u"A1"_s : u"A2"_s, 0.1 * l + 0.2 * (d % 3), 0.7 * l});
+        if (d % 3 == 0) // first, a line without quantity
+            lin.exec({num, 0, u"A1"_s, 0, 1});
+    }
+    tx.commit();
+}
+
 config::ConfiguracaoUrbanos configuracao(const QString &campo = u"20"_s)
 {
     config::ConfiguracaoUrbanos c;
@@ -216,6 +247,19 @@ class TestUrbanos : public QObject
                          {tp, num});
     }
     static QStringList ficheiros(const QString &pasta) { return QDir(pasta).entryList(QDir::Files | QDir::Hidden); }
+    static QStringList carimbos(Db &db)
+    {
+        const RecordSet rs = db.query(u"SELECT TIPODOC, SERIE, NDOC, ANO, CL20 FROM CLDOCGC"
+                                      " ORDER BY TIPODOC, SERIE, NDOC, ANO"_s);
+        QStringList out;
+        for (int r = 0; r < rs.RecordCount(); ++r) {
+            QStringList campos;
+            for (int c = 0; c < rs.columnCount(); ++c)
+                campos << rs.value(r, c).toString();
+            out << campos.join(u'/');
+        }
+        return out;
+    }
 
 private slots:
     void initTestCase()
@@ -426,8 +470,8 @@ private slots:
         QCOMPARE(dn.at(dn.size() - 3).mid(13, 6), QByteArray("100000"));
     }
 
-    // Listing plus export cost at most 4 statements per exported document,
-    // whatever the number of lines.
+    // Announced documents are read together: the documents of a run cost
+    // two reads (headers, item lines) whatever their number and lines.
     void instrucoesPorDocumento()
     {
         Caso k = novo();
@@ -435,13 +479,103 @@ private slots:
         RecordSet rs;
         QVERIFY(k.w->ListaDocumentos(Dia, false, rs));
         QVERIFY(k.w->Ficheiros_Abrir());
+        QList<exports::ChaveDocumento> docs;
+        for (int r = 0; r < rs.RecordCount(); ++r)
+            docs << exports::ChaveDocumento{rs.value(r, 6).toInt(), rs.value(r, 0).toString(),
+                                            rs.value(r, 5).toString(), rs.value(r, 1).toLongLong()};
+        k.w->anunciaDocumentos(docs);
         k.db->resetStatementCount();
-        int n = 0;
-        for (int r = 0; r < rs.RecordCount(); ++r, ++n)
+        for (int r = 0; r < rs.RecordCount(); ++r)
             QVERIFY(k.w->SincDoc(rs.value(r, 0).toString(), rs.value(r, 1).toString(), rs.value(r, 5).toString(),
                                  rs.value(r, 6).toString()));
-        QVERIFY2(k.db->statementCount() <= 4 * n, qPrintable(QString::number(k.db->statementCount())));
+        // + 2: the journal check and the run's BEGIN, before the first stamp.
+        QVERIFY2(k.db->statementCount() <= 2 + 2, qPrintable(QString::number(k.db->statementCount())));
         QVERIFY(k.w->Ficheiros_Fechar(true));
+    }
+
+    // More documents than one statement takes, exported as the screens and
+    // the command line export them (announced, read a batch at a time), give
+    // the files and stamps of the same documents handed over one by one.
+    // Called off its announcement (documents skipped, one not announced, one
+    // repeated, one handed over late) the writer still gives the same.
+    void lotesComoUmAUm_data()
+    {
+        QTest::addColumn<bool>("tas");
+        QTest::addColumn<int>("documentos");
+        QTest::addColumn<bool>("desordem");
+        QTest::newRow("Urbanos, three batches") << false << 850 << false;
+        QTest::newRow("TAS, three batches") << true << 850 << false;
+        QTest::newRow("Urbanos, one full batch") << false << 400 - 5 << false;
+        QTest::newRow("Urbanos, off the announcement") << false << 450 << true;
+    }
+    void lotesComoUmAUm()
+    {
+        QFETCH(bool, tas);
+        QFETCH(int, documentos);
+        QFETCH(bool, desordem);
+        Caso umAUm = novo(tas), emLote = novo(tas);
+        for (Caso *k : {&umAUm, &emLote}) {
+            k->w->semEnvio = true;
+            muitosDocumentos(*k->db, documentos);
+        }
+        RecordSet rs;
+        QVERIFY(umAUm.w->ListaDocumentos(Dia, false, rs));
+        QCOMPARE(rs.RecordCount(), documentos + 5);
+        auto sinc = [&](cl_urbanos &w, int r) {
+            return w.SincDoc(rs.value(r, 0).toString(), rs.value(r, 1).toString(), rs.value(r, 5).toString(),
+                             rs.value(r, 6).toString());
+        };
+        QList<int> ordem; // the rows handed over, in turn
+        for (int r = 0; r < rs.RecordCount(); ++r)
+            if (!desordem || r % 7 != 3)
+                ordem << r;
+        if (desordem) {
+            ordem.insert(ordem.size() / 2, 20);
+            ordem << 3;
+        }
+
+        QVERIFY(umAUm.w->Ficheiros_Abrir());
+        for (const int r : std::as_const(ordem))
+            QVERIFY(sinc(*umAUm.w, r));
+        QVERIFY(umAUm.w->Ficheiros_Fechar(true));
+
+        if (desordem) {
+            QVERIFY(emLote.w->Ficheiros_Abrir());
+            QList<exports::ChaveDocumento> anunciados;
+            for (int r = 0; r < rs.RecordCount(); ++r)
+                if (r != 100)
+                    anunciados << exports::ChaveDocumento{rs.value(r, 6).toInt(), rs.value(r, 0).toString(),
+                                                          rs.value(r, 5).toString(), rs.value(r, 1).toLongLong()};
+            emLote.w->anunciaDocumentos(anunciados);
+            for (const int r : std::as_const(ordem))
+                QVERIFY(sinc(*emLote.w, r));
+            QVERIFY(emLote.w->Ficheiros_Fechar(true));
+        } else {
+            const auto dia = carriers::ExportacaoDia::doTipo(tas ? config::TAS : config::Urbanos);
+            dia->liga(*emLote.db, emLote.config);
+            RecordSet listados;
+            QVERIFY(dia->lista(Dia, false, listados));
+            carriers::OpcoesDia opcoes;
+            opcoes.semEnvio = true;
+            emLote.db->resetStatementCount();
+            QVERIFY(dia->exporta(listados, dia->linhasEscolhidas(listados, -1), opcoes));
+            // Per run: BEGIN, COMMIT and the journal's entry (table check,
+            // entry, its number, files, completion); per 400 documents: the
+            // headers, the item lines (Urbanos) and the stamps' UPDATE and
+            // INSERT; per 250: the journal's list of documents.
+            const int n = rs.RecordCount();
+            QVERIFY2(emLote.db->statementCount() <= 2 + 5 + (tas ? 3 : 4) * ((n + 399) / 400) + (n + 249) / 250,
+                     qPrintable(QString::number(emLote.db->statementCount())));
+        }
+
+        const QStringList nomes = ficheiros(umAUm.pasta);
+        QCOMPARE(nomes.size(), tas ? 1 : 3);
+        QCOMPARE(ficheiros(emLote.pasta), nomes);
+        for (const QString &nome : nomes)
+            QVERIFY2(leBytes(emLote.pasta + u'/' + nome) == leBytes(umAUm.pasta + u'/' + nome), qPrintable(nome));
+        // Three of every four new documents have lines and are written.
+        QVERIFY(leBytes(umAUm.pasta + u'/' + nomes.constLast()).count("\r\n") > documentos / 2);
+        QCOMPARE(carimbos(*emLote.db), carimbos(*umAUm.db));
     }
 
     // TAS: the control file alone, one line per document with lines.
