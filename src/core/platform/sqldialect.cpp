@@ -299,6 +299,11 @@ QString SqlDialect::primeiros(const QString &select, int n) const
                  u"SELECT TOP (%1) "_s.arg(linhas) + select.mid(select.indexOf(u' ') + 1));
 }
 
+QString SqlDialect::semIndice(const QString &coluna) const
+{
+    return fragmento(u"+"_s + coluna, coluna);
+}
+
 namespace {
 QHash<QString, QString> &formasSqlServer()
 {

@@ -103,6 +103,12 @@ public:
     /// answered as it is.
     static QString emSqlServer(const QString &textoSqlite);
 
+    /// `coluna` in a condition that must not lead SQLite's planner to that
+    /// column's index (a unary plus there, which keeps the column's
+    /// collation); the column itself on SQL Server, whose optimiser weighs a
+    /// range by its statistics.
+    QString semIndice(const QString &coluna) const;
+
 private:
     Engine m_engine;
 
