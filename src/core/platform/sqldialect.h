@@ -40,21 +40,22 @@ public:
     /// The index that finds a type's highest Torres Tir number.
     static QString indiceTorresTir();
 
-    /// The statement that gives a document its Torres Tir carrier number when
-    /// it has none yet: the highest number of its document type + 1 (1 for
-    /// the first), taken and inserted at once, holding the type's numbers
+    /// The statement that gives each of `documentos` documents that has no
+    /// Torres Tir carrier number yet its number: the highest number of its
+    /// document type + 1, + 2, … (from 1 for the first), in the order of
+    /// their places, taken and inserted at once, holding the types' numbers
     /// locked until the caller's transaction ends, so two exports cannot take
-    /// the same number. Parameters: type, number, series, year, type, then
-    /// type, number, series, year again.
-    QString sqlNumeraTorresTir() const;
+    /// the same number. A key given twice is numbered once, at its first
+    /// place. Parameters: place, type, number, series, year of every
+    /// document in turn.
+    QString sqlNumeraTorresTir(int documentos) const;
 
-    /// Writes into DOCGCCAB.PROCESSO the number sqlNumeraTorresTir() is about
-    /// to create, only when the document has no number yet; run just before
-    /// it in the same transaction (the numbers stay locked in between), so
-    /// neither statement needs to know what the other changed. Parameters:
-    /// type, then type, number, series, year of DOCGCCAB, then the same key
-    /// for the number table.
-    QString sqlProcessoTorresTir() const;
+    /// Writes into DOCGCCAB.PROCESSO the numbers sqlNumeraTorresTir() is
+    /// about to create, only for the documents that have no number yet; run
+    /// just before it with the same values in the same transaction (the
+    /// numbers stay locked in between), so neither statement needs to know
+    /// what the other changed.
+    QString sqlProcessoTorresTir(int documentos) const;
 
     /// The most documents one statement takes: SQL Server binds at most
     /// 2,100 values per statement, and a batch row carries up to five.
