@@ -17,6 +17,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <map>
+
 using namespace Qt::StringLiterals;
 
 namespace zunedi::carriers {
@@ -49,45 +52,67 @@ const QString SqlLista =
     " AND DOCGCCAB.NVIAS > -1 AND DOCGCCAB.DATA >= ? AND DOCGCCAB.DATA < ?"
     " ORDER BY Tipo, Serie, Ano, Numero"_s;
 
-// One query gives both kinds of record of a document: one row per article
-// line, or per serial number of a line that has them. The delivery address
-// (MORADAS) comes along in the same row, so a document costs one query
-// whatever its number of lines.
-QString sqlLinhas(bool transferencia)
+// The documents a batch of SincDoc reads at once: a row of the lines' table
+// carries six values (place, key, transfer flag), so fewer than the five-value
+// batches fit under SQL Server's limit of bound values.
+constexpr int LoteTorresTir = SqlDialect::LoteDocumentos * 5 / 6;
+
+// A delivery note's addressee and a warehouse transfer's: the column, the
+// transfer's value, the delivery note's value.
+struct Destino {
+    const char *coluna, *transferencia, *remessa;
+};
+constexpr Destino Destinos[] = {
+    {"ExpDesDes", "ARMAZENS.NOME", "TERCVDI.NOME"},
+    {"ExpDesDom", "ARMAZENS.MORADA", "TERCVDI.MORADA"},
+    {"ExpDespos", "ARMAZENS.CODPOST", "TERCVDI.CODPOST"},
+    {"ExpDesPob", "ARMAZENS.LOCALIDA", "TERCVDI.LOCALIDA"},
+    {"Pais", "'PT'", "CLIENTES.PAIS"},
+    {"ExpdesTe", "ARMAZENS.TELEFONE", "CLIENTES.TELEF"},
+    {"ExpDesNIF", "''", "CLIENTES.NCONTRIB"},
+    {"TotalDoc", "0", "DOCGCCAB.DOCORI"},
+    {"MeioPagamento", "''", "DOCGCCAB.MODOPGT"},
+};
+
+// One query gives both kinds of record of the documents of a batch (table
+// "k": place O, key, T = 1 for a warehouse transfer): one row per article
+// line, or per serial number of a line that has them, the documents in their
+// places. The delivery address (MORADAS) comes along in the same row, so a
+// batch costs one query whatever its number of lines; the last column is the
+// document's place.
+QString sqlLinhas(const SqlDialect &dialecto, int documentos)
 {
-    const QString destino = transferencia
-        ? u" ARMAZENS.NOME AS ExpDesDes, ARMAZENS.MORADA AS ExpDesDom, ARMAZENS.CODPOST AS ExpDespos,"
-          " ARMAZENS.LOCALIDA AS ExpDesPob, 'PT' AS Pais, ARMAZENS.TELEFONE AS ExpdesTe,"
-          " '' AS ExpDesNIF, 0 AS TotalDoc, '' AS MeioPagamento,"_s
-        : u" TERCVDI.NOME AS ExpDesDes, TERCVDI.MORADA AS ExpDesDom, TERCVDI.CODPOST AS ExpDespos,"
-          " TERCVDI.LOCALIDA AS ExpDesPob, CLIENTES.PAIS AS Pais, CLIENTES.TELEF AS ExpdesTe,"
-          " CLIENTES.NCONTRIB AS ExpDesNIF, DOCGCCAB.DOCORI AS TotalDoc, DOCGCCAB.MODOPGT AS MeioPagamento,"_s;
-    const QString terceiro = transferencia
-        ? u" LEFT OUTER JOIN ARMAZENS ON DOCGCCAB.TERCEIRO = ARMAZENS.CODIGO"_s
-        : u" LEFT OUTER JOIN CLIENTES ON DOCGCCAB.TERCEIRO = CLIENTES.CODIGO"
-          " LEFT OUTER JOIN TERCVDI ON DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC = TERCVDI.TPDOC"
-          " AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC AND DOCGCCAB.SERIE = TERCVDI.SERIE"_s;
-    return u"SELECT DOCGCCAB.PROCESSO AS Processo,"
-           " CONCAT(DOCGCCAB.TPDOC, '/', CAST(DOCGCCAB.NNUMDOC AS nvarchar(6))) AS ExpAlbOrd,"_s
+    static const QStringList colunas{u"O"_s, u"TPDOC"_s, u"NNUMDOC"_s, u"SERIE"_s, u"ANO"_s, u"T"_s};
+    QString destino;
+    for (const Destino &d : Destinos)
+        destino += u" CASE WHEN k.T = 1 THEN %1 ELSE %2 END AS %3,"_s.arg(QLatin1StringView(d.transferencia),
+                                                                          QLatin1StringView(d.remessa),
+                                                                          QLatin1StringView(d.coluna));
+    return dialecto.comTabela(u"k"_s, colunas, documentos)
+           + u"SELECT DOCGCCAB.PROCESSO AS Processo,"
+             " CONCAT(DOCGCCAB.TPDOC, '/', CAST(DOCGCCAB.NNUMDOC AS nvarchar(6))) AS ExpAlbOrd,"_s
            + destino
            + u" DOCGCLIN.ARTIGO AS AlArtCod, DOCGCLIN.QTDORIG AS AlRlmUni, DOCGCCAB.DATA AS ExpDatEtd,"
              " DOCGCCAB.OBSERV AS ExpObs, DOCGCCAB.ONDEENTR AS OndeEntregaMercadoria,"
              " DOCGCCAB.TERCEIRO AS ClienteId, NSERMOVS.NUMSER AS NumeroSerie,"
              " MORADAS.DESCR AS MoradaDescr, MORADAS.MORADA AS MoradaMorada, MORADAS.[LOCAL] AS MoradaLocal,"
-             " MORADAS.CDPOSTAL AS MoradaCdPostal, MORADAS.[PAÍS] AS MoradaPais"
-             " FROM DOCGCCAB INNER JOIN DOCGCLIN ON DOCGCLIN.TPDOCUM = DOCGCCAB.TPDOC"
+             " MORADAS.CDPOSTAL AS MoradaCdPostal, MORADAS.[PAÍS] AS MoradaPais, k.O AS Lugar"
+             " FROM k INNER JOIN DOCGCCAB ON DOCGCCAB.TPDOC = k.TPDOC AND DOCGCCAB.ANO = k.ANO"
+             " AND DOCGCCAB.SERIE = k.SERIE AND DOCGCCAB.NNUMDOC = k.NNUMDOC"
+             " INNER JOIN DOCGCLIN ON DOCGCLIN.TPDOCUM = DOCGCCAB.TPDOC"
              " AND DOCGCLIN.SERIE = DOCGCCAB.SERIE AND DOCGCLIN.NNUMDOC = DOCGCCAB.NNUMDOC"
              " AND DOCGCLIN.ANO = DOCGCCAB.ANO"
              " LEFT OUTER JOIN NSERMOVS ON NSERMOVS.TIPDOC = DOCGCLIN.TPDOCUM AND NSERMOVS.NUMDOC = DOCGCLIN.NNUMDOC"
              " AND NSERMOVS.SERIE = DOCGCLIN.SERIE AND NSERMOVS.LINHA = DOCGCLIN.NUMLINHA"
-             " AND NSERMOVS.ANO = DOCGCLIN.ANO"_s
-           + terceiro
-           + u" LEFT OUTER JOIN MORADAS ON MORADAS.TPTERC = 2 AND MORADAS.TERCEIRO = DOCGCCAB.TERCEIRO"
+             " AND NSERMOVS.ANO = DOCGCLIN.ANO"
+             " LEFT OUTER JOIN ARMAZENS ON k.T = 1 AND DOCGCCAB.TERCEIRO = ARMAZENS.CODIGO"
+             " LEFT OUTER JOIN CLIENTES ON k.T = 0 AND DOCGCCAB.TERCEIRO = CLIENTES.CODIGO"
+             " LEFT OUTER JOIN TERCVDI ON k.T = 0 AND DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC = TERCVDI.TPDOC"
+             " AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC AND DOCGCCAB.SERIE = TERCVDI.SERIE"
+             " LEFT OUTER JOIN MORADAS ON MORADAS.TPTERC = 2 AND MORADAS.TERCEIRO = DOCGCCAB.TERCEIRO"
              " AND MORADAS.CDMORADA = DOCGCCAB.ONDEENTR"
-             " WHERE DOCGCCAB.TPDOC = ? AND DOCGCCAB.ANO = ? AND DOCGCCAB.SERIE = ? AND DOCGCCAB.NNUMDOC = ?"
-             " AND DOCGCLIN.ARTIGO > '' AND DOCGCLIN.TPLINHA = 1"_s
-           + (transferencia ? u" AND DOCGCLIN.MOVSTC = 1"_s : QString())
-           + u" ORDER BY DOCGCLIN.NUMLINHA, NSERMOVS.NUMSER"_s;
+             " WHERE DOCGCLIN.ARTIGO > '' AND DOCGCLIN.TPLINHA = 1 AND (k.T = 0 OR DOCGCLIN.MOVSTC = 1)"
+             " ORDER BY k.O, DOCGCLIN.NUMLINHA, NSERMOVS.NUMSER"_s;
 }
 
 // Asked once per connection: the number table is there (created when the
@@ -158,24 +183,91 @@ std::unique_ptr<JanelaTransferencia> criaTransferenciaSemJanela()
     return std::make_unique<TransferenciaSemJanela>();
 }
 
-// One export: the run (files + transaction) and its prepared statements,
-// which go before the run's transaction does.
+// One export: the run (files + transaction), its prepared statements (which
+// go before the run's transaction does), the documents announced and the
+// batch of them already numbered and read.
 struct ProAlliance::Execucao {
     explicit Execucao(Db &db) : run(db, config::TorresTirProAlliance) {}
     ExecucaoExportacao run;
     PartnerFile *entradas = nullptr;
     PartnerFile *saidas = nullptr;
     QString contribuinte;
-    std::optional<Db::Statement> numera, linhasDocumento, linhasTransferencia, processo;
+
+    struct Documento {
+        QString tipo;
+        qint64 numero = 0;
+        QString serie;
+        int ano = 0;
+        bool transferencia = false;
+        bool operator==(const Documento &) const = default;
+    };
+    QList<Documento> anunciados;
+    qsizetype proximo = 0;                   // the announced document SincDoc expects next
+    qsizetype inicioLote = 0, fimLote = 0;   // announced places numbered and read
+    QList<RecordSet> linhasLote;             // their rows, by place
+
+    // By number of documents.
+    std::map<int, Db::Statement> processo, numera, linhas;
     void libertaInstrucoes()
     {
-        numera.reset();
-        linhasDocumento.reset();
-        linhasTransferencia.reset();
-        processo.reset();
+        processo.clear();
+        numera.clear();
+        linhas.clear();
     }
     ~Execucao() { libertaInstrucoes(); }
+
+    /// Numbers the documents that have none yet (PROCESSO first, then the
+    /// numbers, in the documents' order) and reads their rows: three
+    /// statements, whatever the number of documents. The rows of each, in order.
+    QList<RecordSet> numeraELe(Db &db, const QList<Documento> &documentos);
 };
+
+namespace {
+
+Db::Statement &instrucao(Db &db, std::map<int, Db::Statement> &preparadas, int documentos,
+                         const std::function<QString()> &texto)
+{
+    auto it = preparadas.find(documentos);
+    if (it == preparadas.end())
+        it = preparadas.emplace(documentos, db.prepare(texto())).first;
+    return it->second;
+}
+
+} // namespace
+
+QList<RecordSet> ProAlliance::Execucao::numeraELe(Db &db, const QList<Documento> &documentos)
+{
+    const int n = int(documentos.size());
+    const SqlDialect dialecto(db.engine());
+    QVariantList chaves, comTipo;
+    chaves.reserve(5 * n);
+    comTipo.reserve(6 * n);
+    for (int i = 0; i < n; ++i) {
+        const Documento &d = documentos.at(i);
+        const QVariantList chave{i, d.tipo, d.numero, d.serie, d.ano};
+        chaves << chave;
+        comTipo << chave << (d.transferencia ? 1 : 0);
+    }
+    // PROCESSO first: both statements act only on documents without a
+    // number, and the next numbers stay the same in between.
+    instrucao(db, processo, n, [&] { return dialecto.sqlProcessoTorresTir(n); }).exec(chaves);
+    instrucao(db, numera, n, [&] { return dialecto.sqlNumeraTorresTir(n); }).exec(chaves);
+    const RecordSet rs = instrucao(db, linhas, n, [&] { return sqlLinhas(dialecto, n); }).query(comTipo);
+
+    QList<QVector<QVector<QVariant>>> porLugar(n);
+    const int cLugar = rs.columnCount() - 1;
+    for (int r = 0; r < rs.RecordCount(); ++r) {
+        const int lugar = rs.value(r, cLugar).toInt();
+        if (lugar >= 0 && lugar < n)
+            porLugar[lugar].append(rs.row(r));
+    }
+    const QStringList nomes = rs.columnNames();
+    QList<RecordSet> out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out.append(RecordSet(nomes, std::move(porLugar[i])));
+    return out;
+}
 
 ProAlliance::ProAlliance(QObject *parent) : QObject(parent) {}
 ProAlliance::~ProAlliance() = default;
@@ -300,20 +392,25 @@ bool ProAlliance::SincDoc(const QString &Tipodoc, const QString &NumDoc, const Q
         // NumeraDocumento: the number is taken inside the export's
         // transaction and kept for ever once the export is kept.
         Db &db = m_run->run.transaccao();
-        // PROCESSO first: both statements act only on a document without a
-        // number, and the next number stays the same in between.
-        if (!m_run->numera) {
-            const SqlDialect dialecto(db.engine());
-            m_run->processo.emplace(db.prepare(dialecto.sqlProcessoTorresTir()));
-            m_run->numera.emplace(db.prepare(dialecto.sqlNumeraTorresTir()));
+        Execucao &x = *m_run;
+        const Execucao::Documento doc{Tipodoc, numero, Serie, ano, TransferenciaArmazem};
+        RecordSet rs;
+        if (x.proximo < x.anunciados.size() && x.anunciados.at(x.proximo) == doc) {
+            if (x.proximo >= x.fimLote) {
+                x.inicioLote = x.proximo;
+                x.fimLote = std::min(x.proximo + LoteTorresTir, x.anunciados.size());
+                x.linhasLote = x.numeraELe(db, x.anunciados.mid(x.inicioLote, x.fimLote - x.inicioLote));
+            }
+            rs = std::move(x.linhasLote[x.proximo++ - x.inicioLote]); // each place is handed over once
+        } else {
+            // Documents already numbered would be left without their export.
+            if (x.proximo < x.fimLote)
+                throw ErroExportacao(u"O documento %1/%2/%3/%4 não é o anunciado a seguir."_s.arg(Tipodoc, Serie, NumDoc, Ano));
+            x.anunciados.clear();
+            x.proximo = x.inicioLote = x.fimLote = 0;
+            x.linhasLote.clear();
+            rs = x.numeraELe(db, {doc}).constFirst();
         }
-        m_run->processo->exec({Tipodoc, Tipodoc, numero, Serie, ano, Tipodoc, numero, Serie, ano});
-        m_run->numera->exec({Tipodoc, numero, Serie, ano, Tipodoc, Tipodoc, numero, Serie, ano});
-
-        auto &linhas = TransferenciaArmazem ? m_run->linhasTransferencia : m_run->linhasDocumento;
-        if (!linhas)
-            linhas.emplace(db.prepare(sqlLinhas(TransferenciaArmazem)));
-        RecordSet rs = linhas->query({Tipodoc, ano, Serie, numero});
         if (TransferenciaArmazem) {
             const int nif = rs.columnIndex(u"ExpDesNIF"_s);
             for (int r = 0; r < rs.RecordCount(); ++r)
@@ -327,6 +424,17 @@ bool ProAlliance::SincDoc(const QString &Tipodoc, const QString &NumDoc, const Q
         falha(e, u"SincDoc"_s);
     }
     return false;
+}
+
+void ProAlliance::AnunciaDocumento(const QString &Tipodoc, const QString &NumDoc, const QString &Serie,
+                                   const QString &Ano, bool TransferenciaArmazem)
+{
+    bool okNumero = false, okAno = false;
+    const qint64 numero = NumDoc.trimmed().toLongLong(&okNumero);
+    const int ano = Ano.trimmed().toInt(&okAno);
+    // An invalid document fails in SincDoc, with its own message.
+    if (m_run && okNumero && okAno)
+        m_run->anunciados.append({Tipodoc, numero, Serie, ano, TransferenciaArmazem});
 }
 
 void ProAlliance::AddEntradas(const RecordSet &rs)
@@ -401,6 +509,8 @@ bool ProAlliance::Ficheiros_Fechar(bool PodeEnviar)
         return false;
     }
     try {
+        if (m_run->proximo < m_run->fimLote)
+            throw ErroExportacao(u"Há documentos numerados que não foram exportados: a exportação não foi gravada."_s);
         m_run->libertaInstrucoes();
         m_ficheiros = m_run->run.conclui();
         m_idExecucao = m_run->run.id();
@@ -577,12 +687,20 @@ public:
             m_w->enviar = false;
         if (!m_w->Ficheiros_Abrir(m_dog, m_cple))
             return false;
-        int atual = 0;
-        for (const int r : linhas) {
-            progresso(++atual, int(linhas.size()));
-            const QString tipo = sTrataNulos(rs.value(r, u"Tipo"_s));
-            if (!m_w->SincDoc(tipo, sTrataNulos(rs.value(r, u"Número"_s)), sTrataNulos(rs.value(r, u"Serie"_s)),
-                             sTrataNulos(rs.value(r, u"Ano"_s)), tipo == m_taDoc))
+        struct Documento {
+            QString tipo, numero, serie, ano;
+        };
+        QList<Documento> documentos;
+        for (const int r : linhas)
+            documentos.append({sTrataNulos(rs.value(r, u"Tipo"_s)), sTrataNulos(rs.value(r, u"Número"_s)),
+                               sTrataNulos(rs.value(r, u"Serie"_s)), sTrataNulos(rs.value(r, u"Ano"_s))});
+        for (const Documento &d : std::as_const(documentos))
+            m_w->AnunciaDocumento(d.tipo, d.numero, d.serie, d.ano, d.tipo == m_taDoc);
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            const int r = linhas.at(i);
+            const Documento &d = documentos.at(i);
+            progresso(int(i) + 1, int(linhas.size()));
+            if (!m_w->SincDoc(d.tipo, d.numero, d.serie, d.ano, d.tipo == m_taDoc))
                 return false; // reported by the writer; nothing of the export is kept
             const auto k = chave(rs, r);
             const QString pdf = k ? opcoes.anexos.value(k->texto()) : QString();

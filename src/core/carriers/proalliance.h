@@ -60,8 +60,9 @@ struct MoradaEntrega {
 /// (zun_TorresTirCodigo, copied into DOCGCCAB.PROCESSO), writes the entry
 /// and shipment files and sends them, with the attached PDFs, by FTP.
 ///
-/// One export is `Ficheiros_Abrir`, `SincDoc` per document (with
-/// `AdicionaFicheiro` for its PDF), `Ficheiros_Fechar`. The files and the
+/// One export is `Ficheiros_Abrir`, `AnunciaDocumento` per document,
+/// `SincDoc` per document (with `AdicionaFicheiro` for its PDF),
+/// `Ficheiros_Fechar`. The files and the
 /// numbers are kept together or not at all; the FTP transfer comes after
 /// they are kept, and a failed transfer keeps both so the files can be sent
 /// again.
@@ -91,6 +92,13 @@ public:
     /// Starts an export: opens the entry and shipment files; forgets the
     /// written-record flags and the PDFs of any earlier export.
     bool Ficheiros_Abrir(const QString &Dog, const QString &CPLE);
+    /// Announces a document SincDoc will be given, with the same values.
+    /// After Ficheiros_Abrir, the export's documents announced in the order
+    /// they will be handed over are numbered and read a batch at a time
+    /// (three statements a batch instead of three a document); they must
+    /// then be handed over in that order, every one of them.
+    void AnunciaDocumento(const QString &Tipodoc, const QString &NumDoc, const QString &Serie,
+                          const QString &Ano, bool TransferenciaArmazem);
     /// Numbers the document (when it has no number yet) and writes its
     /// records. A failure abandons the whole export.
     bool SincDoc(const QString &Tipodoc, const QString &NumDoc, const QString &Serie,

@@ -1,6 +1,7 @@
 #include "edi_dovuziraruvorevi.h"
 
 #include "platform/conversions.h"
+#include "platform/db.h"
 #include "layoutedi.h"
 #include "platform/folders.h"
 #include "platform/formats.h"
@@ -79,31 +80,33 @@ enum Col : int {
 // clang-format on
 static_assert(std::size(Itens) == NumColunas);
 
-// The header and its lines, by the document's key. Outer joins: a line
-// without an article, a customer or an article without user fields still
-// gives its row. The user fields are reached through CLIENTES and ARTIGOS, so
-// they count only where those rows exist; a flat chain of joins, because
-// SQLite materialises a parenthesised join on every run. The two line types
-// are bound: 1 and 1, or 1 and 3 where returns are written.
-QString textoConsulta()
+// The headers and their lines, of the documents of table "k"
+// (EscritorDocumento::tabelaDocumentos), each document's lines in their
+// order. Outer joins: a line without an article, a customer or an article
+// without user fields still gives its row. The user fields are reached
+// through CLIENTES and ARTIGOS, so they count only where those rows exist; a
+// flat chain of joins, because SQLite materialises a parenthesised join on
+// every run. The two line types are bound: 1 and 1, or 1 and 3 where returns
+// are written.
+QString consultaDocumentos(const QString &tabela, const QString &documentos)
 {
     QStringList itens;
     for (const Item &i : Itens)
         itens << QString::fromUtf8(i.expressao) + QStringLiteral(" AS ") +
                      QString::fromUtf8(i.alias);
-    return QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")) +
+    return tabela + QStringLiteral("SELECT ") + itens.join(QStringLiteral(", ")) +
+           QStringLiteral(", k.O AS Lugar\nFROM ") + documentos +
            QStringLiteral(
-               "\nFROM DOCGCCAB INNER JOIN DOCGCLIN ON DOCGCCAB.NNUMDOC = DOCGCLIN.NNUMDOC"
+               "\n INNER JOIN DOCGCLIN ON DOCGCCAB.NNUMDOC = DOCGCLIN.NNUMDOC"
                " AND DOCGCCAB.TPDOC = DOCGCLIN.TPDOCUM AND DOCGCCAB.SERIE = DOCGCLIN.SERIE"
                " AND DOCGCCAB.ANO = DOCGCLIN.ANO"
                "\n LEFT OUTER JOIN CLIENTES ON CLIENTES.CODIGO = DOCGCCAB.TERCEIRO"
                "\n LEFT OUTER JOIN CLCLIE ON CLCLIE.CODIGO = CLIENTES.CODIGO"
                "\n LEFT OUTER JOIN ARTIGOS ON ARTIGOS.CODIGO = DOCGCLIN.ARTIGO"
                "\n LEFT OUTER JOIN CLART ON CLART.CODIGO = ARTIGOS.CODIGO"
-               "\nWHERE DOCGCCAB.TPDOC = ? AND DOCGCCAB.NNUMDOC = ? AND DOCGCCAB.SERIE = ?"
-               " AND DOCGCCAB.ANO = ? AND DOCGCCAB.NVIAS > -1"
+               "\nWHERE DOCGCCAB.NVIAS > -1"
                " AND (DOCGCLIN.TPLINHA = ? OR DOCGCLIN.TPLINHA = ?) AND DOCGCLIN.PRUNIT <> 0"
-               "\nORDER BY DOCGCLIN.NUMLINHA");
+               "\nORDER BY k.O, DOCGCLIN.NUMLINHA");
 }
 
 // A value the layout cannot do without is missing or unreadable.
@@ -178,6 +181,16 @@ Edi_DovuziraRuvorevi::Edi_DovuziraRuvorevi(const Variante &variante) : m_variant
 // Out of line: PartnerFile is complete here. Destroying an unconcluded run
 // discards its temporary file and keeps the previous one.
 Edi_DovuziraRuvorevi::~Edi_DovuziraRuvorevi() = default;
+
+QString Edi_DovuziraRuvorevi::textoConsulta(int documentos) const
+{
+    return consultaDocumentos(tabelaDocumentos(documentos), documentosDaTabela());
+}
+
+QVariantList Edi_DovuziraRuvorevi::valoresConsulta() const
+{
+    return {1, m_variante.linhasDevolucao ? 3 : 1};
+}
 
 QString Edi_DovuziraRuvorevi::FormataValor(Currency valor, int largura, int decimais)
 {
@@ -261,13 +274,7 @@ bool Edi_DovuziraRuvorevi::Gera_Ficheiro()
 
     const Variante &var = m_variante;
     try {
-        if (!m_consulta || m_preparadaPara != LigacaoDados) {
-            m_consulta.reset();
-            m_consulta.emplace(LigacaoDados->prepare(textoConsulta()));
-            m_preparadaPara = LigacaoDados;
-        }
-        const RecordSet rs =
-            m_consulta->query({Tipodoc, numero, Serie, ano, 1, var.linhasDevolucao ? 3 : 1});
+        const RecordSet rs = linhasDoDocumento(numero, ano);
         if (rs.isEmpty())
             return true;
 

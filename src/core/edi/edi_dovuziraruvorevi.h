@@ -2,12 +2,10 @@
 
 #include "edi/escritordocumento.h"
 #include "platform/currency.h"
-#include "platform/db.h"
 
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 namespace zunedi {
 class PartnerFile;
@@ -62,13 +60,14 @@ protected:
     };
     explicit Edi_DovuziraRuvorevi(const Variante &variante);
 
+    QString textoConsulta(int documentos) const override;
+    QVariantList valoresConsulta() const override;
+
 private:
     bool abreExecucao();
     QString caminho() const;
 
     Variante m_variante;
-    Db *m_preparadaPara = nullptr;
-    std::optional<Db::Statement> m_consulta;
     std::unique_ptr<PartnerFile> m_ficheiro;
     bool m_emExecucao = false;
     QString m_erroAbertura;

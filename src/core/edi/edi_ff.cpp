@@ -105,14 +105,17 @@ constexpr Coluna Colunas[NumColunas] = {
 };
 // clang-format on
 
-QString textoConsulta()
+// The rows of the documents of table "k" (EscritorDocumento::tabelaDocumentos),
+// each document's lines in their order.
+QString consultaDocumentos(const QString &tabela, const QString &documentos)
 {
     QStringList itens;
     for (const Coluna &c : Colunas)
         itens << QString::fromLatin1(c.expressao) + QStringLiteral(" AS ") + QString::fromLatin1(c.alias);
-    return QStringLiteral("SELECT ") + itens.join(QStringLiteral(",\n "))
+    return tabela + QStringLiteral("SELECT ") + itens.join(QStringLiteral(",\n ")) + QStringLiteral(", k.O AS Lugar")
+           + QStringLiteral("\nFROM ") + documentos
            + QStringLiteral(
-               "\nFROM DOCGCCAB INNER JOIN DOCGCLIN ON DOCGCCAB.NNUMDOC = DOCGCLIN.NNUMDOC"
+               "\n INNER JOIN DOCGCLIN ON DOCGCCAB.NNUMDOC = DOCGCLIN.NNUMDOC"
                " AND DOCGCCAB.TPDOC = DOCGCLIN.TPDOCUM AND DOCGCCAB.SERIE = DOCGCLIN.SERIE"
                " AND DOCGCCAB.ANO = DOCGCLIN.ANO\n"
                " LEFT OUTER JOIN CLDOCGC ON DOCGCCAB.ANO = CLDOCGC.ANO AND DOCGCCAB.TPDOC = CLDOCGC.TIPODOC"
@@ -128,10 +131,8 @@ QString textoConsulta()
                " LEFT OUTER JOIN TpDoc TD ON TD.CODIGO = DOCGCCAB.TPDOC\n"
                " LEFT OUTER JOIN TpDoc TG ON TG.CODIGO = DOCGCLIN.ORDOC AND TG.AREAG = 4 AND TG.TPOPER = 2"
                " AND TG.ENTIDADE = 2 AND TG.NATCONTA = 2 AND TG.SINALCT = 1\n"
-               "WHERE DOCGCCAB.TPDOC = ? AND DOCGCCAB.NNUMDOC = ? AND DOCGCCAB.SERIE = ?"
-               " AND DOCGCCAB.ANO = ? AND DOCGCCAB.NVIAS > -1"
-               " AND DOCGCLIN.TPLINHA = 1 AND DOCGCLIN.PRUNIT <> 0\n"
-               "ORDER BY DOCGCLIN.NUMLINHA");
+               "WHERE DOCGCCAB.NVIAS > -1 AND DOCGCLIN.TPLINHA = 1 AND DOCGCLIN.PRUNIT <> 0\n"
+               "ORDER BY k.O, DOCGCLIN.NUMLINHA");
 }
 
 // A stored date's day, in any form the database keeps it. Only the day is
@@ -340,8 +341,6 @@ QStringList resumoIva(const Linha &l)
 } // namespace
 
 struct EDI_FF::Estado {
-    Db *preparadaEm = nullptr;
-    std::optional<Db::Statement> consulta;
     // The configured EAN, read once per configuration file.
     std::optional<QString> configuracaoLida;
     QString ean;
@@ -350,6 +349,11 @@ struct EDI_FF::Estado {
 EDI_FF::EDI_FF() : d(std::make_unique<Estado>()) {}
 
 EDI_FF::~EDI_FF() = default;
+
+QString EDI_FF::textoConsulta(int documentos) const
+{
+    return consultaDocumentos(tabelaDocumentos(documentos), documentosDaTabela());
+}
 
 bool EDI_FF::Gera_Ficheiro()
 {
@@ -370,17 +374,12 @@ bool EDI_FF::Gera_Ficheiro()
         return falha(QStringLiteral("o número e o ano do documento têm de ser números inteiros"));
 
     try {
-        if (!d->consulta || d->preparadaEm != LigacaoDados) {
-            d->consulta.reset();
-            d->consulta.emplace(LigacaoDados->prepare(textoConsulta()));
-            d->preparadaEm = LigacaoDados;
-        }
         if (d->configuracaoLida != ficheiroConfiguracao) {
             d->ean = config::LeEAN(ficheiroConfiguracao);
             d->configuracaoLida = ficheiroConfiguracao;
         }
 
-        const RecordSet rs = d->consulta->query({Tipodoc, numero, Serie, ano});
+        const RecordSet rs = linhasDoDocumento(numero, ano);
         if (rs.isEmpty())
             return true; // nothing invoiced: no file, as before
 

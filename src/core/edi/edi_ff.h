@@ -13,9 +13,9 @@ namespace zunedi::edi {
 /// "Erro"), with one header record C, one detail record D per invoiced line
 /// and one VAT summary record R per bracket with a positive base.
 ///
-/// Each document costs one database statement: the lines come with their
-/// article, measures, customer, payment term, VAT regime and document type
-/// already joined in, through a statement prepared once per writer. The
+/// The lines come with their article, measures, customer, payment term, VAT
+/// regime and document type already joined in, one statement for a batch of
+/// announced documents (or for a document alone). The
 /// file appears only when the document was written whole; a NULL where a
 /// date, an amount or a measure is needed fails that document alone, naming
 /// the column, and leaves any older file of the same name as it was.
@@ -31,6 +31,9 @@ public:
     /// Waits once for the run's files to reach the disk.
     bool Conclui() override;
     QString nomeClasse() const override { return QStringLiteral("EDI_FF"); }
+
+protected:
+    QString textoConsulta(int documentos) const override;
 
 private:
     struct Estado;

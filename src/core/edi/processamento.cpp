@@ -5,6 +5,7 @@
 #include "exports/diario.h"
 #include "platform/conversions.h"
 #include "platform/db.h"
+#include "platform/sqldialect.h"
 
 #include <exception>
 
@@ -96,9 +97,13 @@ RecordSet ListaClientes(Db &db, const QString &tipo, const QString &serie, int a
 
 RecordSet SeleccionaDocumentos(Db &db, const SeleccaoDocumentos &s)
 {
+    // With days to go by, the date index finds them: SQLite cannot weigh a
+    // customer range (the whole range walks every header through the
+    // customer index), so the customer stays out of its choice then.
+    const QString terceiro = s.porData ? SqlDialect(db.engine()).semIndice(u"TERCEIRO"_s) : u"TERCEIRO"_s;
     QString sql = u"SELECT TPDOC, NNUMDOC, SERIE, ANO, DATA FROM DOCGCCAB"
                   " WHERE TPDOC = ? AND SERIE = ? AND ANO = ?"
-                  " AND TERCEIRO >= ? AND TERCEIRO <= ?"
+                  " AND "_s + terceiro + u" >= ? AND "_s + terceiro + u" <= ?"
                   " AND NVIAS > -1"_s;
     QVariantList p{s.tipo.trimmed(), s.serie.trimmed(), s.ano, s.clienteDe.trimmed(),
                    s.clienteAte.trimmed()};
@@ -204,6 +209,14 @@ ResultadoProcessamento ProcessamentoDocumentos::Processa(int tipoExportacao,
 
     m_inicio = QDateTime::currentDateTime();
     const int total = docs.RecordCount();
+    // The writer reads the documents a batch at a time, with the values it
+    // will be given below.
+    QList<exports::ChaveDocumento> anunciados;
+    anunciados.reserve(total);
+    for (int i = 0; i < total; ++i)
+        anunciados.append({sTrataNulos(docs.value(i, 3)).trimmed().toInt(), sTrataNulos(docs.value(i, 0)),
+                           sTrataNulos(docs.value(i, 2)), sTrataNulos(docs.value(i, 1)).trimmed().toLongLong()});
+    w->AnunciaDocumentos(anunciados);
     for (int i = 0; i < total; ++i) {
         emit Progresso(i + 1, total);
         const QString documento = chaveDocumento(docs, i);

@@ -90,8 +90,9 @@ struct ResultadoProcessamento {
     QString resumoFalhas() const;
 };
 
-/// One run of the processing screen: selects the documents and hands them one
-/// by one to the writer of the export type. A document that fails (the writer
+/// One run of the processing screen: selects the documents, announces them to
+/// the writer of the export type (which reads them a batch at a time) and
+/// hands them over one by one. A document that fails (the writer
 /// says no, or throws) is recorded and the run goes on with the next one; an
 /// error of the run itself ends it. Nothing escapes as an exception.
 class ProcessamentoDocumentos : public QObject

@@ -154,35 +154,53 @@ QString SqlDialect::indiceTorresTir()
     return IndiceTorresTir;
 }
 
-QString SqlDialect::sqlNumeraTorresTir() const
+namespace {
+
+// The documents of a batch "k" that have no Torres Tir number yet, each once,
+// with its number: the highest of its type + its rank among them. The
+// comparisons against the number table are exact, as its key is.
+QString numerosNovosTorresTir(const QString &hint)
 {
-    // SQL Server: UPDLOCK + HOLDLOCK keep the type's range locked until the
+    return u"SELECT n.TPDOC, n.NNUMDOC, n.SERIE, n.ANO,"
+           " (SELECT COALESCE(MAX(t.TorresTirNUM), 0) FROM zun_TorresTirCodigo t"_s + hint
+           + u" WHERE t.TPDOC = n.TPDOC) + ROW_NUMBER() OVER (PARTITION BY n.TPDOC ORDER BY n.O) AS N"
+             " FROM (SELECT k.TPDOC, k.NNUMDOC, k.SERIE, k.ANO, MIN(k.O) AS O FROM k"
+             " WHERE NOT EXISTS (SELECT 1 FROM zun_TorresTirCodigo t"_s + hint
+           + u" WHERE t.TPDOC = k.TPDOC AND t.NNUMDOC = k.NNUMDOC AND t.SERIE = k.SERIE AND t.ANO = k.ANO)"
+             " GROUP BY k.TPDOC, k.NNUMDOC, k.SERIE, k.ANO) n"_s;
+}
+
+const QStringList ColunasTorresTir = {u"O"_s, u"TPDOC"_s, u"NNUMDOC"_s, u"SERIE"_s, u"ANO"_s};
+
+} // namespace
+
+QString SqlDialect::sqlNumeraTorresTir(int documentos) const
+{
+    // SQL Server: UPDLOCK + HOLDLOCK keep the types' ranges locked until the
     // export commits, so a second export waits instead of reading the same
     // maximum. SQLite: the INSERT takes the database's write lock before it
     // reads, which serialises writers the same way.
     const auto texto = [](const QString &hint) -> QString {
         return u"INSERT INTO zun_TorresTirCodigo (TPDOC, NNUMDOC, SERIE, ANO, TorresTirNUM)"
-               " SELECT ?, ?, ?, ?, m.n FROM (SELECT COALESCE(MAX(TorresTirNUM), 0) + 1 AS n"
-               " FROM zun_TorresTirCodigo"_s + hint + u" WHERE TPDOC = ?) m"
-               " WHERE NOT EXISTS (SELECT 1 FROM zun_TorresTirCodigo"_s + hint +
-               u" WHERE TPDOC = ? AND NNUMDOC = ? AND SERIE = ? AND ANO = ?)"_s;
+               " SELECT v.TPDOC, v.NNUMDOC, v.SERIE, v.ANO, v.N FROM ("_s
+               + numerosNovosTorresTir(hint) + u") v"_s;
     };
-    return forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
+    return comTabela(u"k"_s, ColunasTorresTir, documentos)
+           + forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
 }
 
-QString SqlDialect::sqlProcessoTorresTir() const
+QString SqlDialect::sqlProcessoTorresTir(int documentos) const
 {
-    // The number sqlNumeraTorresTir() takes next, under the same locks, and
-    // only for a document that has none: PROCESSO changes when the number is
+    // The numbers sqlNumeraTorresTir() takes next, under the same locks, and
+    // only for documents that have none: PROCESSO changes when the number is
     // created and never again, without asking how many rows anything changed.
     const auto texto = [](const QString &hint) -> QString {
-        return u"UPDATE DOCGCCAB SET PROCESSO = (SELECT CAST(COALESCE(MAX(TorresTirNUM), 0) + 1 AS nvarchar(25))"
-               " FROM zun_TorresTirCodigo"_s + hint + u" WHERE TPDOC = ?)"
-               " WHERE TPDOC = ? AND NNUMDOC = ? AND SERIE = ? AND ANO = ?"
-               " AND NOT EXISTS (SELECT 1 FROM zun_TorresTirCodigo"_s + hint +
-               u" WHERE TPDOC = ? AND NNUMDOC = ? AND SERIE = ? AND ANO = ?)"_s;
+        return u"UPDATE DOCGCCAB SET PROCESSO = CAST(v.N AS nvarchar(25)) FROM ("_s + numerosNovosTorresTir(hint)
+               + u") v WHERE DOCGCCAB.TPDOC = v.TPDOC AND DOCGCCAB.NNUMDOC = v.NNUMDOC"
+                 " AND DOCGCCAB.SERIE = v.SERIE AND DOCGCCAB.ANO = v.ANO"_s;
     };
-    return forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
+    return comTabela(u"k"_s, ColunasTorresTir, documentos)
+           + forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
 }
 
 QString SqlDialect::comTabela(const QString &nome, const QStringList &colunas, int linhas) const
@@ -310,6 +328,11 @@ QString SqlDialect::selectComMarca(const QString &marca, const QString &colunas,
                      + u" FROM "_s + origem + u" ORDER BY "_s + ordem,
                  u"SELECT 1 AS "_s + marca + u", "_s + colunas + u" FROM "_s + origem + u" WHERE "_s + condicao
                      + u" ORDER BY "_s + ordem);
+}
+
+QString SqlDialect::semIndice(const QString &coluna) const
+{
+    return fragmento(u"+"_s + coluna, coluna);
 }
 
 namespace {

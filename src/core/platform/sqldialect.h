@@ -40,21 +40,22 @@ public:
     /// The index that finds a type's highest Torres Tir number.
     static QString indiceTorresTir();
 
-    /// The statement that gives a document its Torres Tir carrier number when
-    /// it has none yet: the highest number of its document type + 1 (1 for
-    /// the first), taken and inserted at once, holding the type's numbers
+    /// The statement that gives each of `documentos` documents that has no
+    /// Torres Tir carrier number yet its number: the highest number of its
+    /// document type + 1, + 2, … (from 1 for the first), in the order of
+    /// their places, taken and inserted at once, holding the types' numbers
     /// locked until the caller's transaction ends, so two exports cannot take
-    /// the same number. Parameters: type, number, series, year, type, then
-    /// type, number, series, year again.
-    QString sqlNumeraTorresTir() const;
+    /// the same number. A key given twice is numbered once, at its first
+    /// place. Parameters: place, type, number, series, year of every
+    /// document in turn.
+    QString sqlNumeraTorresTir(int documentos) const;
 
-    /// Writes into DOCGCCAB.PROCESSO the number sqlNumeraTorresTir() is about
-    /// to create, only when the document has no number yet; run just before
-    /// it in the same transaction (the numbers stay locked in between), so
-    /// neither statement needs to know what the other changed. Parameters:
-    /// type, then type, number, series, year of DOCGCCAB, then the same key
-    /// for the number table.
-    QString sqlProcessoTorresTir() const;
+    /// Writes into DOCGCCAB.PROCESSO the numbers sqlNumeraTorresTir() is
+    /// about to create, only for the documents that have no number yet; run
+    /// just before it with the same values in the same transaction (the
+    /// numbers stay locked in between), so neither statement needs to know
+    /// what the other changed.
+    QString sqlProcessoTorresTir(int documentos) const;
 
     /// The most documents one statement takes: SQL Server binds at most
     /// 2,100 values per statement, and a batch row carries up to five.
@@ -112,6 +113,12 @@ public:
     /// `condicao` takes no values (a '?' in it throws std::invalid_argument).
     QString selectComMarca(const QString &marca, const QString &colunas, const QString &origem,
                            const QString &condicao, const QString &ordem) const;
+
+    /// `coluna` in a condition that must not lead SQLite's planner to that
+    /// column's index (a unary plus there, which keeps the column's
+    /// collation); the column itself on SQL Server, whose optimiser weighs a
+    /// range by its statistics.
+    QString semIndice(const QString &coluna) const;
 
 private:
     Engine m_engine;

@@ -183,24 +183,32 @@ class TestProAlliance : public QObject
     }
 
     // What the screen does on confirmation: every row whose key is in
-    // `escolhidos` ("GR/10"), with its PDF. Answers what Ficheiros_Fechar did.
-    static bool exporta(Caso &k, const QStringList &escolhidos, const QMap<QString, QString> &pdfs = {})
+    // `escolhidos` ("GR/10"), announced first unless `umAUm`, with its PDF.
+    // Answers what Ficheiros_Fechar did.
+    static bool exporta(Caso &k, const QStringList &escolhidos, const QMap<QString, QString> &pdfs = {},
+                        bool umAUm = false)
     {
         if (!k.w->Ficheiros_Abrir(k.dog, k.cple))
             return false;
-        bool podeEnviar = false;
+        struct Documento {
+            QString tipo, numero, serie, ano;
+        };
+        QList<Documento> docs;
         for (int r = 0; r < k.rs.RecordCount(); ++r) {
-            const QString tipo = k.rs.value(r, u"Tipo"_s).toString();
-            const QString chave = tipo + u'/' + k.rs.value(r, u"Número"_s).toString();
-            if (!escolhidos.contains(chave))
-                continue;
-            if (!k.w->SincDoc(tipo, k.rs.value(r, u"Número"_s).toString(), k.rs.value(r, u"Serie"_s).toString(),
-                              k.rs.value(r, u"Ano"_s).toString(), tipo == k.taDoc))
-                return false;
-            k.w->AdicionaFicheiro(pdfs.value(chave));
-            podeEnviar = true;
+            const Documento d{k.rs.value(r, u"Tipo"_s).toString(), k.rs.value(r, u"Número"_s).toString(),
+                              k.rs.value(r, u"Serie"_s).toString(), k.rs.value(r, u"Ano"_s).toString()};
+            if (escolhidos.contains(d.tipo + u'/' + d.numero))
+                docs << d;
         }
-        return k.w->Ficheiros_Fechar(podeEnviar);
+        for (const Documento &d : std::as_const(docs))
+            if (!umAUm)
+                k.w->AnunciaDocumento(d.tipo, d.numero, d.serie, d.ano, d.tipo == k.taDoc);
+        for (const Documento &d : std::as_const(docs)) {
+            if (!k.w->SincDoc(d.tipo, d.numero, d.serie, d.ano, d.tipo == k.taDoc))
+                return false;
+            k.w->AdicionaFicheiro(pdfs.value(d.tipo + u'/' + d.numero));
+        }
+        return k.w->Ficheiros_Fechar(!docs.isEmpty());
     }
 
     static QStringList ficheiros(const QString &pasta) { return QDir(pasta).entryList(QDir::Files | QDir::Hidden); }
@@ -251,9 +259,10 @@ private slots:
         lista(k);
         k.db->resetStatementCount();
         QVERIFY(exporta(k, {u"GR/10"_s, u"GR/11"_s, u"TA/5"_s}));
-        // Per document: number, PROCESSO, lines; plus the run's own few.
-        // + 6: the run's journal entry (table check, entry, its number, documents, files, completion).
-        QVERIFY2(k.db->statementCount() <= 3 * 5 + 6, qPrintable(QString::number(k.db->statementCount())));
+        // For the run: PROCESSO, numbers, lines; the transaction; the
+        // journal entry (table check, entry, its number, documents, files,
+        // completion); the number table and its index, asked once per connection.
+        QVERIFY2(k.db->statementCount() <= 3 + 2 + 6 + 2, qPrintable(QString::number(k.db->statementCount())));
 
         const QString entradas = k.pasta + u"/ediPRT447020261212103000.txt"_s;
         const QString saidas = k.pasta + u"/recolha447020261212103000.txt"_s;
@@ -271,22 +280,30 @@ private slots:
     }
 
     // A document keeps its number; numbers above 999 are written whole.
+    // Announced or handed over one by one, the same.
+    void numeracaoMantidaEInteira_data()
+    {
+        QTest::addColumn<bool>("umAUm");
+        QTest::newRow("anunciados") << false;
+        QTest::newRow("um a um") << true;
+    }
     void numeracaoMantidaEInteira()
     {
+        QFETCH(bool, umAUm);
         Caso k = novo();
         insere(*k.db, u"zun_TorresTirCodigo"_s, {{u"TPDOC"_s, u"GR"_s}, {u"NNUMDOC"_s, 1}, {u"SERIE"_s, u"9"_s},
                                                  {u"ANO"_s, 2020}, {u"TorresTirNUM"_s, 1233}});
         insere(*k.db, u"zun_TorresTirCodigo"_s, {{u"TPDOC"_s, u"TA"_s}, {u"NNUMDOC"_s, 1}, {u"SERIE"_s, u"9"_s},
                                                  {u"ANO"_s, 2020}, {u"TorresTirNUM"_s, 5000}});
         lista(k);
-        QVERIFY(exporta(k, {u"GR/11"_s}));
+        QVERIFY(exporta(k, {u"GR/11"_s}, {}, umAUm));
         QCOMPARE(numeroDe(*k.db, u"GR"_s, 11), u"1234"_s);
         QVERIFY(leBytes(k.w->ficheiros().at(0)).startsWith("1234;ART-2;0.00;1.50;;;50;0;;\r\n"));
 
         // Exported again: same number, PROCESSO left as the operator put it.
         k.db->exec(u"UPDATE DOCGCCAB SET PROCESSO = 'manual' WHERE TPDOC = 'GR' AND NNUMDOC = 11"_s);
         Clock::setFixed(Momento.addSecs(60));
-        QVERIFY(exporta(k, {u"GR/11"_s, u"GR/10"_s}));
+        QVERIFY(exporta(k, {u"GR/11"_s, u"GR/10"_s}, {}, umAUm));
         Clock::setFixed(Momento);
         QCOMPARE(numeroDe(*k.db, u"GR"_s, 11), u"1234"_s);
         QCOMPARE(numeroDe(*k.db, u"GR"_s, 10), u"1235"_s);
@@ -339,21 +356,138 @@ private slots:
         QCOMPARE(m_msg->erros, QStringList{u"Não foram selecionados documentos para exportar !"_s});
     }
 
-    // A failure half-way keeps no file and no number.
+    // A failure half-way keeps no file and no number: a statement that
+    // fails, or announced documents, numbered with their batch, that are
+    // not all handed over.
+    void falhaNaoGuardaNada_data()
+    {
+        QTest::addColumn<bool>("anunciados");
+        QTest::addColumn<QString>("funcao");
+        QTest::newRow("consulta falha") << false << u"SincDoc"_s;
+        QTest::newRow("anunciado sem exportar") << true << u"Ficheiros_Fechar"_s;
+    }
     void falhaNaoGuardaNada()
     {
+        QFETCH(bool, anunciados);
+        QFETCH(QString, funcao);
         Caso k = novo();
         lista(k);
         QVERIFY(k.w->Ficheiros_Abrir(k.dog, k.cple));
+        if (anunciados) {
+            k.w->AnunciaDocumento(u"GR"_s, u"10"_s, u"1"_s, u"2026"_s, false);
+            k.w->AnunciaDocumento(u"TA"_s, u"5"_s, u"1"_s, u"2026"_s, true);
+        }
         QVERIFY(k.w->SincDoc(u"GR"_s, u"10"_s, u"1"_s, u"2026"_s, false));
-        k.db->exec(u"ALTER TABLE ARMAZENS RENAME TO ARMAZENS_X"_s); // the transfer's query now fails
-        QVERIFY(!k.w->SincDoc(u"TA"_s, u"5"_s, u"1"_s, u"2026"_s, true));
+        if (!anunciados) {
+            k.db->exec(u"ALTER TABLE ARMAZENS RENAME TO ARMAZENS_X"_s); // the transfer's query now fails
+            QVERIFY(!k.w->SincDoc(u"TA"_s, u"5"_s, u"1"_s, u"2026"_s, true));
+        }
         QVERIFY(!k.w->Ficheiros_Fechar(true));
         QCOMPARE(m_msg->erros.size(), 1);
-        QVERIFY(m_msg->erros.first().contains(u"Na função SincDoc do ProAlliance"_s));
+        QVERIFY2(m_msg->erros.first().contains(u"Na função %1 do ProAlliance"_s.arg(funcao)),
+                 qPrintable(m_msg->erros.first()));
         QCOMPARE(ficheiros(k.pasta), QStringList());
         QCOMPARE(k.db->scalar(u"SELECT COUNT(*) FROM zun_TorresTirCodigo"_s).toInt(), 0);
         QCOMPARE(processoDe(*k.db, u"GR"_s, 10), QString());
+    }
+
+    // More documents than one batch, ticked out of the listing's order, some
+    // already numbered (one with PROCESSO changed by hand), transfers among
+    // the delivery notes: announced, the export numbers and reads them a
+    // batch at a time (three statements a batch) and gives the same files,
+    // numbers and PROCESSO as the documents handed over one by one.
+    void lotesComoUmAUm()
+    {
+        const auto preenche = [](Db &db) {
+            Db::Transaction t(db);
+            for (int n = 1000; n < 1403; ++n) {
+                const bool espanhol = n % 2;
+                insereDocumento(db, u"GR"_s, u"1"_s, n, 2026, em(9),
+                                {{u"TERCEIRO"_s, espanhol ? u"C2"_s : u"C1"_s}, {u"EXPEDIR"_s, u"TT"_s},
+                                 {u"MODOPGT"_s, n % 3 ? u"CR"_s : u"TR"_s}, {u"DOCORI"_s, n},
+                                 {u"ONDEENTR"_s, espanhol && n % 5 == 0 ? QVariant(u"M1"_s) : QVariant()}});
+                insereTerceiro(db, u"GR"_s, u"1"_s, n, 2026, {{u"NOME"_s, u"Cliente %1"_s.arg(n)}});
+                linha(db, u"GR"_s, n, 1, u"ART-1"_s, n % 5 + 1);
+                if (n % 3 == 0) {
+                    linha(db, u"GR"_s, n, 2, u"ART-SERIE"_s, 2);
+                    serie(db, u"GR"_s, n, 2, u"SN-%1-B"_s.arg(n));
+                    serie(db, u"GR"_s, n, 2, u"SN-%1-A"_s.arg(n));
+                }
+                if (n % 4 == 0)
+                    linha(db, u"GR"_s, n, 3, QString(), 0, {{u"TPLINHA"_s, 2}});
+            }
+            for (int n = 20; n < 30; ++n) {
+                insereDocumento(db, u"TA"_s, u"1"_s, n, 2026, em(10), {{u"TERCEIRO"_s, u"A1"_s}});
+                linha(db, u"TA"_s, n, 1, u"ART-3"_s, n, {{u"MOVSTC"_s, 1}});
+                linha(db, u"TA"_s, n, 2, u"ART-4"_s, 1, {{u"MOVSTC"_s, 0}});
+            }
+            for (const auto &[tp, num, serie, numero] : {std::tuple{u"GR"_s, 1100, u"1"_s, 50},
+                                                        std::tuple{u"GR"_s, 1, u"9"_s, 70},
+                                                        std::tuple{u"TA"_s, 25, u"1"_s, 3}})
+                insere(db, u"zun_TorresTirCodigo"_s, {{u"TPDOC"_s, tp}, {u"NNUMDOC"_s, num}, {u"SERIE"_s, serie},
+                                                      {u"ANO"_s, 2026}, {u"TorresTirNUM"_s, numero}});
+            db.exec(u"UPDATE DOCGCCAB SET PROCESSO = 'manual' WHERE TPDOC = 'GR' AND NNUMDOC = 1100"_s);
+            t.commit();
+        };
+        QList<std::pair<QString, int>> docs;
+        for (int n = 1000; n < 1403; ++n)
+            docs.append({u"GR"_s, n});
+        for (int n = 20; n < 30; ++n)
+            docs.append({u"TA"_s, n});
+        QList<std::pair<QString, int>> ordem; // every document once, out of order
+        for (int i = 0; i < docs.size(); ++i)
+            ordem.append(docs.at((i * 37) % docs.size()));
+
+        const auto exportacao = [&](Caso &k, bool anunciados) {
+            QVERIFY(k.w->Ficheiros_Abrir(u"PRT"_s, u"4470"_s));
+            for (const auto &[tp, n] : std::as_const(ordem))
+                if (anunciados)
+                    k.w->AnunciaDocumento(tp, QString::number(n), u"1"_s, u"2026"_s, tp == u"TA"_s);
+            for (const auto &[tp, n] : std::as_const(ordem))
+                QVERIFY(k.w->SincDoc(tp, QString::number(n), u"1"_s, u"2026"_s, tp == u"TA"_s));
+            QVERIFY2(k.w->Ficheiros_Fechar(true), qPrintable(m_msg->erros.join(u'\n')));
+        };
+        const auto estado = [](Db &db) {
+            QStringList out;
+            for (const QString &sql : {u"SELECT TPDOC, NNUMDOC, SERIE, ANO, TorresTirNUM FROM zun_TorresTirCodigo"
+                                       " ORDER BY TPDOC, SERIE, ANO, NNUMDOC"_s,
+                                       u"SELECT TPDOC, NNUMDOC, PROCESSO FROM DOCGCCAB ORDER BY TPDOC, NNUMDOC"_s}) {
+                const RecordSet rs = db.query(sql);
+                for (int r = 0; r < rs.RecordCount(); ++r) {
+                    QStringList c;
+                    for (int i = 0; i < rs.columnCount(); ++i)
+                        c << sTrataNulos(rs.value(r, i));
+                    out << c.join(u'|');
+                }
+            }
+            return out;
+        };
+
+        Caso lotes = novo();
+        preenche(*lotes.db);
+        QList<Db::Instrucao> enviadas;
+        lotes.db->registaInstrucoes(&enviadas);
+        exportacao(lotes, true);
+        lotes.db->registaInstrucoes(nullptr);
+        const auto emLote = std::count_if(enviadas.cbegin(), enviadas.cend(), [](const Db::Instrucao &i) {
+            return i.texto.startsWith(u"WITH k "_s);
+        });
+        QCOMPARE(emLote, 2 * 3);
+
+        Caso umAUm = novo();
+        preenche(*umAUm.db);
+        exportacao(umAUm, false);
+
+        QCOMPARE(lotes.w->ficheiros().size(), 2);
+        for (int f = 0; f < 2; ++f)
+            QVERIFY(leBytes(lotes.w->ficheiros().at(f)) == leBytes(umAUm.w->ficheiros().at(f)));
+        QCOMPARE(estado(*lotes.db), estado(*umAUm.db));
+        // The first document ticked that had no number takes the type's next.
+        QCOMPARE(ordem.constFirst(), (std::pair{u"GR"_s, 1000}));
+        QCOMPARE(numeroDe(*lotes.db, u"GR"_s, 1000), u"71"_s);
+        QCOMPARE(processoDe(*lotes.db, u"GR"_s, 1100), u"manual"_s);
+        QCOMPARE(numeroDe(*lotes.db, u"GR"_s, 1100), u"50"_s);
+        QCOMPARE(m_msg->erros, QStringList());
     }
 
     // Two exports on two connections numbering documents of the same type
@@ -380,6 +514,10 @@ private slots:
             w.ficheiroConfiguracao = cfg;
             w.enviar = false;
             *ok = w.Ficheiros_Abrir(u"PRT"_s, u"4470"_s);
+            // One export announces its documents (numbered at once), the
+            // other hands them over one by one.
+            for (int n = primeiro; primeiro % 2 == 0 && n < primeiro + 10; n += 2)
+                w.AnunciaDocumento(u"GR"_s, QString::number(n), u"1"_s, u"2026"_s, false);
             for (int n = primeiro; *ok && n < primeiro + 10; n += 2)
                 *ok = w.SincDoc(u"GR"_s, QString::number(n), u"1"_s, u"2026"_s, false);
             *ok = *ok && w.Ficheiros_Fechar(true);

@@ -183,12 +183,17 @@ class TestDovuzira : public QObject
         return k;
     }
 
-    // One run as the processing screen drives it; every document must succeed.
+    // One run as the processing screen drives it, its documents announced;
+    // every document must succeed.
     static void corre(EscritorDocumento &w, Caso &k, const QList<Chave> &docs, bool concluir = true)
     {
         w.LigacaoDados = k.db.get();
         w.Ficheiros_Destino = k.pasta;
         QVERIFY2(w.LimpaFicheiro(), qPrintable(w.errorString()));
+        QList<exports::ChaveDocumento> anunciados;
+        for (const Chave &c : docs)
+            anunciados.append({Ano, c.tp, S1, c.num});
+        w.AnunciaDocumentos(anunciados);
         for (const Chave &c : docs) {
             w.Tipodoc = c.tp;
             w.Serie = S1;
@@ -330,7 +335,7 @@ private slots:
     }
 
     // Nine documents give one file, each header followed by its own lines, in
-    // one statement per document; the next run replaces the file only when it
+    // one statement for the run; the next run replaces the file only when it
     // concludes, and a run without documents leaves an empty file.
     void runs()
     {
@@ -347,7 +352,7 @@ private slots:
             edi::Edi_DovuziraRuvorevi w;
             corre(w, k, nove);
         }
-        QVERIFY(k.db->statementCount() - antes <= 2 * 9);
+        QCOMPARE(k.db->statementCount() - antes, 1);
 
         const QStringList r = registos(k.ficheiro());
         int i = 0;

@@ -1,7 +1,7 @@
 // The EDI invoice file against a small hand-made Sage database: the C, D and R
 // records (reference files, byte for byte), the document classification and
-// file name, documents that must leave no file behind, and the statement
-// budget per document.
+// file name, documents that must leave no file behind, and the statements of
+// a run.
 //
 // The system locale is pinned to pt_PT (decimal comma) unless
 // ZUNEDI_TESTE_LOCALE names another; CTest also runs the invoice under C.
@@ -348,23 +348,34 @@ private slots:
         QCOMPARE(w.ficheiros(), QStringList());
     }
 
-    // One statement per document, whatever its lines and lookups; the writer
-    // comes from the export type's factory, as the processing run makes it.
-    void oneStatementPerDocument()
+    // Announced documents cost one statement for the run, whatever their
+    // lines and lookups, and each gets its own rows: the reference files,
+    // and nothing for a document without invoiced lines. The writer comes
+    // from the export type's factory, as the processing run makes it.
+    void oneStatementPerRun()
     {
+        const QChar ponto = QLocale::system().decimalPoint().at(0);
         Caso k = novo();
+        k.db->exec(s("UPDATE DOCGCCAB SET NVIAS = -1 WHERE NNUMDOC = 5"));
         const std::unique_ptr<edi::EscritorDocumento> w = edi::criaEscritorDocumento(0);
         QVERIFY(w);
         QCOMPARE(w->nomeClasse(), s("EDI_FF"));
         auto &ff = static_cast<EDI_FF &>(*w);
-        const std::pair<const char *, int> docs[] = {{"FAC", 1234}, {"NC", 5}, {"GR", 123456789}};
+        const std::pair<const char *, int> docs[] = {{"GR", 123456789}, {"NC", 5}, {"FAC", 1234}};
+        QList<exports::ChaveDocumento> anunciados;
+        for (const auto &[tp, num] : docs)
+            anunciados.append({2026, s(tp), s("1"), num});
+        ff.AnunciaDocumentos(anunciados);
         k.db->resetStatementCount();
         for (const auto &[tp, num] : docs) {
             aponta(ff, k, s(tp), num);
             QVERIFY2(ff.Gera_Ficheiro(), qPrintable(ff.errorString()));
         }
-        QCOMPARE(w->ficheiros().size(), 3);
-        QVERIFY2(k.db->statementCount() <= 2 * 3, qPrintable(QString::number(k.db->statementCount())));
+        QCOMPARE(k.db->statementCount(), 1);
+        QCOMPARE(ficheiros(k.pasta), (QStringList{s("DES23456789.txt"), s("INV00001234.txt")}));
+        for (const char *f : {"DES23456789", "INV00001234"})
+            ZUNEDI_COMPARE_REFERENCE(leBytes(k.pasta + u'/' + s(f) + s(".txt")),
+                                     s("edi_ff/") + s(f) + (ponto == u',' ? s("") : s("-ponto")) + s(".txt"));
     }
 };
 

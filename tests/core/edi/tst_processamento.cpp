@@ -3,8 +3,11 @@
 // which documents a selection takes, and a run that meets failing documents.
 
 #include "config/configuracao.h"
+#include "edi/escritordocumento.h"
 #include "edi/processamento.h"
+#include "platform/sqldialect.h"
 #include "support/basedadosteste.h"
+#include "support/ficheirosreferencia.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -117,6 +120,7 @@ class TestProcessamento : public QObject
     Db m_db;
     QString m_config;
     QString m_saida;
+    std::unique_ptr<QTemporaryDir> m_demo; // a demo company, made once when a test needs it
 
 private slots:
     void initTestCase()
@@ -235,6 +239,9 @@ private slots:
             << u"C0"_s << u"C9"_s << false << true << d5 << d10 << QList<qint64>{2, 3};
         QTest::newRow("um só dia")
             << u"C0"_s << u"C9"_s << false << true << d11 << d11 << QList<qint64>{4};
+        // Customer codes compare as the column does, date index or not.
+        QTest::newRow("clientes noutra caixa, por datas")
+            << u"c2"_s << u"c3"_s << false << true << d5 << d11 << QList<qint64>{2, 3, 4};
         QTest::newRow("tudo junto")
             << u"C3"_s << u"C9"_s << true << true << d5 << d11 << QList<qint64>{3};
         QTest::newRow("nada") << u"D"_s << u"E"_s << false << false << d5 << d10 << QList<qint64>{};
@@ -261,6 +268,141 @@ private slots:
         QCOMPARE(numeros(rs), esperados);
         if (!rs.isEmpty())
             QCOMPARE(edi::chaveDocumento(rs, 0), u"FAC/1/%1/2026"_s.arg(esperados.first()));
+    }
+
+    // Selecting by days goes through the date index whatever the customer
+    // range: SQLite cannot tell a range that takes every customer from one
+    // that takes a few, and the whole range through the customer index
+    // walks every header of the company. A small demo company with the
+    // statistics of one of 100,000 documents, where SQLite left alone
+    // prefers the customer index.
+    void seleccaoPorDiasNoIndiceDasDatas_data()
+    {
+        QTest::addColumn<QString>("clienteDe");
+        QTest::addColumn<QString>("clienteAte");
+        QTest::newRow("todos os clientes") << u"0"_s << u"ZZZZ"_s;
+        QTest::newRow("um cliente") << u"1001"_s << u"1001"_s;
+    }
+    void seleccaoPorDiasNoIndiceDasDatas()
+    {
+        QFETCH(QString, clienteDe);
+        QFETCH(QString, clienteAte);
+        if (!m_demo) {
+            m_demo = std::make_unique<QTemporaryDir>();
+            demo::Options o;
+            o.documents = 300;
+            o.date = QDate(2026, 12, 12);
+            demo::createDemo(m_demo->path(), o);
+            Db db;
+            db.openSqlite(m_demo->filePath(u"demo.db"_s));
+            for (const auto &[indice, estatistica] : {std::pair{u"IX_DOCGCCAB_TERCEIRO"_s, u"100000 25"_s},
+                                                      std::pair{u"IX_DOCGCCAB_DATA"_s, u"100000 43"_s},
+                                                      std::pair{u"sqlite_autoindex_DOCGCCAB_1"_s,
+                                                                u"100000 14286 10000 1 1"_s}})
+                db.exec(u"UPDATE sqlite_stat1 SET stat = ? WHERE idx = ?"_s, {estatistica, indice});
+        }
+        Db db; // reads the statistics as it opens
+        db.openSqlite(m_demo->filePath(u"demo.db"_s));
+        edi::SeleccaoDocumentos s = facturas();
+        s.clienteDe = clienteDe;
+        s.clienteAte = clienteAte;
+        s.porData = true;
+        s.dataDe = s.dataAte = QDate(2026, 12, 12);
+        QList<Db::Instrucao> enviadas;
+        db.registaInstrucoes(&enviadas);
+        const RecordSet escolhidos = edi::SeleccionaDocumentos(db, s);
+        db.registaInstrucoes(nullptr);
+        QCOMPARE(enviadas.size(), 1);
+        QVERIFY(escolhidos.RecordCount() > 0);
+        const RecordSet plano =
+            db.query(u"EXPLAIN QUERY PLAN "_s + enviadas.constFirst().texto,
+                     {s.tipo, s.serie, s.ano, s.clienteDe, s.clienteAte, s.dataDe, s.dataAte.addDays(1)});
+        QStringList passos;
+        for (int r = 0; r < plano.RecordCount(); ++r)
+            passos << plano.value(r, u"detail"_s).toString();
+        QVERIFY2(passos.join(u'\n').contains(u"USING INDEX IX_DOCGCCAB_DATA"_s), qPrintable(passos.join(u'\n')));
+        // The same documents as a plain reading of the conditions.
+        const RecordSet esperados = db.query(
+            u"SELECT TPDOC, NNUMDOC, SERIE, ANO, DATA FROM DOCGCCAB NOT INDEXED WHERE TPDOC = ? AND SERIE = ?"
+            " AND ANO = ? AND TERCEIRO >= ? AND TERCEIRO <= ? AND NVIAS > -1 AND DATA >= ? AND DATA < ?"
+            " ORDER BY TPDOC, SERIE, ANO, NNUMDOC"_s,
+            {s.tipo, s.serie, s.ano, s.clienteDe, s.clienteAte, s.dataDe, s.dataAte.addDays(1)});
+        QCOMPARE(numeros(escolhidos), numeros(esperados));
+    }
+
+    // More documents than one statement reads: the run reads them a batch
+    // at a time (two statements for 403 documents) and writes the same files,
+    // byte for byte, as the writer given them one by one without notice.
+    void lotesComoUmAUm_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("EDI") << int(config::ZirazezizidErUvizeduv);
+        QTest::newRow("Dodadovez") << int(config::Dodadovez);
+        QTest::newRow("Dodadovez loja") << int(config::DodadovezLoja);
+    }
+    void lotesComoUmAUm()
+    {
+        QFETCH(int, tipo);
+        const QString serie = u"L"_s;
+        constexpr int Documentos = 403;
+        if (m_db.scalar(u"SELECT COUNT(*) FROM DOCGCCAB WHERE SERIE = ?"_s, {serie}).toInt() == 0) {
+            Db::Transaction t(m_db);
+            for (int n = 1; n <= Documentos + 1; ++n) {
+                // The last one is cancelled; every 7th has only a text line
+                // besides its first, zero-priced; some have returns.
+                documento(m_db, u"FAC"_s, serie, n, 2026, em(2026, 3, 1 + n % 28, n % 24), n % 2 ? u"C1"_s : u"C2"_s,
+                          {{u"NVIAS"_s, n > Documentos ? -1 : 1}, {u"TOTMERC"_s, n}});
+                if (n % 7 == 0)
+                    m_db.exec(u"UPDATE DOCGCLIN SET PRUNIT = 0 WHERE SERIE = ? AND NNUMDOC = ?"_s, {serie, n});
+                for (int l = 2; l <= 1 + n % 4; ++l)
+                    insereLinha(m_db, u"FAC"_s, serie, n, 2026, l,
+                                {{u"ARTIGO"_s, u"A1"_s}, {u"QUANT"_s, l}, {u"PRUNIT"_s, n % 10 + l},
+                                 {u"VALOR"_s, l * (n % 10 + l)}, {u"IVA"_s, 23}, {u"UNIDADE"_s, u"UN"_s},
+                                 {u"TPLINHA"_s, n % 7 == 0 ? 2 : (l == 3 && n % 5 == 0 ? 3 : 1)}});
+            }
+            t.commit();
+        }
+        edi::SeleccaoDocumentos s = facturas();
+        s.serie = serie;
+
+        QList<Db::Instrucao> enviadas;
+        m_db.registaInstrucoes(&enviadas);
+        edi::ProcessamentoDocumentos run(m_db, m_config);
+        const edi::ResultadoProcessamento r = run.Processa(tipo, s);
+        m_db.registaInstrucoes(nullptr);
+        QVERIFY2(r.ok(), qPrintable(r.erro + r.resumoFalhas()));
+        QCOMPARE(r.documentos, Documentos);
+        const auto leituras = std::count_if(enviadas.cbegin(), enviadas.cend(), [](const Db::Instrucao &i) {
+            return i.texto.startsWith(u"WITH k "_s);
+        });
+        QCOMPARE(leituras, 2);
+
+        const QString umAUm = m_saida + u"-um-a-um"_s;
+        QVERIFY(QDir().mkpath(umAUm));
+        const RecordSet docs = edi::SeleccionaDocumentos(m_db, s);
+        const std::unique_ptr<edi::EscritorDocumento> w = edi::criaEscritorDocumento(tipo);
+        w->LigacaoDados = &m_db;
+        w->ficheiroConfiguracao = m_config;
+        w->Ficheiros_Destino = umAUm;
+        QVERIFY(w->LimpaFicheiro());
+        for (int i = 0; i < docs.RecordCount(); ++i) {
+            w->Tipodoc = docs.value(i, 0).toString();
+            w->NumeroDocumento = docs.value(i, 1).toString();
+            w->Serie = docs.value(i, 2).toString();
+            w->Ano = docs.value(i, 3).toString();
+            QVERIFY2(w->Gera_Ficheiro(), qPrintable(w->errorString()));
+        }
+        QVERIFY(w->Conclui());
+
+        const QStringList nomes = QDir(umAUm).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(QDir(m_saida).entryList(QDir::Files, QDir::Name), nomes);
+        qint64 bytes = 0;
+        for (const QString &f : nomes) {
+            const QByteArray esperado = leBytes(QDir(umAUm).filePath(f));
+            QVERIFY2(leBytes(QDir(m_saida).filePath(f)) == esperado, qPrintable(f));
+            bytes += esperado.size();
+        }
+        QVERIFY(bytes > 100000); // every document written
     }
 
     // A document's dates in any text form SQLite keeps: the range of days
