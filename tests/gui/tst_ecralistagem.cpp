@@ -563,12 +563,13 @@ void tst_EcraListagem::progressoEBotoesDuranteExportacao()
 
     auto *pb = controlo<QProgressBar>(ecra, u"Pb"_s);
     auto *conf = controlo<QPushButton>(ecra, u"btConf"_s);
-    QList<int> valores;
+    QList<int> valores, linhas;
     bool barraCerta = true, bloqueado = true, fechouDurante = false;
     // Connected after the screen: it sees the bar as the screen left it.
     connect(ecra->escritor(), &carriers::EscritorTransportadora::Progresso, this,
             [&](int, int atual, int) {
                 valores << pb->value();
+                linhas << atual;
                 barraCerta = barraCerta && pb->isVisible() && pb->minimum() == 0 &&
                              pb->maximum() == n;
                 bloqueado = bloqueado && botoesInactivos(ecra);
@@ -581,10 +582,17 @@ void tst_EcraListagem::progressoEBotoesDuranteExportacao()
     QPointer<EcraListagem> vivo(ecra);
     QTest::mouseClick(conf, Qt::LeftButton);
 
-    QList<int> esperados;
+    // Every row reported; the bar, paced, never runs ahead of the rows nor
+    // back, and ends full.
+    QList<int> todas;
     for (int i = 1; i <= n; ++i)
-        esperados << i;
-    QCOMPARE(valores, esperados);
+        todas << i;
+    QCOMPARE(linhas, todas);
+    for (int i = 0; i < n; ++i) {
+        QVERIFY(valores.at(i) <= linhas.at(i));
+        QVERIFY(i == 0 || valores.at(i) >= valores.at(i - 1));
+    }
+    QCOMPARE(valores.last(), n);
     QVERIFY(barraCerta);
     QVERIFY(bloqueado);
     QVERIFY(!fechouDurante);

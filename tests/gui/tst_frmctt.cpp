@@ -447,10 +447,11 @@ void tst_frmCTT::progressoEBotoesDuranteExportacao()
 
     auto *pb = controlo<QProgressBar>(ecra, u"Pb"_s);
     auto *conf = controlo<QPushButton>(ecra, u"btConf"_s);
-    QList<int> valores;
+    QList<int> valores, linhas;
     bool sempreVisivel = true, bloqueado = true, fechouDurante = false;
     connect(ecra->octt(), &carriers::cl_Ctt::Progresso, this, [&](int atual, int total) {
         valores << pb->value();
+        linhas << atual;
         sempreVisivel = sempreVisivel && pb->isVisible() && pb->minimum() == 0 &&
                         pb->maximum() == total && total == n;
         for (const QString &nome : {u"btExtrair"_s, u"btConf"_s, u"zunBotao"_s, u"btSair"_s})
@@ -464,10 +465,17 @@ void tst_frmCTT::progressoEBotoesDuranteExportacao()
     QPointer<frmCTT> vivo(ecra);
     QTest::mouseClick(conf, Qt::LeftButton);
 
-    QList<int> esperados;
+    // Every row reported; the bar, paced, never runs ahead of the rows nor
+    // back, and ends full.
+    QList<int> todas;
     for (int i = 1; i <= n; ++i)
-        esperados << i;
-    QCOMPARE(valores, esperados);
+        todas << i;
+    QCOMPARE(linhas, todas);
+    for (int i = 0; i < n; ++i) {
+        QVERIFY(valores.at(i) <= linhas.at(i));
+        QVERIFY(i == 0 || valores.at(i) >= valores.at(i - 1));
+    }
+    QCOMPARE(valores.last(), n);
     QVERIFY(sempreVisivel);
     QVERIFY(bloqueado);
     QVERIFY(!fechouDurante);

@@ -11,6 +11,9 @@
 #include "platform/mensagem.h"
 
 #include <algorithm>
+#include <iterator>
+#include <stdexcept>
+#include <string>
 
 namespace zunedi::carriers {
 
@@ -316,53 +319,93 @@ bool cl_Ctt::GerarTxt(RecordSet &rs)
         // GeraFicheiro
         funcao = QStringLiteral("GeraFicheiro");
         const int total = rs.RecordCount();
-        const auto col = [&](const char *name) { return rs.columnIndex(QString::fromUtf8(name)); };
-        const int iSel = col("Sel");
+        // Columns by name once per run, not once per row and field.
+        const auto col = [&](const char *name) {
+            const int i = rs.columnIndex(QString::fromUtf8(name));
+            if (i < 0)
+                throw std::out_of_range(std::string("RecordSet: no column named ") + name);
+            return i;
+        };
+        // The record's fields in order: how each is written, from which
+        // listing column, cut to what width.
+        enum class Como { Referencia, Numero, Valor, Texto, Vazio, Tal };
+        struct Campo {
+            Como como;
+            int coluna;
+            int largura;
+        };
+        const auto texto = [&](const char *name, int largura) { return Campo{Como::Texto, col(name), largura}; };
+        const Campo vazio{Como::Vazio, -1, 0};
+        const Campo registo[] = {
+            {Como::Referencia, col("Referência do Cliente"), 21},
+            {Como::Numero, col("Quantidade"), 4},
+            {Como::Numero, col("Peso"), 8},
+            {Como::Valor, col("Valor a Cobrar"), 12},
+            texto("Nome do Destinatário", 60),
+            texto("Titulo", 20),
+            texto("Nome da Pessoa", 60),
+            texto("Morada", 60),
+            texto("Localidade", 50),
+            texto("Código Postal 4", 4),
+            texto("Código Postal 3", 3),
+            vazio,
+            texto("Observações", 36),
+            texto("Back", 1),
+            texto("Código Documento em Anexo", 20),
+            texto("Telefone", 15),
+            texto("Sábado", 1),
+            texto("Email", 200),
+            texto("País", 2),
+            texto("Frágil", 1),
+            vazio,
+            texto("Documento de Cobrança", 3),
+            texto("Código da Minuta a enviar por Email", 20),
+            texto("Telemóvel", 15),
+            texto("2 Entrega Agendada", 1),
+            {Como::Tal, col("Data de entrega Agendada"), 0},
+            texto("Devolução de Documento Assinado", 1),
+            texto("SMS", 1),
+            vazio,
+            texto("Impressora", 255),
+            texto("Etiquetadora", 255),
+            texto("CodigoAT", 255),
+        };
+        const int iSel = col("Sel"), iAno = col("Ano"), iTp = col("TpDoc"), iSerie = col("Serie"),
+                  iNum = col("NNUMDOC");
         int atual = 0;
+        QStringList campos;
+        campos.reserve(int(std::size(registo)));
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
             emit Progresso(++atual, total);
             if (!rs.value(iSel).toBool())
                 continue;
-            auto t = [&](const char *name, int n) { return primeiros(sTrataNulos(rs.value(col(name))), n); };
-            const QString ref = aparaBrancos(sTrataNulos(rs.value(col("Referência do Cliente"))));
-            const QStringList campos = {
-                ref.right(21),
-                numeroRegisto(rs.value(col("Quantidade"))).left(4),
-                numeroRegisto(rs.value(col("Peso"))).left(8),
-                numeroRegisto(rs.value(col("Valor a Cobrar"))).left(12) + QStringLiteral("ue"),
-                t("Nome do Destinatário", 60),
-                t("Titulo", 20),
-                t("Nome da Pessoa", 60),
-                t("Morada", 60),
-                t("Localidade", 50),
-                t("Código Postal 4", 4),
-                t("Código Postal 3", 3),
-                QString(),
-                t("Observações", 36),
-                t("Back", 1),
-                t("Código Documento em Anexo", 20),
-                t("Telefone", 15),
-                t("Sábado", 1),
-                t("Email", 200),
-                t("País", 2),
-                t("Frágil", 1),
-                QString(),
-                t("Documento de Cobrança", 3),
-                t("Código da Minuta a enviar por Email", 20),
-                t("Telemóvel", 15),
-                t("2 Entrega Agendada", 1),
-                sTrataNulos(rs.value(col("Data de entrega Agendada"))),
-                t("Devolução de Documento Assinado", 1),
-                t("SMS", 1),
-                QString(),
-                t("Impressora", 255),
-                t("Etiquetadora", 255),
-                t("CodigoAT", 255),
-            };
+            campos.clear();
+            for (const Campo &c : registo) {
+                switch (c.como) {
+                case Como::Referencia:
+                    campos << aparaBrancos(sTrataNulos(rs.value(c.coluna))).right(c.largura);
+                    break;
+                case Como::Numero:
+                    campos << numeroRegisto(rs.value(c.coluna)).left(c.largura);
+                    break;
+                case Como::Valor:
+                    campos << numeroRegisto(rs.value(c.coluna)).left(c.largura) + QStringLiteral("ue");
+                    break;
+                case Como::Texto:
+                    campos << primeiros(sTrataNulos(rs.value(c.coluna)), c.largura);
+                    break;
+                case Como::Vazio:
+                    campos << QString();
+                    break;
+                case Como::Tal: // as listed, not trimmed
+                    campos << sTrataNulos(rs.value(c.coluna));
+                    break;
+                }
+            }
             f.writeLine(layouts::ctt().junta(campos));
-            run.MarcaExportado(ValorInteiro(rs.value(col("Ano"))), sTrataNulos(rs.value(col("TpDoc"))),
-                               sTrataNulos(rs.value(col("Serie"))),
-                               ValorLongo(rs.value(col("NNUMDOC"))).toIntegerHalfEven(), agora.date());
+            run.MarcaExportado(ValorInteiro(rs.value(iAno)), sTrataNulos(rs.value(iTp)),
+                               sTrataNulos(rs.value(iSerie)),
+                               ValorLongo(rs.value(iNum)).toIntegerHalfEven(), agora.date());
         }
 
         // FechaFicheiro: the file and the marks are kept together, or neither.

@@ -12,17 +12,31 @@ RecordSet::RecordSet(const QStringList &names, QVector<QVector<QVariant>> rows)
     : m_rows(std::move(rows))
 {
     m_columns.reserve(names.size());
-    for (int i = 0; i < names.size(); ++i) {
-        m_columns.push_back(ColumnDef{names.at(i), ColumnType::Variant, 0});
-        // The first of two same-named columns wins, as recordsets do.
-        m_index.insert(names.at(i).toLower(), m_index.value(names.at(i).toLower(), i));
-    }
+    for (const QString &name : names)
+        m_columns.push_back(ColumnDef{name, ColumnType::Variant, 0});
+    indexaNomes();
 }
 
 RecordSet::RecordSet(const QVector<ColumnDef> &columns) : m_columns(columns)
 {
-    for (int i = 0; i < columns.size(); ++i)
-        m_index.insert(columns.at(i).name.toLower(), i);
+    indexaNomes();
+}
+
+void RecordSet::indexaNomes()
+{
+    // The first of two same-named columns wins, as recordsets do, whichever
+    // of the two spellings is asked for.
+    QHash<QString, int> primeira;
+    primeira.reserve(m_columns.size());
+    m_index.reserve(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const QString &name = m_columns.at(i).name;
+        const QString chave = name.toLower();
+        const auto antes = primeira.constFind(chave);
+        const int coluna = antes != primeira.cend() ? antes.value() : *primeira.insert(chave, i);
+        if (!m_index.contains(name))
+            m_index.insert(name, coluna);
+    }
 }
 
 QStringList RecordSet::columnNames() const
@@ -35,7 +49,13 @@ QStringList RecordSet::columnNames() const
 
 int RecordSet::columnIndex(const QString &name) const
 {
-    return m_index.value(name.toLower(), -1);
+    if (const auto it = m_index.constFind(name); it != m_index.cend())
+        return it.value();
+    // Another spelling: compared in place, the first match wins.
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 int RecordSet::requireColumn(const QString &name) const

@@ -72,11 +72,15 @@ public:
     const QVector<QVariant> &row(int row) const { return m_rows.at(row); }
 
 private:
+    void indexaNomes();
     int requireColumn(const QString &name) const;
     QVariant coerce(int column, const QVariant &v) const;
 
     QVector<ColumnDef> m_columns;
-    QHash<QString, int> m_index; // lower-case name -> column
+    // Each column's name as written -> the first column of that name in any
+    // case: the writers name their columns as declared, so a look-up is one
+    // hash probe with no text built.
+    QHash<QString, int> m_index;
     QVector<QVector<QVariant>> m_rows;
     qsizetype m_pos = 0;
 };

@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -209,6 +208,7 @@ void EcraListagem::btConf_Click()
     m_aExportar = true;
     actualizaBotoes();
 
+    m_ritmo.reinicia();
     preparaProgresso();
     // An edit still open in the grid must reach the listing before it is written.
     m_Grelha->commitPendingEdit();
@@ -235,11 +235,16 @@ void EcraListagem::btSair_Click()
     close();
 }
 
-void EcraListagem::mostraProgresso()
+void EcraListagem::preparaProgresso()
 {
-    m_Pb->repaint();
-    // Keeps the window painted; clicks and keys wait until the export ends.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_Pb->setRange(0, m_Grelha->rowCount());
+    m_Pb->setValue(0);
+    m_Pb->show();
+}
+
+void EcraListagem::mostraProgresso(int atual, int total, int minimo)
+{
+    m_ritmo.avanca(m_Pb, atual, total, minimo);
 }
 
 void EcraListagem::keyPressEvent(QKeyEvent *event)

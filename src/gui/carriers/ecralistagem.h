@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/ritmoprogresso.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -61,11 +63,13 @@ protected:
     /// Column layout of a fresh listing. This one hides the writer's key
     /// columns; screens add their captions, widths and formats.
     virtual void FormataColunas();
-    /// Called as an export starts, before the writer opens its files.
-    virtual void preparaProgresso() {}
+    /// Called as an export starts, before the writer opens its files: the
+    /// bar shown at 0 of the listed rows.
+    virtual void preparaProgresso();
 
-    /// Repaints the bar and lets the window breathe between two rows.
-    void mostraProgresso();
+    /// Row `atual` of `total` (from `minimo`) written: the bar follows and
+    /// the window breathes, paced by RitmoProgresso.
+    void mostraProgresso(int atual, int total, int minimo = 0);
 
     void setTitulo(const QString &texto);
     Grelha *grelha() const { return m_Grelha; }
@@ -88,6 +92,7 @@ private:
     std::unique_ptr<carriers::ExportacaoDia> m_exportacao;
     bool m_temListagem = false;
     bool m_aExportar = false;
+    RitmoProgresso m_ritmo;
 
     // Members carry the controls' own names, which are also their object names.
     QLabel *m_Titulo = nullptr;

@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -252,6 +251,7 @@ void frmCTT::btConf_Click()
     m_Grelha->setUpdatesEnabled(false);
     RecordSet &rs = m_Grelha->recordSet();
     m_Pb->setMaximum(rs.RecordCount());
+    m_ritmo.reinicia();
     // The ticked rows are written.
     const bool gravado = m_exportacao->exporta(rs, m_exportacao->linhasEscolhidas(rs, rs.columnIndex(u"Sel"_s)));
     m_Grelha->setUpdatesEnabled(true);
@@ -289,11 +289,7 @@ void frmCTT::zunBotao_Click()
 
 void frmCTT::octt_Progresso(int atual, int total)
 {
-    m_Pb->setRange(0, total);
-    m_Pb->setValue(atual);
-    m_Pb->repaint();
-    // Keeps the window painted; clicks and keys wait until the export ends.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_ritmo.avanca(m_Pb, atual, total);
 }
 
 void frmCTT::keyPressEvent(QKeyEvent *event)

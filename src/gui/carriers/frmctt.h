@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/ritmoprogresso.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -69,6 +71,7 @@ private:
     carriers::ExportacaoDia *m_exportacao = nullptr; ///< the CTT export, a child of the screen
     bool m_temListagem = false;
     bool m_aExportar = false;
+    RitmoProgresso m_ritmo;
 
     // Members carry the controls' own names, which are also their object names.
     QLabel *m_Titulo = nullptr;

@@ -17,7 +17,6 @@
 #include <algorithm>
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QFrame>
@@ -161,11 +160,8 @@ void frmProAlliance::Mostra()
         m_exportacao->escritor().objecto().setObjectName(u"ProAlliance"_s);
         m_exportacao->liga(*bd, ficheiroConfiguracao);
         writer()->criaJanelaTransferencia = [this] { return std::make_unique<JanelaTransFile>(window()); };
-        connect(m_exportacao, &carriers::ExportacaoDia::Progresso, this, [this](int atual, int total) {
-            m_Pb->setRange(0, total);
-            m_Pb->setValue(atual);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        connect(m_exportacao, &carriers::ExportacaoDia::Progresso, this,
+                [this](int atual, int total) { m_ritmo.avanca(m_Pb, atual, total); });
     }
     FormataGrelha();
     actualizaBotoes();
@@ -278,6 +274,7 @@ void frmProAlliance::btConf_Click()
     m_Pb->setRange(0, std::max<int>(1, int(linhas.size())));
     m_Pb->setValue(0);
     m_Pb->show();
+    m_ritmo.reinicia();
     // A failure has been reported by the writer; nothing of the export is kept.
     const bool exportado = m_exportacao->exporta(rs, linhas);
 

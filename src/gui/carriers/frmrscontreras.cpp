@@ -36,18 +36,17 @@ void frmRsContreras::FormataColunas()
 
 void frmRsContreras::preparaProgresso()
 {
-    QProgressBar *barra = pb();
-    barra->setRange(0, grelha()->rowCount());
-    barra->setValue(0);
-    barra->show();
+    EcraListagem::preparaProgresso();
+    m_feitos = 0;
 }
 
 void frmRsContreras::oContreras_Progresso()
 {
-    QProgressBar *barra = pb();
-    if (barra->value() < barra->maximum())
-        barra->setValue(barra->value() + 1);
-    mostraProgresso();
+    // Counted here, not read back from the bar: the bar shows only some rows.
+    const int total = pb()->maximum();
+    if (m_feitos < total)
+        ++m_feitos;
+    mostraProgresso(m_feitos, total);
 }
 
 } // namespace zunedi::gui

@@ -19,12 +19,16 @@ public:
     bool Mostra();
 
 public slots:
-    /// One row written: the bar moves one step, up to the row count.
+    /// One row written: counted, up to the row count; the bar follows at its
+    /// own pace.
     void oContreras_Progresso();
 
 protected:
     void FormataColunas() override;
     void preparaProgresso() override;
+
+private:
+    int m_feitos = 0; ///< rows written in this export
 };
 
 } // namespace zunedi::gui

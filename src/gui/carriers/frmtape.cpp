@@ -48,15 +48,10 @@ void frmTape::FormataColunas()
 
 void frmTape::oTape_Progresso(int minimo, int atual, int total)
 {
-    QProgressBar *barra = pb();
-    if (total < 1) {
-        barra->hide();
-    } else {
-        barra->setRange(minimo, total);
-        barra->setValue(atual);
-        barra->show();
-    }
-    mostraProgresso();
+    if (total < 1)
+        pb()->hide();
+    else
+        mostraProgresso(atual, total, minimo);
 }
 
 } // namespace zunedi::gui

@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -143,12 +142,8 @@ void frmUrbanos::Mostra()
         m_exportacao = carriers::ExportacaoDia::doTipo(Tas ? config::TAS : config::Urbanos, this).release();
         m_exportacao->escritor().objecto().setObjectName(Tas ? u"oTas"_s : u"oUrbanos"_s);
         m_exportacao->liga(*bd, ficheiroConfiguracao);
-        connect(m_exportacao, &carriers::ExportacaoDia::Progresso, this, [this](int atual, int total) {
-            m_Pb->setRange(0, total);
-            m_Pb->setValue(atual);
-            // Keeps the window painted; clicks and keys wait until the export ends.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        connect(m_exportacao, &carriers::ExportacaoDia::Progresso, this,
+                [this](int atual, int total) { m_ritmo.avanca(m_Pb, atual, total); });
         m_Titulo->setText(Tas ? u"Expedição TAS"_s : u"Expedição Urbanos"_s);
     }
     FormataGrelha();
@@ -229,6 +224,7 @@ void frmUrbanos::btConf_Click()
     m_Pb->setRange(0, std::max<int>(1, int(linhas.size())));
     m_Pb->setValue(0);
     m_Pb->show();
+    m_ritmo.reinicia();
     const bool exportado = m_exportacao->exporta(rs, linhas);
     m_Pb->hide();
     m_ocupado = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/ritmoprogresso.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -78,6 +80,7 @@ private:
     QPushButton *m_btSair = nullptr;
     Grelha *m_Grelha = nullptr;
     QProgressBar *m_Pb = nullptr;
+    RitmoProgresso m_ritmo;
 };
 
 } // namespace zunedi::gui

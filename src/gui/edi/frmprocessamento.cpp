@@ -373,6 +373,7 @@ void frmProcessamento::ProcessaDocumentos()
             edi::ProcessamentoDocumentos run(*bd, ficheiroConfiguracao);
             connect(&run, &edi::ProcessamentoDocumentos::Progresso, this,
                     &frmProcessamento::processaProgresso);
+            m_ritmo.reinicia();
             r = run.Processa(tipo, s);
         } catch (const std::exception &e) {
             const auto *dbe = dynamic_cast<const DbError *>(&e);
@@ -397,12 +398,7 @@ void frmProcessamento::ProcessaDocumentos()
 
 void frmProcessamento::processaProgresso(int atual, int total)
 {
-    m_Pb->setRange(0, total + 1);
-    m_Pb->setValue(atual);
-    m_Pb->show();
-    m_Pb->repaint();
-    // Keeps the window painted; clicks and keys wait until the run ends.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_ritmo.avanca(m_Pb, atual, total, 0, total + 1);
 }
 
 QWidget *frmProcessamento::vizinho(QWidget *de, bool next) const

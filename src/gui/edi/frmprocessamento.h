@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/ritmoprogresso.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -77,6 +79,7 @@ private:
     bool m_aFechar = false;
 
     QProgressBar *m_Pb = nullptr;
+    RitmoProgresso m_ritmo;
     QFrame *m_Frame1 = nullptr;
     QFrame *m_Frame2 = nullptr;
     std::array<QCheckBox *, 2> m_Ck{};

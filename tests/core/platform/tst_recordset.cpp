@@ -47,6 +47,36 @@ private slots:
         QVERIFY(RecordSet().Eof());
     }
 
+    void columnLookup_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");
+        QTest::newRow("as written") << QStringLiteral("Código") << 1;
+        QTest::newRow("other case, accented") << QStringLiteral("CÓDIGO") << 1;
+        QTest::newRow("repeated name, first spelling") << QStringLiteral("ano") << 0;
+        // The first of the two wins even when the second's own spelling is asked.
+        QTest::newRow("repeated name, second spelling") << QStringLiteral("ANO") << 0;
+        QTest::newRow("repeated name, third spelling") << QStringLiteral("Ano") << 0;
+        QTest::newRow("last column, other case") << QStringLiteral("total") << 3;
+        QTest::newRow("unknown") << QStringLiteral("Códigos") << -1;
+        QTest::newRow("empty") << QString() << -1;
+    }
+    void columnLookup()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        const QStringList names{QStringLiteral("ano"), QStringLiteral("Código"), QStringLiteral("ANO"),
+                                QStringLiteral("Total")};
+        const RecordSet query(names, {{2026, QStringLiteral("C1"), 2025, 10}});
+        QCOMPARE(query.columnIndex(name), index);
+        QVector<ColumnDef> declared;
+        for (const QString &n : names)
+            declared.push_back({n, ColumnType::Variant, 0});
+        QCOMPARE(RecordSet(declared).columnIndex(name), index);
+        if (index >= 0)
+            QCOMPARE(query.value(0, name), query.value(0, index));
+    }
+
     void declaredColumnsCutAndConvert()
     {
         RecordSet rs({{QStringLiteral("Sel"), ColumnType::Boolean, 0},
