@@ -294,7 +294,7 @@ void TabelaCompacta::despeja()
                                      .arg(m_ficheiro->errorString())
                                      .toStdString());
     m_noFicheiro += m_escrita.size();
-    m_escrita.clear();
+    m_escrita.resize(0); // keeps the buffer for the next rows
 }
 
 const char *TabelaCompacta::bloco(int indice) const
