@@ -347,8 +347,9 @@ private slots:
         QTest::addColumn<QString>("texto");
         QTest::newRow("missing folder") << u"pasta"_s << u"Ficheiros_Abrir"_s << u"A pasta de destino não existe"_s;
         QTest::newRow("folder not configured") << u"semPasta"_s << u"Ficheiros_Abrir"_s << u"não está configurada"_s;
-        QTest::newRow("third mark refused") << u"marca"_s << u"ExportaFicheiro"_s << u"recusado"_s;
-        QTest::newRow("user-field table gone") << u"tabela"_s << u"ExportaFicheiro"_s << u"CLDOCGC"_s;
+        // Marks go to the database a batch at a time, the last when the run closes.
+        QTest::newRow("third mark refused") << u"marca"_s << u"Ficheiros_Fechar"_s << u"recusado"_s;
+        QTest::newRow("user-field table gone") << u"tabela"_s << u"Ficheiros_Fechar"_s << u"CLDOCGC"_s;
     }
     void failedRunsKeepNothing()
     {
@@ -372,7 +373,7 @@ private slots:
         const bool escrito = k.w->ExportaFicheiro(rs);
         const bool fechado = k.w->Ficheiros_Fechar();
         QCOMPARE(aberto, funcao != u"Ficheiros_Abrir"_s);
-        QVERIFY(!escrito);
+        QCOMPARE(escrito, funcao == u"Ficheiros_Fechar"_s);
         QVERIFY(!fechado);
         QCOMPARE(m_msg->erros.size(), 1);
         QVERIFY2(m_msg->erros.first().contains(texto), qPrintable(m_msg->erros.first()));

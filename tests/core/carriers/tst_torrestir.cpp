@@ -429,7 +429,8 @@ private slots:
         QTest::addColumn<QString>("funcao");
         QTest::newRow("missing folder") << t("pasta") << t("A pasta de destino não existe") << t("Ficheiros_Abrir");
         QTest::newRow("folder not configured") << t("semPasta") << t("não está configurada") << t("Ficheiros_Abrir");
-        QTest::newRow("database refuses a mark") << t("marca") << t("recusado") << t("ExportaFicheiro");
+        // Marks go to the database a batch at a time, the last when the run closes.
+        QTest::newRow("database refuses a mark") << t("marca") << t("recusado") << t("Ficheiros_Fechar");
     }
     void failedRunsKeepNothing()
     {
