@@ -1,6 +1,7 @@
 // The Dovuzira parts file of a 20,000-document demo database: both writers
 // (Ruvorevi and the shop) over 5,000 of the demo's sales documents, one file
-// per run as a processing run writes it; statements sent per
+// per run as a processing run writes it (announced, so read a batch at a
+// time); statements sent per
 // document and documents per second. Run: bench_dovuzira [--documents N]
 // [--export N]. Not part of the test suite.
 
@@ -36,6 +37,12 @@ int corre(edi::EscritorDocumento &w, Db &db, const RecordSet &docs, int total, c
         std::fprintf(stderr, "%s\n", qPrintable(w.errorString()));
         return total;
     }
+    // As the processing run does: the documents announced, then asked for.
+    QList<exports::ChaveDocumento> anunciados;
+    for (int r = 0; r < total; ++r)
+        anunciados.append({docs.value(r, 3).toInt(), docs.value(r, 0).toString(), docs.value(r, 2).toString(),
+                           docs.value(r, 1).toLongLong()});
+    w.AnunciaDocumentos(anunciados);
     for (int r = 0; r < total; ++r) {
         w.Tipodoc = docs.value(r, 0).toString();
         w.NumeroDocumento = docs.value(r, 1).toString();

@@ -1,6 +1,7 @@
 // EDI invoice files of a 20,000-document demo database: statements sent per
 // document and documents per second over 5,000 invoices of the demo's
-// invoice type and series, one file each, as a processing run writes them.
+// invoice type and series, one file each, as a processing run writes them
+// (announced, so read a batch at a time).
 // Run: bench_edi_ff [--documents N] [--export N] [--dir DIR] (DIR: keep the demo
 // there, in place of a temporary folder, and reuse it on the next run).
 // Not part of the test suite.
@@ -73,6 +74,12 @@ int main(int argc, char **argv)
     int falhas = 0;
     db.resetStatementCount();
     t.restart();
+    // As the processing run does: the documents announced, then asked for.
+    QList<exports::ChaveDocumento> anunciados;
+    for (int r = 0; r < total; ++r)
+        anunciados.append({docs.value(r, 3).toInt(), docs.value(r, 0).toString(), docs.value(r, 2).toString(),
+                           docs.value(r, 1).toLongLong()});
+    w.AnunciaDocumentos(anunciados);
     for (int r = 0; r < total; ++r) {
         w.Tipodoc = docs.value(r, 0).toString();
         w.NumeroDocumento = docs.value(r, 1).toString();

@@ -79,6 +79,12 @@ int main(int argc, char **argv)
     QElapsedTimer t;
     t.start();
     bool ok = w.Ficheiros_Abrir(cfg.DelegacaoOrigem, cfg.CodigoPostalLocalExpedicao);
+    // As the export of the chosen rows does: announced, then handed over.
+    for (int r = 0; ok && r < n; ++r) {
+        const QString tipo = docs.value(r, 0).toString();
+        w.AnunciaDocumento(tipo, docs.value(r, 1).toString(), docs.value(r, 2).toString(), docs.value(r, 3).toString(),
+                           tipo == cfg.TransferenciaArmazem);
+    }
     for (int r = 0; ok && r < n; ++r) {
         const QString tipo = docs.value(r, 0).toString();
         ok = w.SincDoc(tipo, docs.value(r, 1).toString(), docs.value(r, 2).toString(), docs.value(r, 3).toString(),

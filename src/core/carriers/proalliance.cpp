@@ -111,8 +111,9 @@ QString sqlLinhas(const SqlDialect &dialecto, int documentos)
              " AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC AND DOCGCCAB.SERIE = TERCVDI.SERIE"
              " LEFT OUTER JOIN MORADAS ON MORADAS.TPTERC = 2 AND MORADAS.TERCEIRO = DOCGCCAB.TERCEIRO"
              " AND MORADAS.CDMORADA = DOCGCCAB.ONDEENTR"
-             " WHERE DOCGCLIN.ARTIGO > '' AND DOCGCLIN.TPLINHA = 1 AND (k.T = 0 OR DOCGCLIN.MOVSTC = 1)"
-             " ORDER BY k.O, DOCGCLIN.NUMLINHA, NSERMOVS.NUMSER"_s;
+             " WHERE "_s
+           + dialecto.condicaoComLote(u"DOCGCLIN.ARTIGO > '' AND DOCGCLIN.TPLINHA = 1"_s, u"k.O"_s)
+           + u" AND (k.T = 0 OR DOCGCLIN.MOVSTC = 1) ORDER BY k.O, DOCGCLIN.NUMLINHA, NSERMOVS.NUMSER"_s;
 }
 
 // Asked once per connection: the number table is there (created when the

@@ -6,6 +6,7 @@
 #include "platform/folders.h"
 #include "platform/formats.h"
 #include "platform/partnerfile.h"
+#include "platform/sqldialect.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -88,7 +89,7 @@ static_assert(std::size(Itens) == NumColunas);
 // flat chain of joins, because SQLite materialises a parenthesised join on
 // every run. The two line types are bound: 1 and 1, or 1 and 3 where returns
 // are written.
-QString consultaDocumentos(const QString &tabela, const QString &documentos)
+QString consultaDocumentos(const QString &tabela, const QString &documentos, const SqlDialect &dialecto)
 {
     QStringList itens;
     for (const Item &i : Itens)
@@ -104,9 +105,13 @@ QString consultaDocumentos(const QString &tabela, const QString &documentos)
                "\n LEFT OUTER JOIN CLCLIE ON CLCLIE.CODIGO = CLIENTES.CODIGO"
                "\n LEFT OUTER JOIN ARTIGOS ON ARTIGOS.CODIGO = DOCGCLIN.ARTIGO"
                "\n LEFT OUTER JOIN CLART ON CLART.CODIGO = ARTIGOS.CODIGO"
-               "\nWHERE DOCGCCAB.NVIAS > -1"
-               " AND (DOCGCLIN.TPLINHA = ? OR DOCGCLIN.TPLINHA = ?) AND DOCGCLIN.PRUNIT <> 0"
-               "\nORDER BY k.O, DOCGCLIN.NUMLINHA");
+               "\nWHERE ") +
+           dialecto.condicaoComLote(QStringLiteral("DOCGCCAB.NVIAS > -1"), QStringLiteral("k.O")) +
+           QStringLiteral(" AND ") +
+           dialecto.condicaoComLote(
+               QStringLiteral("(DOCGCLIN.TPLINHA = ? OR DOCGCLIN.TPLINHA = ?) AND DOCGCLIN.PRUNIT <> 0"),
+               QStringLiteral("k.O")) +
+           QStringLiteral("\nORDER BY k.O, DOCGCLIN.NUMLINHA");
 }
 
 // A value the layout cannot do without is missing or unreadable.
@@ -184,7 +189,8 @@ Edi_DovuziraRuvorevi::~Edi_DovuziraRuvorevi() = default;
 
 QString Edi_DovuziraRuvorevi::textoConsulta(int documentos) const
 {
-    return consultaDocumentos(tabelaDocumentos(documentos), documentosDaTabela());
+    return consultaDocumentos(tabelaDocumentos(documentos), documentosDaTabela(),
+                              SqlDialect(LigacaoDados->engine()));
 }
 
 QVariantList Edi_DovuziraRuvorevi::valoresConsulta() const

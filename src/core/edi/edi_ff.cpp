@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "platform/formats.h"
 #include "platform/partnerfile.h"
+#include "platform/sqldialect.h"
 
 #include <QLocale>
 
@@ -107,7 +108,7 @@ constexpr Coluna Colunas[NumColunas] = {
 
 // The rows of the documents of table "k" (EscritorDocumento::tabelaDocumentos),
 // each document's lines in their order.
-QString consultaDocumentos(const QString &tabela, const QString &documentos)
+QString consultaDocumentos(const QString &tabela, const QString &documentos, const SqlDialect &dialecto)
 {
     QStringList itens;
     for (const Coluna &c : Colunas)
@@ -131,8 +132,12 @@ QString consultaDocumentos(const QString &tabela, const QString &documentos)
                " LEFT OUTER JOIN TpDoc TD ON TD.CODIGO = DOCGCCAB.TPDOC\n"
                " LEFT OUTER JOIN TpDoc TG ON TG.CODIGO = DOCGCLIN.ORDOC AND TG.AREAG = 4 AND TG.TPOPER = 2"
                " AND TG.ENTIDADE = 2 AND TG.NATCONTA = 2 AND TG.SINALCT = 1\n"
-               "WHERE DOCGCCAB.NVIAS > -1 AND DOCGCLIN.TPLINHA = 1 AND DOCGCLIN.PRUNIT <> 0\n"
-               "ORDER BY k.O, DOCGCLIN.NUMLINHA");
+               "WHERE ")
+           + dialecto.condicaoComLote(QStringLiteral("DOCGCCAB.NVIAS > -1"), QStringLiteral("k.O"))
+           + QStringLiteral(" AND ")
+           + dialecto.condicaoComLote(QStringLiteral("DOCGCLIN.TPLINHA = 1 AND DOCGCLIN.PRUNIT <> 0"),
+                                      QStringLiteral("k.O"))
+           + QStringLiteral("\nORDER BY k.O, DOCGCLIN.NUMLINHA");
 }
 
 // A stored date's day, in any form the database keeps it. Only the day is
@@ -352,7 +357,7 @@ EDI_FF::~EDI_FF() = default;
 
 QString EDI_FF::textoConsulta(int documentos) const
 {
-    return consultaDocumentos(tabelaDocumentos(documentos), documentosDaTabela());
+    return consultaDocumentos(tabelaDocumentos(documentos), documentosDaTabela(), SqlDialect(LigacaoDados->engine()));
 }
 
 bool EDI_FF::Gera_Ficheiro()

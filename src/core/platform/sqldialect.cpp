@@ -335,6 +335,11 @@ QString SqlDialect::semIndice(const QString &coluna) const
     return fragmento(u"+"_s + coluna, coluna);
 }
 
+QString SqlDialect::condicaoComLote(const QString &condicao, const QString &colunaDoLote) const
+{
+    return fragmento(u"("_s + condicao + u" OR "_s + colunaDoLote + u" IS NULL)"_s, u"("_s + condicao + u')');
+}
+
 namespace {
 QHash<QString, QString> &formasSqlServer()
 {

@@ -120,6 +120,15 @@ public:
     /// range by its statistics.
     QString semIndice(const QString &coluna) const;
 
+    /// `condicao`, on one table of a statement that joins that table to a
+    /// batch (comTabela), in the form that lets SQLite look the batch's rows
+    /// up one by one: a condition on that table alone makes it read the whole
+    /// table into a Bloom filter first, on every run, once a batch holds a
+    /// few hundred keys. On SQLite the condition names `colunaDoLote` (a
+    /// column of the batch that is never NULL) too; on SQL Server it is the
+    /// condition alone.
+    QString condicaoComLote(const QString &condicao, const QString &colunaDoLote) const;
+
 private:
     Engine m_engine;
 

@@ -91,6 +91,16 @@ void preencheBase(Db &db)
     documento(db, u"NC"_s, s1, 7, 2026, em(2026, 3, 5), u"C1"_s);
 }
 
+// A writer's statement for `documentos` documents, with NULL for every value
+// (reached through a derived class, where it is visible).
+struct Consulta : edi::EscritorDocumento {
+    static std::pair<QString, QVariantList> de(const edi::EscritorDocumento &w, int documentos)
+    {
+        const QString texto = (w.*(&Consulta::textoConsulta))(documentos);
+        return {texto, QVariantList(texto.count(u'?'), QVariant())};
+    }
+};
+
 edi::SeleccaoDocumentos facturas()
 {
     edi::SeleccaoDocumentos s;
@@ -270,12 +280,33 @@ private slots:
             QCOMPARE(edi::chaveDocumento(rs, 0), u"FAC/1/%1/2026"_s.arg(esperados.first()));
     }
 
+    // A small demo company with the statistics of one of 100,000 documents
+    // (where SQLite plans as it does for a real company); its database file.
+    QString demoGrande()
+    {
+        if (!m_demo) {
+            m_demo = std::make_unique<QTemporaryDir>();
+            demo::Options o;
+            o.documents = 300;
+            o.date = QDate(2026, 12, 12);
+            demo::createDemo(m_demo->path(), o);
+            Db db;
+            db.openSqlite(m_demo->filePath(u"demo.db"_s));
+            for (const auto &[indice, estatistica] :
+                 {std::pair{u"IX_DOCGCCAB_TERCEIRO"_s, u"100000 25"_s}, std::pair{u"IX_DOCGCCAB_DATA"_s, u"100000 43"_s},
+                  std::pair{u"sqlite_autoindex_DOCGCCAB_1"_s, u"100000 14286 10000 1 1"_s},
+                  std::pair{u"sqlite_autoindex_DOCGCLIN_1"_s, u"370316 52903 37032 4 4 1"_s},
+                  std::pair{u"IX_DOCGCLIN_ARTIGO"_s, u"370316 93"_s}})
+                db.exec(u"UPDATE sqlite_stat1 SET stat = ? WHERE idx = ?"_s, {estatistica, indice});
+        }
+        return m_demo->filePath(u"demo.db"_s); // a connection reads the statistics as it opens
+    }
+
     // Selecting by days goes through the date index whatever the customer
     // range: SQLite cannot tell a range that takes every customer from one
     // that takes a few, and the whole range through the customer index
-    // walks every header of the company. A small demo company with the
-    // statistics of one of 100,000 documents, where SQLite left alone
-    // prefers the customer index.
+    // walks every header of the company; the demo's statistics make it
+    // prefer the customer index when left alone.
     void seleccaoPorDiasNoIndiceDasDatas_data()
     {
         QTest::addColumn<QString>("clienteDe");
@@ -287,22 +318,8 @@ private slots:
     {
         QFETCH(QString, clienteDe);
         QFETCH(QString, clienteAte);
-        if (!m_demo) {
-            m_demo = std::make_unique<QTemporaryDir>();
-            demo::Options o;
-            o.documents = 300;
-            o.date = QDate(2026, 12, 12);
-            demo::createDemo(m_demo->path(), o);
-            Db db;
-            db.openSqlite(m_demo->filePath(u"demo.db"_s));
-            for (const auto &[indice, estatistica] : {std::pair{u"IX_DOCGCCAB_TERCEIRO"_s, u"100000 25"_s},
-                                                      std::pair{u"IX_DOCGCCAB_DATA"_s, u"100000 43"_s},
-                                                      std::pair{u"sqlite_autoindex_DOCGCCAB_1"_s,
-                                                                u"100000 14286 10000 1 1"_s}})
-                db.exec(u"UPDATE sqlite_stat1 SET stat = ? WHERE idx = ?"_s, {estatistica, indice});
-        }
-        Db db; // reads the statistics as it opens
-        db.openSqlite(m_demo->filePath(u"demo.db"_s));
+        Db db;
+        db.openSqlite(demoGrande());
         edi::SeleccaoDocumentos s = facturas();
         s.clienteDe = clienteDe;
         s.clienteAte = clienteAte;
@@ -328,6 +345,35 @@ private slots:
             " ORDER BY TPDOC, SERIE, ANO, NNUMDOC"_s,
             {s.tipo, s.serie, s.ano, s.clienteDe, s.clienteAte, s.dataDe, s.dataAte.addDays(1)});
         QCOMPARE(numeros(escolhidos), numeros(esperados));
+    }
+
+    // A full batch's statement finds each document and its lines by key: left
+    // to itself, SQLite reads every header and line of the company into a
+    // Bloom filter first, for every batch.
+    void loteProcuraCadaDocumento_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("EDI") << int(config::ZirazezizidErUvizeduv);
+        QTest::newRow("Dodadovez") << int(config::Dodadovez);
+        QTest::newRow("Dodadovez loja") << int(config::DodadovezLoja);
+    }
+    void loteProcuraCadaDocumento()
+    {
+        QFETCH(int, tipo);
+        Db db;
+        db.openSqlite(demoGrande());
+        const std::unique_ptr<edi::EscritorDocumento> w = edi::criaEscritorDocumento(tipo);
+        w->LigacaoDados = &db;
+        const auto [texto, valores] = Consulta::de(*w, SqlDialect::LoteDocumentos);
+        const RecordSet plano = db.query(u"EXPLAIN QUERY PLAN "_s + texto, valores);
+        QStringList passos;
+        for (int r = 0; r < plano.RecordCount(); ++r)
+            passos << plano.value(r, u"detail"_s).toString();
+        const QString p = passos.join(u'\n');
+        QVERIFY2(!p.contains(u"BLOOM FILTER ON DOCGC"_s), qPrintable(p)); // the small lookup tables may have one
+        QVERIFY2(p.contains(u"SCAN k"_s), qPrintable(p));
+        QVERIFY2(p.contains(u"SEARCH DOCGCCAB USING INDEX sqlite_autoindex_DOCGCCAB_1"_s), qPrintable(p));
+        QVERIFY2(p.contains(u"SEARCH DOCGCLIN USING INDEX sqlite_autoindex_DOCGCLIN_1"_s), qPrintable(p));
     }
 
     // More documents than one statement reads: the run reads them a batch
