@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -138,8 +139,16 @@ Tempos peloEcra(const QString &pasta, const QString &cfg, const QDate &dia)
     db.openSqlite(pasta + u"/demo.db"_s);
     auto janela = std::make_unique<gui::frmMain>(cfg);
     janela->setMybd(db);
+    // Room for the whole CTT screen: a bar clipped away is never painted.
+    janela->resize(1280, 960);
     janela->show();
-    QCoreApplication::processEvents();
+    // Painted only once the window is on screen, as the operator sees it.
+    QElapsedTimer espera;
+    espera.start();
+    while (!(janela->windowHandle() && janela->windowHandle()->isExposed()) && espera.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!janela->windowHandle() || !janela->windowHandle()->isExposed())
+        qFatal("the main window was never exposed");
 
     auto *ecra = qobject_cast<gui::frmCTT *>(janela->ChamaProcessamento());
     if (!ecra)
@@ -158,6 +167,8 @@ Tempos peloEcra(const QString &pasta, const QString &cfg, const QDate &dia)
     controlo<QPushButton>(ecra, u"btConf"_s)->click();
     t.totalMs = relogio.elapsed();
     t.pinturas = contador.pinturas;
+    if (t.pinturas == 0)
+        qFatal("the progress bar was never painted: it is out of sight");
     QCoreApplication::processEvents();
     if (vivo && vivo->isVisible())
         qFatal("the CTT screen stayed open: the export failed");
