@@ -25,9 +25,11 @@
 #include <QFile>
 #include <QMap>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -54,6 +56,7 @@ struct Tempos {
     qint64 listaMs = 0;
     qint64 totalMs = 0;
     int linhas = 0;
+    int pinturas = 0;    // times the screen's progress bar was painted
     QByteArray ficheiro; // what was written
 };
 
@@ -83,6 +86,21 @@ QByteArray ficheiroCtt(const QString &pasta)
     QFile f(pasta + u"/out/"_s + nomes.first());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Counts the paint events of one widget.
+class ContaPinturas : public QObject
+{
+public:
+    int pinturas = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++pinturas;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 template <typename T>
 T *controlo(QWidget *ecra, const QString &nome)
@@ -121,8 +139,16 @@ Tempos peloEcra(const QString &pasta, const QString &cfg, const QDate &dia)
     db.openSqlite(pasta + u"/demo.db"_s);
     auto janela = std::make_unique<gui::frmMain>(cfg);
     janela->setMybd(db);
+    // Room for the whole CTT screen: a bar clipped away is never painted.
+    janela->resize(1280, 960);
     janela->show();
-    QCoreApplication::processEvents();
+    // Painted only once the window is on screen, as the operator sees it.
+    QElapsedTimer espera;
+    espera.start();
+    while (!(janela->windowHandle() && janela->windowHandle()->isExposed()) && espera.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!janela->windowHandle() || !janela->windowHandle()->isExposed())
+        qFatal("the main window was never exposed");
 
     auto *ecra = qobject_cast<gui::frmCTT *>(janela->ChamaProcessamento());
     if (!ecra)
@@ -136,8 +162,13 @@ Tempos peloEcra(const QString &pasta, const QString &cfg, const QDate &dia)
     controlo<QPushButton>(ecra, u"btExtrair"_s)->click();
     t.listaMs = relogio.elapsed();
     QPointer<gui::frmCTT> vivo(ecra);
+    ContaPinturas contador;
+    controlo<QProgressBar>(ecra, u"Pb"_s)->installEventFilter(&contador);
     controlo<QPushButton>(ecra, u"btConf"_s)->click();
     t.totalMs = relogio.elapsed();
+    t.pinturas = contador.pinturas;
+    if (t.pinturas == 0)
+        qFatal("the progress bar was never painted: it is out of sight");
     QCoreApplication::processEvents();
     if (vivo && vivo->isVisible())
         qFatal("the CTT screen stayed open: the export failed");
@@ -227,6 +258,7 @@ int main(int argc, char **argv)
                 ecra.totalMs);
     const qint64 exportaConsola = consola.totalMs - consola.listaMs;
     const qint64 exportaEcra = ecra.totalMs - ecra.listaMs;
+    std::printf("progress bar painted %d times for %d rows\n", ecra.pinturas, ecra.linhas);
     std::printf("export alone: command line %lld ms, screen %lld ms\n", exportaConsola, exportaEcra);
     std::printf("screen / command line: %.2fx (listing + export), %.2fx (export alone)\n",
                 consola.totalMs ? double(ecra.totalMs) / double(consola.totalMs) : 0.0,

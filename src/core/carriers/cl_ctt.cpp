@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <stdexcept>
-#include <string>
 
 namespace zunedi::carriers {
 
@@ -320,12 +318,7 @@ bool cl_Ctt::GerarTxt(RecordSet &rs)
         funcao = QStringLiteral("GeraFicheiro");
         const int total = rs.RecordCount();
         // Columns by name once per run, not once per row and field.
-        const auto col = [&](const char *name) {
-            const int i = rs.columnIndex(QString::fromUtf8(name));
-            if (i < 0)
-                throw std::out_of_range(std::string("RecordSet: no column named ") + name);
-            return i;
-        };
+        const auto col = [&](const char *name) { return rs.requireColumn(QString::fromUtf8(name)); };
         // The record's fields in order: how each is written, from which
         // listing column, cut to what width.
         enum class Como { Referencia, Numero, Valor, Texto, Vazio, Tal };

@@ -166,6 +166,7 @@ void cl_rsContreras::abreFicheiros(ExecucaoExportacao &run)
     m_armazem1 = cfg.Armazem1.trimmed();
     m_ficheiro1 = m_ficheiro2 = nullptr;
     m_linhas2 = 0;
+    m_colunas.clear();
 
     const QString pasta1 = cfg.Percurso1.trimmed();
     const QString pasta2 = cfg.Percurso2.trimmed();
@@ -199,22 +200,32 @@ bool cl_rsContreras::DocumentoDoArmazem1(const RecordSet &rs, int row) const
     return a.isEmpty() || a == m_armazem1;
 }
 
+void cl_rsContreras::preparaColunas(const RecordSet &rs)
+{
+    m_colunas.clear();
+    for (char16_t letra = u'A'; letra <= u'Q'; ++letra)
+        m_colunas << rs.requireColumn(QString(QChar(letra)));
+}
+
 void cl_rsContreras::exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao &run)
 {
+    if (m_colunas.size() != 'Q' - 'A' + 1)
+        throw std::logic_error("colunas do registo por localizar");
     const ChaveDocumento doc = chave(rs, row);
-    const auto texto = [&](const char *coluna) { return sTrataNulos(rs.value(row, QString::fromLatin1(coluna))); };
+    const auto valor = [&](char coluna) { return rs.value(row, m_colunas.at(coluna - 'A')); };
+    const auto texto = [&](char coluna) { return sTrataNulos(valor(coluna)); };
     // Only invoices of the first series carry an amount to collect.
     const bool cobra = doc.tipo == m_fatura && doc.serie == m_serieFatura1;
 
     const QStringList campos = {
-        texto("A"), texto("B"), texto("C"), texto("D"), texto("E"), texto("F"), texto("G"), texto("H"),
-        texto("I"),
-        cobra ? comPonto(rs.value(row, QStringLiteral("J"))) : QStringLiteral("0"),
-        texto("K"), texto("L"),
-        comPonto(rs.value(row, QStringLiteral("M"))),
-        texto("N"),
-        cobra ? texto("H") + u' ' + texto("O") : texto("H"),
-        texto("P"), texto("Q"),
+        texto('A'), texto('B'), texto('C'), texto('D'), texto('E'), texto('F'), texto('G'), texto('H'),
+        texto('I'),
+        cobra ? comPonto(valor('J')) : QStringLiteral("0"),
+        texto('K'), texto('L'),
+        comPonto(valor('M')),
+        texto('N'),
+        cobra ? texto('H') + u' ' + texto('O') : texto('H'),
+        texto('P'), texto('Q'),
     };
     const QString linha = layouts::carf().junta(campos);
     if (DocumentoDoArmazem1(rs, row)) {

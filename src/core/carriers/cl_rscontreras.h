@@ -32,6 +32,7 @@ public:
 protected:
     RecordSet lista(const QDate &data, bool incluirEnviados) override;
     void abreFicheiros(exports::ExecucaoExportacao &run) override;
+    void preparaColunas(const RecordSet &rs) override;
     void exportaLinha(const RecordSet &rs, int row, exports::ExecucaoExportacao &run) override;
     void antesDeConcluir(exports::ExecucaoExportacao &run) override;
     QString mensagemFinal(const QStringList &ficheiros) const override;
@@ -47,6 +48,7 @@ private:
     PartnerFile *m_ficheiro1 = nullptr;
     PartnerFile *m_ficheiro2 = nullptr;
     int m_linhas2 = 0;
+    QList<int> m_colunas; ///< where the record's columns "A" to "Q" are in the rows being written
 };
 
 } // namespace zunedi::carriers

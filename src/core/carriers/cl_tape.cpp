@@ -52,6 +52,16 @@ QString decimal(const QVariant &v)
         .replace(u',', u'.');
 }
 
+// The listing columns the record is written from, in record order.
+enum ColunaRegisto {
+    Codigo, Contribuinte, Nome, Morada, CodigoPostal, Localidade, Tipo, Qtd, Peso, Valor, Observacoes,
+    RefInterna, NumColunasRegisto
+};
+const char *const NomesRegisto[NumColunasRegisto] = {
+    "Codigo", "Contribuinte", "NOME", "Morada", "CodigoPostal", "Localidade",
+    "Tipo",   "Qtd",          "Peso", "Valor",  "Observações",  "RefInterna",
+};
+
 } // namespace
 
 cl_TAPE::cl_TAPE(QObject *parent) : EscritorTransportadora(parent) {}
@@ -156,6 +166,7 @@ RecordSet cl_TAPE::lista(const QDate &data, bool incluirEnviados)
 void cl_TAPE::abreFicheiros(ExecucaoExportacao &run)
 {
     m_ficheiro = nullptr;
+    m_colunas.clear();
     const QString pasta = config::LeDirectoria(ficheiroConfiguracao).trimmed();
     if (pasta.isEmpty())
         throw ErroExportacao(QStringLiteral("A directoria de ficheiros não está configurada."));
@@ -163,25 +174,34 @@ void cl_TAPE::abreFicheiros(ExecucaoExportacao &run)
         pasta, prefixoFicheiro() + formatDate(momento(), QStringLiteral("yyyymmddhhMMss")) + QStringLiteral(".txt")));
 }
 
+void cl_TAPE::preparaColunas(const RecordSet &rs)
+{
+    m_colunas.clear();
+    for (const char *nome : NomesRegisto)
+        m_colunas << rs.requireColumn(QString::fromUtf8(nome));
+}
+
 void cl_TAPE::exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao &run)
 {
     if (!m_ficheiro)
         throw std::logic_error("ficheiro não aberto");
-    auto texto = [&](const char *coluna) { return sTrataNulos(rs.value(row, QString::fromUtf8(coluna))); };
-    auto valor = [&](const char *coluna) { return rs.value(row, QString::fromUtf8(coluna)); };
+    if (m_colunas.size() != NumColunasRegisto)
+        throw std::logic_error("colunas do registo por localizar");
+    const auto valor = [&](ColunaRegisto c) { return rs.value(row, m_colunas.at(c)); };
+    const auto texto = [&](ColunaRegisto c) { return sTrataNulos(valor(c)); };
     const QStringList campos = {
-        texto("Codigo"),
-        texto("Contribuinte"),
-        texto("NOME"),
-        texto("Morada"),
-        texto("CodigoPostal"),
-        texto("Localidade"),
-        texto("Tipo"),
-        quantidade(valor("Qtd")),
-        decimal(valor("Peso")),
-        decimal(valor("Valor")),
-        texto("Observações"),
-        texto("RefInterna"),
+        texto(Codigo),
+        texto(Contribuinte),
+        texto(Nome),
+        texto(Morada),
+        texto(CodigoPostal),
+        texto(Localidade),
+        texto(Tipo),
+        quantidade(valor(Qtd)),
+        decimal(valor(Peso)),
+        decimal(valor(Valor)),
+        texto(Observacoes),
+        texto(RefInterna),
         // Three empty fields close the record.
         QString(),
         QString(),

@@ -33,11 +33,13 @@ protected:
 
     RecordSet lista(const QDate &data, bool incluirEnviados) override;
     void abreFicheiros(exports::ExecucaoExportacao &run) override;
+    void preparaColunas(const RecordSet &rs) override;
     void exportaLinha(const RecordSet &rs, int row, exports::ExecucaoExportacao &run) override;
     QString mensagemFinal(const QStringList &ficheiros) const override;
 
 private:
     PartnerFile *m_ficheiro = nullptr; // owned by the run
+    QList<int> m_colunas;              // the record's columns in the rows being written
 };
 
 } // namespace zunedi::carriers

@@ -24,6 +24,8 @@
 #include <map>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace zunedi::carriers {
 
 using exports::ErroExportacao;
@@ -518,66 +520,67 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
         // A document without qualifying lines (or gone) is not exported.
         if (linhaCab < 0 || !temLinhas(lote.cabecalhos, linhaCab))
             return true;
-        auto c = [&](const char *coluna) { return lote.cabecalhos.value(linhaCab, QString::fromLatin1(coluna)); };
+        // Column names as literals: a look-up builds no text.
+        auto c = [&](const QString &coluna) { return lote.cabecalhos.value(linhaCab, coluna); };
 
         const QString numeroEntrega = tipo.left(2) + QString::number(num);
-        const bool temEntrega = !TextoDeNulo(c("EntMorada")).isEmpty();
+        const bool temEntrega = !TextoDeNulo(c(u"EntMorada"_s)).isEmpty();
         const bool ehGuiaRemessa = tipo == m_cfg.GuiaRemessa;
-        const QVariant nome = temEntrega ? c("EntNome") : c("Nome");
-        const QVariant morada = temEntrega ? c("EntMorada") : c("Morada");
-        const QVariant codPost = temEntrega ? c("EntCodPost") : c("CodPost");
-        const QVariant descricao = temEntrega ? c("EntDescricaoPostal") : c("DescricaoPostal");
+        const QVariant nome = temEntrega ? c(u"EntNome"_s) : c(u"Nome"_s);
+        const QVariant morada = temEntrega ? c(u"EntMorada"_s) : c(u"Morada"_s);
+        const QVariant codPost = temEntrega ? c(u"EntCodPost"_s) : c(u"CodPost"_s);
+        const QVariant descricao = temEntrega ? c(u"EntDescricaoPostal"_s) : c(u"DescricaoPostal"_s);
 
         if (ficheirosFixos()) {
             ++m_documentos;
-            const QDateTime criacao = Db::readDateTime(c("Data"));
+            const QDateTime criacao = Db::readDateTime(c(u"Data"_s));
             Registo r(urbanos::registoL01());
             r.texto(u"NumeroEntrega", numeroEntrega);
             r.texto(u"Indicador", QStringLiteral("N"));
             if (!ehGuiaRemessa)
-                r.numero(u"ValorTotal", c("TotalValue"), 2);
-            r.numero(u"Peso", c("Peso"), 3);
+                r.numero(u"ValorTotal", c(u"TotalValue"_s), 2);
+            r.numero(u"Peso", c(u"Peso"_s), 3);
             r.texto(u"UnidadePeso", m_cfg.UnidadePeso);
-            r.numero(u"Volume", c("Volume"), 3);
+            r.numero(u"Volume", c(u"Volume"_s), 3);
             r.texto(u"UnidadeVolume", m_cfg.UnidadeVolume);
-            r.formato(u"DataDocumento", c("Data"), QStringLiteral("D"));
+            r.formato(u"DataDocumento", c(u"Data"_s), QStringLiteral("D"));
             r.formato(u"DataEntrega", criacao.isValid() ? QVariant(criacao.addDays(2)) : QVariant(),
                       QStringLiteral("D"));
-            r.texto(u"Pacotes", c("Pacotes"));
+            r.texto(u"Pacotes", c(u"Pacotes"_s));
             if (!ehGuiaRemessa) {
-                r.numero(u"ValorMoeda", c("TotalValue"), 2);
+                r.numero(u"ValorMoeda", c(u"TotalValue"_s), 2);
                 r.texto(u"Reservado", QString());
             }
             r.texto(u"Moeda", QStringLiteral("EUR"));
             r.texto(u"CodigoFixo", QStringLiteral("10"));
-            r.texto(u"Cliente", c("Terceiro"));
-            r.texto(u"Nome", c("Nome"));
-            r.texto(u"Morada", c("Morada"));
-            r.texto(u"CodigoPostal", c("CodPost"));
-            r.texto(u"Localidade", localidade(c("Localidade"), c("DescricaoPostal")));
-            r.texto(u"Pais", c("Pais"));
-            r.texto(u"Contribuinte", c("Contribuinte"));
-            r.texto(u"Destinatario", c("Terceiro"));
+            r.texto(u"Cliente", c(u"Terceiro"_s));
+            r.texto(u"Nome", c(u"Nome"_s));
+            r.texto(u"Morada", c(u"Morada"_s));
+            r.texto(u"CodigoPostal", c(u"CodPost"_s));
+            r.texto(u"Localidade", localidade(c(u"Localidade"_s), c(u"DescricaoPostal"_s)));
+            r.texto(u"Pais", c(u"Pais"_s));
+            r.texto(u"Contribuinte", c(u"Contribuinte"_s));
+            r.texto(u"Destinatario", c(u"Terceiro"_s));
             // Delivery block: the delivery address, or the customer's own when
             // the document has none (or one without street).
             r.texto(u"EntNome", nome);
             r.texto(u"EntMorada", morada);
             r.texto(u"EntCodigoPostal", codPost);
             if (temEntrega) {
-                r.texto(u"EntLocalidade", localidade(c("EntLocalidade"), c("EntDescricaoPostal")));
-                r.texto(u"EntPais", c("EntPais"));
-                r.texto(u"EntTelefone", c("EntTelefone"));
-                r.texto(u"EntFax", c("EntFax"));
-                r.texto(u"EntTelemovel", c("EntTelemovel"));
+                r.texto(u"EntLocalidade", localidade(c(u"EntLocalidade"_s), c(u"EntDescricaoPostal"_s)));
+                r.texto(u"EntPais", c(u"EntPais"_s));
+                r.texto(u"EntTelefone", c(u"EntTelefone"_s));
+                r.texto(u"EntFax", c(u"EntFax"_s));
+                r.texto(u"EntTelemovel", c(u"EntTelemovel"_s));
             } else {
-                r.texto(u"EntLocalidade", localidade(c("Localidade"), c("DescricaoPostal")));
-                r.texto(u"EntPais", c("Pais"));
-                r.texto(u"EntTelefone", c("Telefone"));
-                r.texto(u"EntFax", c("Fax"));
-                r.texto(u"EntTelemovel", c("Telemovel"));
+                r.texto(u"EntLocalidade", localidade(c(u"Localidade"_s), c(u"DescricaoPostal"_s)));
+                r.texto(u"EntPais", c(u"Pais"_s));
+                r.texto(u"EntTelefone", c(u"Telefone"_s));
+                r.texto(u"EntFax", c(u"Fax"_s));
+                r.texto(u"EntTelemovel", c(u"Telemovel"_s));
             }
-            r.texto(u"EntContribuinte", c("Contribuinte"));
-            r.texto(u"Observacoes", LimpaTexto(TextoDeNulo(c("Observacoes"))));
+            r.texto(u"EntContribuinte", c(u"Contribuinte"_s));
+            r.texto(u"Observacoes", LimpaTexto(TextoDeNulo(c(u"Observacoes"_s))));
             r.texto(u"Empresa", m_cfg.NomeEmpresa);
             m_exec->entregas->writeLine(r.text());
         }
@@ -586,49 +589,49 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
         // name cannot shift its columns.
         const QStringList controlo{
             A(numeroEntrega, 10),
-            A(c("Terceiro"), 10),
+            A(c(u"Terceiro"_s), 10),
             LimpaTexto(TextoDeNulo(nome).trimmed()),
-            comoTexto(c("ValorMerc")),
+            comoTexto(c(u"ValorMerc"_s)),
             LimpaTexto(TextoDeNulo(morada)),
             LimpaTexto(TextoDeNulo(codPost)),
             LimpaTexto(TextoDeNulo(descricao)),
-            comoTexto(c("Pacotes")),
-            LimpaTexto(TextoDeNulo(c("Observacoes"))),
+            comoTexto(c(u"Pacotes"_s)),
+            LimpaTexto(TextoDeNulo(c(u"Observacoes"_s))),
         };
         m_exec->controlo->writeLine(layouts::controlo().junta(controlo));
 
         if (ficheirosFixos()) {
             int item = 0;
-            for (const int linha : lote.linhasDe.at(i)) {
-                auto l = [&](const char *coluna) { return lote.linhas.value(linha, QString::fromLatin1(coluna)); };
+            for (int i = 0; i < linhas.RecordCount(); ++i) {
+                auto l = [&](const QString &coluna) { return linhas.value(i, coluna); };
                 ++m_linhas;
                 ++item;
-                const QVariant artigo = l("Artigo");
-                const QString barras = TextoDeNulo(l("CodigoBarras"));
-                const Currency qtd = cTrataNulos(l("Quantidade"));
+                const QVariant artigo = l(u"Artigo"_s);
+                const QString barras = TextoDeNulo(l(u"CodigoBarras"_s));
+                const Currency qtd = cTrataNulos(l(u"Quantidade"_s));
                 Registo r(urbanos::registoL02());
                 r.texto(u"NumeroEntrega", numeroEntrega);
                 r.numero(u"Item", item, 0);
                 r.texto(u"Artigo", artigo);
-                r.texto(u"Descricao", l("Descricao"));
-                r.numero(u"Quantidade", l("Quantidade"), 3);
+                r.texto(u"Descricao", l(u"Descricao"_s));
+                r.numero(u"Quantidade", l(u"Quantidade"_s), 3);
                 r.texto(u"Unidade", QStringLiteral("PCE"));
                 r.texto(u"CodigoBarras", barras);
-                r.numero(u"PesoTotal", l("PesoTotal"), 3);
-                r.numero(u"PrecoUnitario", QVariant::fromValue(cTrataNulos(l("Valor")) / qtd), 2);
+                r.numero(u"PesoTotal", l(u"PesoTotal"_s), 3);
+                r.numero(u"PrecoUnitario", QVariant::fromValue(cTrataNulos(l(u"Valor"_s)) / qtd), 2);
                 r.texto(u"UnidadePeso", m_cfg.UnidadePeso);
-                r.numero(u"Volume", l("Volume"), 3);
+                r.numero(u"Volume", l(u"Volume"_s), 3);
                 r.texto(u"UnidadeVolume", m_cfg.UnidadeVolume);
                 m_exec->entregas->writeLine(r.text());
 
                 Registo p1(urbanos::registoPC1());
                 p1.texto(u"Artigo", artigo);
                 p1.texto(u"Unidade", QStringLiteral("PCE"));
-                p1.formato(u"PesoUnitario", l("PesoUnitario"), QStringLiteral("N1000"));
-                p1.formato(u"VolumeUnitario", l("VolumeUnitario"), QStringLiteral("N1000"));
+                p1.formato(u"PesoUnitario", l(u"PesoUnitario"_s), QStringLiteral("N1000"));
+                p1.formato(u"VolumeUnitario", l(u"VolumeUnitario"_s), QStringLiteral("N1000"));
                 for (const auto *reservado : {u"Reservado1", u"Reservado2", u"Reservado3", u"Reservado4"})
                     p1.numero(reservado, 0, 0);
-                p1.texto(u"Descricao", l("Descricao"));
+                p1.texto(u"Descricao", l(u"Descricao"_s));
                 m_exec->artigos->writeLine(p1.text());
 
                 Registo p2(urbanos::registoPC2());

@@ -64,6 +64,8 @@ bool EscritorTransportadora::ExportaFicheiro(RecordSet &rs)
     try {
         const int total = rs.RecordCount();
         int atual = 0;
+        if (!rs.Eof())
+            preparaColunas(rs);
         for (; !rs.Eof(); rs.MoveNext()) {
             exportaLinha(rs, rs.position(), *m_run);
             emit Progresso(0, ++atual, total);

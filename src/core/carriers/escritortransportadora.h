@@ -61,6 +61,10 @@ protected:
     virtual RecordSet lista(const QDate &data, bool incluirEnviados) = 0;
     /// Opens the run's files (may throw exports::ErroExportacao).
     virtual void abreFicheiros(exports::ExecucaoExportacao &run) = 0;
+    /// Once per ExportaFicheiro, before its first row: where the record's
+    /// columns are in `rs`, looked up by name once rather than per row (may
+    /// throw for a missing column).
+    virtual void preparaColunas(const RecordSet &rs) { Q_UNUSED(rs); }
     /// Writes row `row` and marks its document (may throw).
     virtual void exportaLinha(const RecordSet &rs, int row, exports::ExecucaoExportacao &run) = 0;
     /// Last chance before the files are put in place (drop an empty file…).

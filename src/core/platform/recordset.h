@@ -38,6 +38,9 @@ public:
     QStringList columnNames() const;
     /// Index of the column named `name` (case-insensitive), or -1.
     int columnIndex(const QString &name) const;
+    /// The same for a column that must be there: throws std::out_of_range
+    /// with the name when it is not.
+    int requireColumn(const QString &name) const;
 
     int RecordCount() const { return int(m_rows.size()); }
     bool Eof() const { return m_pos >= m_rows.size(); }
@@ -73,7 +76,6 @@ public:
 
 private:
     void indexaNomes();
-    int requireColumn(const QString &name) const;
     QVariant coerce(int column, const QVariant &v) const;
 
     QVector<ColumnDef> m_columns;
