@@ -602,8 +602,8 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
 
         if (ficheirosFixos()) {
             int item = 0;
-            for (int i = 0; i < linhas.RecordCount(); ++i) {
-                auto l = [&](const QString &coluna) { return linhas.value(i, coluna); };
+            for (const int linha : lote.linhasDe.at(i)) {
+                auto l = [&](const QString &coluna) { return lote.linhas.value(linha, coluna); };
                 ++m_linhas;
                 ++item;
                 const QVariant artigo = l(u"Artigo"_s);
