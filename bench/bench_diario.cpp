@@ -25,7 +25,7 @@ constexpr int Execucoes = 100000;
 
 void preenche(Db &db)
 {
-    for (const QString &sql : SqlDialect(db.engine()).sqlCriaDiario(false))
+    for (const QString &sql : SqlDialect(db.engine()).sqlPreparacao(false))
         db.exec(sql);
     Db::Transaction tx(db);
     auto run = db.prepare(QStringLiteral(
