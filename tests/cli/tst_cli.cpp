@@ -418,6 +418,51 @@ private slots:
                  qPrintable(reenvio.err));
     }
 
+    // A configuration without the keys a carrier's listing selects by says
+    // which are missing instead of listing an empty day.
+    void missingKeysAreNamed_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("retirar"); // removed from the configuration, all but its first group
+        QTest::addColumn<QStringList>("emFalta");
+        QTest::addColumn<QStringList>("presentes");
+        QTest::newRow("no [CTT] section") << u"ctt"_s << u"()\\[CTT\\][^\\[]*"_s
+                                          << QStringList{u"[CTT] Fatura"_s, u"[CTT] Serie Fatura 1"_s} << QStringList();
+        QTest::newRow("one key of [RsContreras]")
+            << u"carf"_s << u"(\\[RsContreras\\][^\\[]*?)\\r?\\nSerie Fatura 1=[^\\r\\n]*"_s
+            << QStringList{u"[RsContreras] Serie Fatura 1"_s} << QStringList{u"[RsContreras] Fatura "_s};
+    }
+    void missingKeysAreNamed()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, retirar);
+        QFETCH(QStringList, emFalta);
+        QFETCH(QStringList, presentes);
+        const QString dir = demoForDocuments();
+        QVERIFY(!dir.isEmpty());
+        QFile ini(dir + u"/zunEdi.zun"_s);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QString texto = QString::fromUtf8(ini.readAll());
+        const qsizetype antes = texto.size();
+        texto.replace(QRegularExpression(retirar), u"\\1"_s);
+        QVERIFY(texto.size() < antes);
+        const QString config = m_dir.filePath(u"sem-chaves-"_s + tipo + u".zun"_s);
+        QFile novo(config);
+        QVERIFY(novo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        novo.write(texto.toUtf8());
+        novo.close();
+
+        for (const char *comando : {"list", "export"}) {
+            const Run r = cli({u"--config"_s, config, QString::fromLatin1(comando), tipo, u"--date"_s, u"2026-12-12"_s});
+            QCOMPARE(r.code, 1);
+            QVERIFY(r.out.isEmpty());
+            for (const QString &chave : std::as_const(emFalta))
+                QVERIFY2(r.err.contains(chave), qPrintable(r.err));
+            for (const QString &chave : std::as_const(presentes))
+                QVERIFY2(!r.err.contains(chave), qPrintable(r.err));
+        }
+    }
+
     // A document the writer refuses: the others are written and printed, the
     // command fails naming it on one line.
     void exportWithFailedDocument()

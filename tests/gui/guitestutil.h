@@ -50,10 +50,15 @@ public:
     struct Registo {
         QString texto;
         TipoMensagem tipo;
+        QString titulo = QStringLiteral("EDI");
     };
     void mostra(const QString &texto, TipoMensagem tipo) override
     {
         mensagens.push_back({texto, tipo});
+    }
+    void mostraComTitulo(const QString &texto, TipoMensagem tipo, const QString &titulo) override
+    {
+        mensagens.push_back({texto, tipo, titulo});
     }
     bool pergunta(const QString &texto, bool) override
     {

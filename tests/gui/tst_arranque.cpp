@@ -110,11 +110,21 @@ void tst_Arranque::ficheiroConfiguracao_data()
 
     const QString talvor = QStringLiteral("Talvor/zunEdi.zun");
     const QString prog = QStringLiteral("zunedi");
-    // The argument is taken as it is: blanks, quotes and all, existing or not.
+    // The text is taken as it is: blanks, inner quotes and all, existing or not.
     const QString estranho = QStringLiteral(" /não/existe/\"config\" final.zun ");
     QTest::newRow("linha de comandos") << QStringList{prog, estranho} << true << estranho;
     QTest::newRow("linha de comandos, pasta inútil")
         << QStringList{prog, estranho} << false << estranho;
+    // A path with blanks, from a shortcut that quotes it or not.
+    const QString comBrancos = QStringLiteral("/pasta com brancos/zun  edi.zun");
+    QTest::newRow("caminho com brancos em partes")
+        << QStringList{prog, QStringLiteral("/pasta"), QStringLiteral("com"), QStringLiteral("brancos/zun"),
+                       QString(), QStringLiteral("edi.zun")}
+        << true << comBrancos;
+    QTest::newRow("caminho entre aspas") << QStringList{prog, QString(u'"' + comBrancos + u'"')} << true << comBrancos;
+    QTest::newRow("aspas em partes")
+        << QStringList{prog, QStringLiteral("\"/pasta com"), QStringLiteral("brancos/zun  edi.zun\"")} << true
+        << comBrancos;
     QTest::newRow("pasta do utilizador") << QStringList{prog} << true << talvor;
     QTest::newRow("argumento vazio") << QStringList{prog, QString()} << true << talvor;
     QTest::newRow("pasta do programa")

@@ -261,6 +261,7 @@ void tst_frmSal::exportaOQueAGrelhaMostra()
     QCOMPARE(mensagens().size(), 1);
     QCOMPARE(mensagens().first().texto, u"Exportação concluida !"_s);
     QCOMPARE(mensagens().first().tipo, TipoMensagem::Informacao);
+    QCOMPARE(mensagens().first().titulo, u"zun EDI"_s);
     {
         teste::LivroXls livro(ficheiro);
         QVERIFY(livro.ok());

@@ -3,12 +3,14 @@
 #include "carriers/layoutsseparados.h"
 #include "config/configuracao.h"
 #include "platform/conversions.h"
+#include "platform/decimal.h"
 #include "platform/folders.h"
 #include "platform/formats.h"
 #include "platform/partnerfile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace zunedi::carriers {
 
@@ -41,6 +43,14 @@ const QString ServicoCarf = QStringLiteral(
 QString comPonto(const QVariant &v)
 {
     return sTrataNulos(v).replace(u',', u'.');
+}
+
+// A number "as text": as the system writes it (2,5 on a Portuguese system).
+QString comoNoSistema(const QVariant &v)
+{
+    if (const auto d = Decimal::fromVariant(v))
+        return plainNumber(*d, QLocale());
+    return sTrataNulos(v);
 }
 
 } // namespace
@@ -223,7 +233,7 @@ void cl_rsContreras::exportaLinha(const RecordSet &rs, int row, ExecucaoExportac
         cobra ? comPonto(valor('J')) : QStringLiteral("0"),
         texto('K'), texto('L'),
         comPonto(valor('M')),
-        texto('N'),
+        comoNoSistema(valor('N')),
         cobra ? texto('H') + u' ' + texto('O') : texto('H'),
         texto('P'), texto('Q'),
     };

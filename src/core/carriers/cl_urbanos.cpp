@@ -373,7 +373,8 @@ bool cl_urbanos::Ficheiros_Abrir()
         const QString pasta = config::LeDirectoria(ficheiroConfiguracao).trimmed();
         if (pasta.isEmpty())
             throw ErroExportacao(QStringLiteral("A directoria de ficheiros não está configurada."));
-        if (m_cfg.NomeEmpresa.contains(u'/') || m_cfg.NomeEmpresa.contains(u'\\'))
+        // Only the Urbanos files are named after the company.
+        if (ficheirosFixos() && (m_cfg.NomeEmpresa.contains(u'/') || m_cfg.NomeEmpresa.contains(u'\\')))
             throw ErroExportacao(QStringLiteral("O «Nome da Empresa» não pode conter \"/\" nem \"\\\": faz parte dos nomes dos ficheiros."));
 
         m_linhas = 0;
@@ -618,7 +619,9 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
                 r.texto(u"Unidade", QStringLiteral("PCE"));
                 r.texto(u"CodigoBarras", barras);
                 r.numero(u"PesoTotal", l(u"PesoTotal"_s), 3);
-                r.numero(u"PrecoUnitario", QVariant::fromValue(cTrataNulos(l(u"Valor"_s)) / qtd), 2);
+                // A line without a value has no unit value: the field is all zeros.
+                const QVariant valor = l(u"Valor"_s);
+                r.numero(u"PrecoUnitario", valor.isNull() ? QVariant() : QVariant::fromValue(cTrataNulos(valor) / qtd), 2);
                 r.texto(u"UnidadePeso", m_cfg.UnidadePeso);
                 r.numero(u"Volume", l(u"Volume"_s), 3);
                 r.texto(u"UnidadeVolume", m_cfg.UnidadeVolume);

@@ -2,6 +2,8 @@
 
 #include "exports/diario.h"
 #include "exports/tiposexportacao.h"
+#include "config/configuracao.h"
+#include "platform/mensagem.h"
 
 namespace zunedi::carriers {
 
@@ -44,6 +46,24 @@ QList<int> ExportacaoDia::linhasEscolhidas(const RecordSet &rs, int colunaMarca,
         linhas << r;
     }
     return linhas;
+}
+
+bool ExportacaoDia::lista(const QDate &dia, bool incluirEnviados, RecordSet &rs)
+{
+    m_dia = m_ate = dia;
+    m_incluirEnviados = incluirEnviados;
+    m_erro.clear();
+    if (const exports::TipoExportacao *t = exports::TipoPorNumero(m_tipo)) {
+        const QStringList emFalta = config::ChavesEmFalta(m_configuracao, t->seccao);
+        if (!emFalta.isEmpty()) {
+            m_erro = QStringLiteral("Faltam no ficheiro de configuração %1 os parâmetros de %2 sem os quais "
+                                    "não se podem listar os documentos:\n%3\nPreencha-os em «Parâmetros».")
+                         .arg(m_configuracao, exports::NomeTipoExportacao(m_tipo), emFalta.join(u'\n'));
+            Mensagem(m_erro, 2);
+            return false;
+        }
+    }
+    return m_escritor->lista(dia, incluirEnviados, rs);
 }
 
 bool ExportacaoDia::listaIntervalo(const QDate &de, const QDate &ate, bool incluirEnviados, RecordSet &rs)

@@ -121,12 +121,9 @@ public:
     /// The export type (for the journal); set by doTipo().
     int tipo() const { return m_tipo; }
 
-    bool lista(const QDate &dia, bool incluirEnviados, RecordSet &rs)
-    {
-        m_dia = m_ate = dia;
-        m_incluirEnviados = incluirEnviados;
-        return m_escritor->lista(dia, incluirEnviados, rs);
-    }
+    /// False, with a message naming them, when the configuration lacks the
+    /// keys the type's listing needs.
+    bool lista(const QDate &dia, bool incluirEnviados, RecordSet &rs);
     /// The documents of the days `de` to `ate`, day after day, in one
     /// listing: exported then as one run (catching up after a holiday).
     bool listaIntervalo(const QDate &de, const QDate &ate, bool incluirEnviados, RecordSet &rs);
@@ -137,7 +134,7 @@ public:
     /// Writes `linhas` as one run (see EscritorDia::exporta).
     bool exporta(RecordSet &rs, const QList<int> &linhas, const OpcoesDia &opcoes = {});
 
-    QString errorString() const { return m_escritor->escritor().errorString(); }
+    QString errorString() const { return m_erro.isEmpty() ? m_escritor->escritor().errorString() : m_erro; }
     QStringList ficheiros() const { return m_escritor->escritor().ficheiros(); }
     bool entregue() const { return m_escritor->entregue(); }
 
@@ -151,6 +148,7 @@ private:
     QString m_configuracao;
     QDate m_dia, m_ate;
     bool m_incluirEnviados = false;
+    QString m_erro; ///< why the listing was refused before the writer was asked
 };
 
 template <typename Coluna>

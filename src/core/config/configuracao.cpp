@@ -510,4 +510,27 @@ bool GravaConfiguracaoSFTP(const QString &file, const ConfiguracaoSFTP &c)
     return w.save();
 }
 
+QStringList ChavesEmFalta(const QString &file, const QString &seccao)
+{
+    // The document types the listings select by: without them a day always
+    // looks empty.
+    static const QList<std::pair<QString, QStringList>> exigidas{
+        {sec::CTT, {QStringLiteral("Fatura"), QStringLiteral("Serie Fatura 1")}},
+        {sec::Urbanos, {QStringLiteral("Fatura"), QStringLiteral("Serie Fatura")}},
+        {sec::RsContreras, {QStringLiteral("Fatura"), QStringLiteral("Serie Fatura 1")}},
+        {sec::TorresTir, {QStringLiteral("Fatura"), QStringLiteral("Serie Fatura 1")}},
+        {sec::ProAlliance, {QStringLiteral("Remessa"), QStringLiteral("Serie Remessa")}},
+    };
+    QStringList emFalta;
+    for (const auto &[s, chaves] : exigidas) {
+        if (s.compare(seccao, Qt::CaseInsensitive) != 0)
+            continue;
+        const IniFile ini(file);
+        for (const QString &chave : chaves)
+            if (!ini.contains(s, chave))
+                emFalta << u'[' + s + QStringLiteral("] ") + chave;
+    }
+    return emFalta;
+}
+
 } // namespace zunedi::config

@@ -198,4 +198,10 @@ bool GravaConfiguracaoSFTP(const QString &file, const ConfiguracaoSFTP &c);
 /// non-numeric or out-of-range text gives 0.
 qint16 ValorInteiroTexto(const QString &text);
 
+/// The keys an export of section `seccao` cannot list without that `file`
+/// lacks (absent, or its whole section absent), each as "[Secção] Chave";
+/// empty when nothing is missing or the section has no such keys. A key
+/// present but blank is the site's choice and is not reported.
+QStringList ChavesEmFalta(const QString &file, const QString &seccao);
+
 } // namespace zunedi::config

@@ -252,6 +252,9 @@ bool Edi_DovuziraRuvorevi::Conclui()
         return false;
     }
     const std::unique_ptr<PartnerFile> f = std::move(m_ficheiro);
+    // A run that wrote no line leaves the previous run's file as it was.
+    if (f->size() == 0)
+        return true;
     if (!f->commit()) {
         m_erro = f->errorString();
         return false;

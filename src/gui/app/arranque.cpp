@@ -22,7 +22,13 @@ namespace zunedi::gui {
 QString FicheiroConfiguracaoDosArgumentos(const QStringList &argumentos,
                                           const QString &pastaPrograma)
 {
-    return CaminhoConfiguracao(argumentos.value(1), pastaPrograma);
+    // The whole command-line text: a path with blanks arrives in pieces when
+    // the shortcut does not quote it, and with its quotes when it does.
+    QString caminho = argumentos.mid(1).join(u' ');
+    const QString semBrancos = caminho.trimmed();
+    if (semBrancos.size() >= 2 && semBrancos.startsWith(u'"') && semBrancos.endsWith(u'"'))
+        caminho = semBrancos.mid(1, semBrancos.size() - 2);
+    return CaminhoConfiguracao(caminho, pastaPrograma);
 }
 
 QString TextoServidorSQL(const QString &servidor)

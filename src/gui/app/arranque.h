@@ -16,8 +16,9 @@ namespace zunedi::gui {
 class frmMain;
 class frmSplash;
 
-/// The configuration file of the process: the first program argument exactly
-/// as given (even when no such file exists); without one, zunEdi.zun in the
+/// The configuration file of the process: the program's arguments joined by
+/// one blank, without the quotes around the whole, as given otherwise (even
+/// when no such file exists); without one, zunEdi.zun in the
 /// per-user "Talvor" folder, or in `pastaPrograma` when that folder cannot be
 /// used.
 QString FicheiroConfiguracaoDosArgumentos(const QStringList &argumentos,

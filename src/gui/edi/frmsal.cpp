@@ -1,5 +1,7 @@
 #include "frmsal.h"
 
+#include "app/versao.h"
+
 #include "config/configuracao.h"
 #include "edi/zeradazaru.h"
 #include "exports/diario.h"
@@ -186,7 +188,8 @@ void frmSal::btConf_Click()
         return;
     }
     registaNoDiario(caminho);
-    Mensagem(u"Exportação concluida !"_s, 1);
+    // Titled with the program's name, as its other notices of a finished export.
+    mensageiro().mostraComTitulo(u"Exportação concluida !"_s, TipoMensagem::Informacao, TituloAplicacao());
 }
 
 void frmSal::registaNoDiario(const QString &caminho)

@@ -332,26 +332,36 @@ private slots:
         QTest::addColumn<QString>("documento");
         QTest::addColumn<int>("campo"); // 1-based
         QTest::addColumn<QString>("valor");
-        QTest::newRow("first series: amount") << s("FAC/A/1/2026") << 10 << s("123.45");
-        QTest::newRow("first series: H and O") << s("FAC/A/1/2026") << 15 << s("FAC/A/1/2026 ZONA-N");
-        QTest::newRow("first series, comma amount") << s("FAC/A/6/2026") << 10 << s("1234.5");
-        QTest::newRow("first series, no O") << s("FAC/A/6/2026") << 15 << s("FAC/A/6/2026 ");
-        QTest::newRow("comma weight") << s("FAC/A/6/2026") << 13 << s("2.75");
-        QTest::newRow("second series: no amount") << s("FAC/B/2/2026") << 10 << s("0");
-        QTest::newRow("second series: H alone") << s("FAC/B/2/2026") << 15 << s("FAC/B/2/2026");
-        QTest::newRow("guide: no amount") << s("GR/1/5/2026") << 10 << s("0");
-        QTest::newRow("guide: H alone") << s("GT/1/3/2026") << 15 << s("GT/1/3/2026");
-        QTest::newRow("delivery address") << s("FAC/A/1/2026") << 4 << s("Rua da Entrega, 1 Lisboa");
-        QTest::newRow("delivery postal name") << s("FAC/A/1/2026") << 6 << s("LISBOA");
-        QTest::newRow("blank delivery: customer address") << s("FAC/B/2/2026") << 4 << s("Av. da Liberdade, 200 ");
-        QTest::newRow("blank delivery: customer postal code") << s("FAC/B/2/2026") << 5 << s("1250-096");
-        QTest::newRow("article quantities only") << s("FAC/A/1/2026") << 14 << s("5");
+        QTest::addColumn<QString>("sistema"); // the system's locale; empty: as the test runs (C)
+        QTest::newRow("first series: amount") << s("FAC/A/1/2026") << 10 << s("123.45") << QString();
+        QTest::newRow("first series: H and O") << s("FAC/A/1/2026") << 15 << s("FAC/A/1/2026 ZONA-N") << QString();
+        QTest::newRow("first series, comma amount") << s("FAC/A/6/2026") << 10 << s("1234.5") << QString();
+        QTest::newRow("first series, no O") << s("FAC/A/6/2026") << 15 << s("FAC/A/6/2026 ") << QString();
+        QTest::newRow("comma weight") << s("FAC/A/6/2026") << 13 << s("2.75") << QString();
+        QTest::newRow("second series: no amount") << s("FAC/B/2/2026") << 10 << s("0") << QString();
+        QTest::newRow("second series: H alone") << s("FAC/B/2/2026") << 15 << s("FAC/B/2/2026") << QString();
+        QTest::newRow("guide: no amount") << s("GR/1/5/2026") << 10 << s("0") << QString();
+        QTest::newRow("guide: H alone") << s("GT/1/3/2026") << 15 << s("GT/1/3/2026") << QString();
+        QTest::newRow("delivery address") << s("FAC/A/1/2026") << 4 << s("Rua da Entrega, 1 Lisboa") << QString();
+        QTest::newRow("delivery postal name") << s("FAC/A/1/2026") << 6 << s("LISBOA") << QString();
+        QTest::newRow("blank delivery: customer address") << s("FAC/B/2/2026") << 4 << s("Av. da Liberdade, 200 ") << QString();
+        QTest::newRow("blank delivery: customer postal code") << s("FAC/B/2/2026") << 5 << s("1250-096") << QString();
+        QTest::newRow("article quantities only") << s("FAC/A/1/2026") << 14 << s("5") << QString();
+        // The quantity is written as the system writes numbers; the amounts always with a point.
+        QTest::newRow("quantity, Portuguese system") << s("FAC/A/6/2026") << 14 << s("2,5") << s("pt_PT");
+        QTest::newRow("weight, Portuguese system") << s("FAC/A/6/2026") << 13 << s("2.75") << s("pt_PT");
+        QTest::newRow("amount, Portuguese system") << s("FAC/A/6/2026") << 10 << s("1234.5") << s("pt_PT");
     }
     void recordFields()
     {
         QFETCH(QString, documento);
         QFETCH(int, campo);
         QFETCH(QString, valor);
+        QFETCH(QString, sistema);
+        const QLocale antes;
+        const auto repoe = qScopeGuard([&] { QLocale::setDefault(antes); });
+        if (!sistema.isEmpty())
+            QLocale::setDefault(QLocale(sistema));
         Caso k = novo();
         RecordSet rs = k.lista();
         QVERIFY(k.exporta(rs));

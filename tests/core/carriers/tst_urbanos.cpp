@@ -14,6 +14,7 @@
 #include "fixtures/sshdserver.h"
 #include "platform/clock.h"
 #include "platform/mensagem.h"
+#include "platform/partnerfile.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 #include "support/gravadormensagens.h"
@@ -398,6 +399,52 @@ private slots:
         QVERIFY(!m_msg->erros.isEmpty());
         QVERIFY(m_msg->avisos.join(u'\n').contains(u"Reenviar"_s));
         QCOMPARE(m_abertos, QStringList{ctl});
+    }
+
+    // A line without a value has no unit value: the field is all zeros (a
+    // value of 0 is still written with its decimals).
+    void linhaSemValor()
+    {
+        Caso k = novo();
+        k.w->semEnvio = true;
+        k.db->exec(u"UPDATE DOCGCLIN SET VALORO = NULL WHERE TPDOCUM = 'FAC' AND NNUMDOC = 1 AND NUMLINHA = 1"_s);
+        k.db->exec(u"UPDATE DOCGCLIN SET VALORO = 0 WHERE TPDOCUM = 'FAC' AND NNUMDOC = 1 AND NUMLINHA = 2"_s);
+        QVERIFY(exporta(k, {u"FAC/1"_s}));
+        const QString dn = k.pasta + u"/ZUNTESTE_DN_20261213091530_SP"_s;
+        QStringList precos;
+        for (const QString &l : PartnerFile::decodeCp1252(leBytes(dn)).split(u"\r\n"_s))
+            if (l.startsWith(u"L02"_s))
+                precos << l.mid(223, 20);
+        QCOMPARE(precos, (QStringList{QString(20, u'0'), u"00000000000000000.00"_s}));
+    }
+
+    // Only the Urbanos files carry the company's name: a "/" or "\\" in it
+    // stops Urbanos before anything is written, never TAS.
+    void nomeDaEmpresaComBarra_data()
+    {
+        QTest::addColumn<bool>("tas");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("exporta");
+        QTest::newRow("Urbanos, /") << false << u"Talvor/Norte"_s << false;
+        QTest::newRow("Urbanos, \\") << false << u"Talvor\\Norte"_s << false;
+        QTest::newRow("TAS, /") << true << u"Talvor/Norte"_s << true;
+        QTest::newRow("TAS, \\") << true << u"Talvor\\Norte"_s << true;
+    }
+    void nomeDaEmpresaComBarra()
+    {
+        QFETCH(bool, tas);
+        QFETCH(QString, nome);
+        QFETCH(bool, exporta);
+        Caso k = novo(tas);
+        k.w->semEnvio = true;
+        config::ConfiguracaoUrbanos c = config::LeConfiguracaoUrbanos(k.config);
+        c.NomeEmpresa = nome;
+        QVERIFY(config::GravaConfiguracaoUrbanos(k.config, c));
+        QCOMPARE(TestUrbanos::exporta(k, {u"VD/3"_s}), exporta);
+        QCOMPARE(campo(*k.db, u"CL20"_s, u"VD"_s, 3).toString(), exporta ? Hoje : QString());
+        if (!exporta)
+            QVERIFY2(k.w->errorString().contains(u"Nome da Empresa"_s), qPrintable(k.w->errorString()));
+        QCOMPARE(ficheiros(k.pasta).size(), exporta ? 1 : 0);
     }
 
     // The stamp goes to the configured field; other fields are kept.

@@ -377,14 +377,15 @@ private slots:
             QVERIFY2(w.Conclui(), qPrintable(w.errorString()));
         }
         QCOMPARE(registos(k.ficheiro()).size(), 1 + 5);
+        const QByteArray segundo = leBytes(k.ficheiro());
 
+        // A run that writes no line leaves no file: the last one stays as it was.
         {
             edi::Edi_DovuziraRuvorevi w;
             corre(w, k, {});
-            QCOMPARE(w.ficheiros(), QStringList{k.ficheiro()});
+            QCOMPARE(w.ficheiros(), QStringList());
         }
-        QVERIFY(QFileInfo::exists(k.ficheiro()));
-        QCOMPARE(leBytes(k.ficheiro()), QByteArray());
+        QCOMPARE(leBytes(k.ficheiro()), segundo);
         QCOMPARE(QDir(k.pasta).entryList(QDir::Files | QDir::Hidden),
                  QStringList{s("RUVOREVIPECAS.TXT")});
     }
