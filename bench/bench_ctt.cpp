@@ -2,6 +2,7 @@
 // database: statements sent per exported document, documents per second and
 // peak memory. Run: bench_ctt [--documents N]. Not part of the test suite.
 
+#include "comum.h"
 #include "carriers/cl_ctt.h"
 #include "config/configuracao.h"
 #include "demo/demodatabase.h"
@@ -41,14 +42,7 @@ int main(int argc, char **argv)
 
     Db db;
     db.openSqlite(dir.filePath(QStringLiteral("demo.db")));
-    QMap<QDate, int> perDay;
-    const RecordSet dates = db.query(QStringLiteral("SELECT DATA FROM DOCGCCAB"));
-    for (int r = 0; r < dates.RecordCount(); ++r)
-        ++perDay[Db::readDateTime(dates.value(r, 0)).date()];
-    QDate busiest;
-    for (auto it = perDay.cbegin(); it != perDay.cend(); ++it)
-        if (!busiest.isValid() || it.value() > perDay.value(busiest))
-            busiest = it.key();
+    const auto [busiest, thatDay] = bench::diaMaisCheio(db);
 
     carriers::cl_Ctt w;
     w.bd = &db;
@@ -70,7 +64,7 @@ int main(int argc, char **argv)
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("busiest day %s: %d documents in the database that day, %d exported\n",
-                qPrintable(busiest.toString(Qt::ISODate)), perDay.value(busiest), exported);
+                qPrintable(busiest.toString(Qt::ISODate)), thatDay, exported);
     std::printf("statements sent: %lld (%.2f per exported document)\n", db.statementCount(),
                 exported ? double(db.statementCount()) / exported : 0.0);
     std::printf("listing %lld ms, listing + export %lld ms, %.0f documents/s\n", listMs, totalMs,

@@ -7,6 +7,7 @@
 // on the machine weighs less. Run: bench_ecra [--documents N] [--repeat R].
 // Not part of the test suite.
 
+#include "comum.h"
 #include "app/chamaprocessamento.h"
 #include "app/frmmain.h"
 #include "carriers/escritordia.h"
@@ -219,13 +220,7 @@ int main(int argc, char **argv)
     {
         Db db;
         db.openSqlite(modelo + u"/demo.db"_s);
-        QMap<QDate, int> perDay;
-        const RecordSet dates = db.query(u"SELECT DATA FROM DOCGCCAB"_s);
-        for (int r = 0; r < dates.RecordCount(); ++r)
-            ++perDay[Db::readDateTime(dates.value(r, 0)).date()];
-        for (auto it = perDay.cbegin(); it != perDay.cend(); ++it)
-            if (!busiest.isValid() || it.value() > perDay.value(busiest))
-                busiest = it.key();
+        busiest = bench::diaMaisCheio(db).first;
     }
     // The same instant for both runs: the same file name and marks.
     Clock::setFixed(QDateTime(busiest, QTime(18, 0)));

@@ -6,6 +6,7 @@
 // 5 statements or the export takes 3 s or more.
 // Run: bench_proalliance [--documents N] [--target N]. Not part of the test suite.
 
+#include "comum.h"
 #include "carriers/proalliance.h"
 #include "config/configuracao.h"
 #include "demo/demodatabase.h"
@@ -23,22 +24,9 @@ using namespace zunedi;
 
 namespace {
 
-class MensageiroSilencioso : public Mensageiro
-{
-public:
-    void mostra(const QString &texto, TipoMensagem tipo) override
-    {
-        if (tipo == TipoMensagem::Erro)
-            std::fprintf(stderr, "%s\n", qPrintable(texto));
-    }
-    bool pergunta(const QString &, bool respostaPorOmissao) override { return respostaPorOmissao; }
-};
+using bench::MensageiroSilencioso;
 
-int argumento(const QStringList &args, const QString &nome, int omissao)
-{
-    const qsizetype i = args.indexOf(nome);
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : omissao;
-}
+using bench::argumento;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 // Run: bench_remoto [--documents N] [--ms M] [--type NAME].
 // Not part of the test suite.
 
+#include "comum.h"
 #include "demo/demodatabase.h"
 #include "exports/tiposexportacao.h"
 #include "faces.h"
@@ -28,16 +29,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class MensageiroSilencioso : public Mensageiro
-{
-public:
-    void mostra(const QString &texto, TipoMensagem tipo) override
-    {
-        if (tipo == TipoMensagem::Erro)
-            std::fprintf(stderr, "%s\n", qPrintable(texto));
-    }
-    bool pergunta(const QString &, bool respostaPorOmissao) override { return respostaPorOmissao; }
-};
+using bench::MensageiroSilencioso;
 
 // The selection `zunedi-cli export` is given for the day.
 QStringList argumentos(const exports::TipoExportacao &t, const QDate &dia, const QString &pasta)
@@ -89,16 +81,9 @@ int main(int argc, char **argv)
 
     Db db;
     db.openSqlite(dir.filePath(u"demo.db"_s));
-    QMap<QDate, int> porDia;
-    const RecordSet datas = db.query(u"SELECT DATA FROM DOCGCCAB"_s);
-    for (int r = 0; r < datas.RecordCount(); ++r)
-        ++porDia[Db::readDate(datas.value(r, 0))];
-    QDate dia;
-    for (auto it = porDia.cbegin(); it != porDia.cend(); ++it)
-        if (!dia.isValid() || it.value() > porDia.value(dia))
-            dia = it.key();
+    const auto [dia, doDia] = bench::diaMaisCheio(db);
     std::printf("demo of %d documents; busiest day %s (%d documents); %d ms per round trip\n\n", documentos,
-                qPrintable(dia.toString(u"yyyy-MM-dd"_s)), porDia.value(dia), ms);
+                qPrintable(dia.toString(u"yyyy-MM-dd"_s)), doDia, ms);
     std::printf("%-16s %9s %11s %9s %10s %s\n", "type", "documents", "statements", "per doc", "wall (s)", "bar 2 s");
 
     int segundo = 0;

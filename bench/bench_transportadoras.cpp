@@ -7,6 +7,7 @@
 // Run: bench_transportadoras [--documents N] [--target N] [--type T] [--analyze].
 // Not part of the test suite.
 
+#include "comum.h"
 #include "carriers/escritores.h"
 #include "config/configuracao.h"
 #include "demo/demodatabase.h"
@@ -31,16 +32,7 @@ using namespace zunedi;
 namespace {
 
 // Errors go to stderr; the "file created" notice of every run is dropped.
-class MensageiroSilencioso : public Mensageiro
-{
-public:
-    void mostra(const QString &texto, TipoMensagem tipo) override
-    {
-        if (tipo == TipoMensagem::Erro)
-            std::fprintf(stderr, "%s\n", qPrintable(texto));
-    }
-    bool pergunta(const QString &, bool respostaPorOmissao) override { return respostaPorOmissao; }
-};
+using bench::MensageiroSilencioso;
 
 // Peak resident memory in KiB. Linux lets the high-water mark be reset, so
 // each type's figure is its own and not the demo build's.

@@ -8,6 +8,7 @@
 // Run: bench_urbanos [--documents N] [--target N].
 // Not part of the test suite.
 
+#include "comum.h"
 #include "carriers/cl_tas.h"
 #include "carriers/cl_urbanos.h"
 #include "demo/demodatabase.h"
@@ -29,16 +30,7 @@ using namespace zunedi;
 
 namespace {
 
-class MensageiroSilencioso : public Mensageiro
-{
-public:
-    void mostra(const QString &texto, TipoMensagem tipo) override
-    {
-        if (tipo == TipoMensagem::Erro)
-            std::fprintf(stderr, "%s\n", qPrintable(texto));
-    }
-    bool pergunta(const QString &, bool respostaPorOmissao) override { return respostaPorOmissao; }
-};
+using bench::MensageiroSilencioso;
 
 struct Resultado {
     qint64 documentos = 0;

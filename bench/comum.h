@@ -1,0 +1,51 @@
+#pragma once
+
+// What the benchmarks share: a messenger that stays quiet but for errors,
+// integer options and the demo's busiest day.
+
+#include "platform/db.h"
+#include "platform/mensagem.h"
+#include "platform/recordset.h"
+
+#include <QDate>
+#include <QMap>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace zunedi::bench {
+
+/// Errors to stderr, nothing else; questions take their default answer.
+class MensageiroSilencioso : public Mensageiro
+{
+public:
+    void mostra(const QString &texto, TipoMensagem tipo) override
+    {
+        if (tipo == TipoMensagem::Erro)
+            std::fprintf(stderr, "%s\n", qPrintable(texto));
+    }
+    bool pergunta(const QString &, bool respostaPorOmissao) override { return respostaPorOmissao; }
+};
+
+/// The whole number after `nome` in `args`, or `omissao`.
+inline int argumento(const QStringList &args, const QString &nome, int omissao)
+{
+    const qsizetype i = args.indexOf(nome);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : omissao;
+}
+
+/// The day with the most documents, and how many it has.
+inline std::pair<QDate, int> diaMaisCheio(Db &db)
+{
+    QMap<QDate, int> porDia;
+    const RecordSet datas = db.query(QStringLiteral("SELECT DATA FROM DOCGCCAB"));
+    for (int r = 0; r < datas.RecordCount(); ++r)
+        ++porDia[Db::readDateTime(datas.value(r, 0)).date()];
+    QDate dia;
+    for (auto it = porDia.cbegin(); it != porDia.cend(); ++it)
+        if (!dia.isValid() || it.value() > porDia.value(dia))
+            dia = it.key();
+    return {dia, porDia.value(dia)};
+}
+
+} // namespace zunedi::bench
