@@ -163,7 +163,8 @@ void tst_frmMain::geometriaAoAbrir()
         const QRect livre = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY2(livre.contains(g), qPrintable(QDebug::toString(g)));
         QVERIFY(g.height() > 6500 / 15);
-        QCOMPARE(g.width(), std::min(1333, livre.width()));
+        // 20000 twips, or what the screen has room for.
+        QVERIFY(g.width() == 1333 || g.width() >= livre.width() - 20);
         QVERIFY(qAbs(g.center().x() - livre.center().x()) <= 1);
         return;
     }

@@ -908,8 +908,9 @@ void frmParametros::aplicaTamanho()
         if (const QWidget *area = janela->parentWidget()) {
             const int maximo = area->height() - moldura.height();
             if (alvo.height() > maximo && maximo > 0) {
-                alvo.setHeight(std::max(maximo, minimumSizeHint().height()));
-                alvo.rwidth() += m_rolagem->verticalScrollBar()->sizeHint().width();
+                if (tamanhoNecessario().height() > maximo)
+                    alvo.rwidth() += m_rolagem->verticalScrollBar()->sizeHint().width();
+                alvo.setHeight(maximo);
             }
         }
         janela->resize(alvo + moldura);
