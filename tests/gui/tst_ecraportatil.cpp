@@ -32,8 +32,7 @@ namespace {
 
 const QDate kDiaDemo(2026, 3, 10);
 
-template<class T>
-T *controlo(const QObject *ecra, const QString &nome)
+template <class T> T *controlo(const QObject *ecra, const QString &nome)
 {
     T *c = ecra->findChild<T *>(nome);
     if (!c)
@@ -151,8 +150,8 @@ void tst_EcraPortatil::primeiroArranqueMostraEcraInteiro()
     auto *pb = controlo<QProgressBar>(ecra, u"Pb"_s);
     bool barraInteira = true, grelhaInteira = true;
     connect(ecra->octt(), &carriers::cl_Ctt::Progresso, this, [&] {
-        barraInteira = barraInteira && pb->isVisible() &&
-                       area()->rect().contains(naArea(pb, area()));
+        barraInteira =
+            barraInteira && pb->isVisible() && area()->rect().contains(naArea(pb, area()));
         grelhaInteira = grelhaInteira && area()->rect().contains(naArea(grelha, area()));
     });
     QPointer<frmCTT> vivo(ecra);
@@ -160,7 +159,8 @@ void tst_EcraPortatil::primeiroArranqueMostraEcraInteiro()
     QVERIFY(barraInteira);
     QVERIFY(grelhaInteira);
     QTRY_VERIFY(!vivo);
-    QVERIFY2((*m_mensagens)->mensagens.isEmpty(), qPrintable((*m_mensagens)->mensagens.value(0).texto));
+    QVERIFY2((*m_mensagens)->mensagens.isEmpty(),
+             qPrintable((*m_mensagens)->mensagens.value(0).texto));
 }
 
 void tst_EcraPortatil::segundoProcessarTrazOAberto()

@@ -665,17 +665,17 @@ void tst_Grelha::formatos_data()
         << u"dd-mm-yyyy"_s << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << u"C"_s
         << u"05-03-2024"_s;
     // Dates as each engine gives them: SQLite as text, SQL Server as dates.
-    QTest::newRow("data do SQLite") << QString() << QVariant(u"2026-12-13 00:00:00"_s) << u"pt_PT"_s
-                                    << u"13-12-2026"_s;
-    QTest::newRow("dia do SQLite") << QString() << QVariant(u"2026-12-13"_s) << u"C"_s
-                                   << u"13-12-2026"_s;
-    QTest::newRow("data e hora do SQLite") << QString() << QVariant(u"2026-12-13 09:05:00"_s)
-                                           << u"C"_s << u"13-12-2026 09:05"_s;
+    QTest::newRow("data do SQLite")
+        << QString() << QVariant(u"2026-12-13 00:00:00"_s) << u"pt_PT"_s << u"13-12-2026"_s;
+    QTest::newRow("dia do SQLite")
+        << QString() << QVariant(u"2026-12-13"_s) << u"C"_s << u"13-12-2026"_s;
+    QTest::newRow("data e hora do SQLite")
+        << QString() << QVariant(u"2026-12-13 09:05:00"_s) << u"C"_s << u"13-12-2026 09:05"_s;
     QTest::newRow("data do SQL Server")
         << QString() << QVariant(QDateTime(QDate(2026, 12, 13), QTime(0, 0))) << u"C"_s
         << u"13-12-2026"_s;
-    QTest::newRow("texto parecido fica") << QString() << QVariant(u"2026-12-13/A"_s) << u"C"_s
-                                         << u"2026-12-13/A"_s;
+    QTest::newRow("texto parecido fica")
+        << QString() << QVariant(u"2026-12-13/A"_s) << u"C"_s << u"2026-12-13/A"_s;
 }
 
 void tst_Grelha::formatos()

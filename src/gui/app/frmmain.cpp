@@ -205,9 +205,10 @@ void frmMain::carregaGeometria()
             disponivel = s->availableGeometry();
         if (disponivel.height() > 4 * (kBarraTituloPixeis + kBordaPixeis))
             disponivel.adjust(kBordaPixeis, kBarraTituloPixeis, -kBordaPixeis, -kBordaPixeis);
-        const int contorno = menuBar()->sizeHint().height() +
-                             findChild<QToolBar *>(QStringLiteral("tbToolBar"))->sizeHint().height() +
-                             statusBar()->sizeHint().height() + 2 * m_mdi->frameWidth();
+        const int contorno =
+            menuBar()->sizeHint().height() +
+            findChild<QToolBar *>(QStringLiteral("tbToolBar"))->sizeHint().height() +
+            statusBar()->sizeHint().height() + 2 * m_mdi->frameWidth();
         g = GeometriaInicial(Twips(contorno) + kAlturaAreaEcras,
                              QRect(Twips(disponivel.x()), Twips(disponivel.y()),
                                    Twips(disponivel.width()), Twips(disponivel.height())));

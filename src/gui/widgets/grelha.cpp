@@ -593,7 +593,8 @@ protected:
                                  (base.blue() + marca.blue()) / 2);
             option->palette.setColor(g, QPalette::Highlight, mistura);
             option->palette.setColor(g, QPalette::HighlightedText,
-                                     qGray(mistura.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black));
+                                     qGray(mistura.rgb()) < 128 ? QColor(Qt::white)
+                                                                : QColor(Qt::black));
         }
     }
 };

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
-#include <QStyle>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace zunedi::gui {
