@@ -40,7 +40,7 @@ private slots:
     void ecraDoTipo();
     void tipoConfiguradoEscolheEcra_data();
     void tipoConfiguradoEscolheEcra();
-    void cadaChamadaAbreNovaInstancia();
+    void umEcraPorTipo();
     void ecraSemRegistoAvisaSemAbrir();
     void ecraQueSeFechaLevaAJanela();
     void fabricaQueRecusaNaoAbreJanela();
@@ -197,23 +197,31 @@ void tst_ChamaProcessamento::tipoConfiguradoEscolheEcra()
     QCOMPARE(aberto->objectName(), ecra);
 }
 
-void tst_ChamaProcessamento::cadaChamadaAbreNovaInstancia()
+void tst_ChamaProcessamento::umEcraPorTipo()
 {
     registaGravador();
     escreveTipo(QStringLiteral("8"));
     QWidget *primeiro = m_main->ChamaProcessamento();
-    QWidget *segundo = m_main->ChamaProcessamento();
-    QVERIFY(primeiro && segundo);
-    QVERIFY(primeiro != segundo);
+    QVERIFY(primeiro);
+    // The MDI window keeps the size the screen gave itself.
+    QCOMPARE(primeiro->size(), QSize(300, 200));
+    // Again for the same type: the open screen, not a second one.
+    QCOMPARE(m_main->ChamaProcessamento(), primeiro);
+    QCOMPARE(m_pedidos.size(), std::size_t(1));
 
+    // The same screen for another type is another screen.
+    escreveTipo(QStringLiteral("10"));
+    QWidget *segundo = m_main->ChamaProcessamento();
+    QVERIFY(segundo && segundo != primeiro);
+    QCOMPARE(segundo->objectName(), primeiro->objectName());
     const QList<QMdiSubWindow *> janelas = m_main->mdiArea()->subWindowList();
     QCOMPARE(janelas.size(), 2);
-    QCOMPARE(janelas.at(0)->widget(), primeiro);
     QCOMPARE(janelas.at(1)->widget(), segundo);
-    QVERIFY(janelas.at(1)->isVisible());
     QCOMPARE(m_main->mdiArea()->activeSubWindow(), janelas.at(1));
-    // The MDI window keeps the size the screen gave itself.
-    QCOMPARE(segundo->size(), QSize(300, 200));
+
+    escreveTipo(QStringLiteral("8"));
+    QCOMPARE(m_main->ChamaProcessamento(), primeiro);
+    QCOMPARE(m_main->mdiArea()->activeSubWindow(), janelas.at(0));
 }
 
 void tst_ChamaProcessamento::ecraSemRegistoAvisaSemAbrir()

@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -240,9 +241,9 @@ void tst_frmCTT::despachoAbreEcraCTT()
     QCOMPARE(ecra->objectName(), u"frmCTT"_s);
     QCOMPARE(ecra->windowTitle(), u"Processamento"_s);
 
-    // Each call is a new screen.
-    QVERIFY(abreEcra() != ecra);
-    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+    // Called again, it comes forward instead of a second screen.
+    QCOMPARE(abreEcra(), ecra);
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
     QVERIFY(mensagens().isEmpty());
 }
 
@@ -621,6 +622,25 @@ void tst_frmCTT::teclado()
     auto *campoData = controlo<QDateEdit>(ecra, u"CampoData"_s);
     campoData->setFocus();
     QTRY_VERIFY(campoData->hasFocus());
+
+    // A day typed over the field's text: over the day the focus selected,
+    // after a click (nothing selected), and over the whole text.
+    auto *texto = campoData->findChild<QLineEdit *>();
+    QVERIFY(texto);
+    campoData->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(campoData, u"15"_s);
+    QCOMPARE(campoData->date(), QDate(2026, 3, 15));
+    QTest::mouseClick(texto, Qt::LeftButton, {}, QPoint(3, texto->height() / 2));
+    QVERIFY(!texto->hasSelectedText());
+    QTest::keyClicks(campoData, u"12"_s);
+    QCOMPARE(campoData->date(), QDate(2026, 3, 12));
+    texto->selectAll();
+    QTest::keyClicks(campoData, u"09"_s);
+    QCOMPARE(campoData->date(), QDate(2026, 3, 9));
+    // The arrows as ever.
+    campoData->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(campoData, Qt::Key_Up);
+    QCOMPARE(campoData->date(), QDate(2026, 3, 10));
 
     // Enter moves on to the next control, as Tab does.
     QTest::keyClick(campoData, Qt::Key_Return);

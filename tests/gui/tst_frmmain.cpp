@@ -136,16 +136,16 @@ QWidget *tst_frmMain::abreFilha(const QString &titulo)
 void tst_frmMain::geometriaAoAbrir_data()
 {
     QTest::addColumn<Chaves>("guardadas"); // empty: first start
-    QTest::addColumn<int>("alturaTwips");
+    QTest::addColumn<int>("alturaTwips");  // 0: a first start's
 
-    QTest::newRow("primeiro arranque") << Chaves{} << 6500;
+    QTest::newRow("primeiro arranque") << Chaves{} << 0;
     // Only the height survives; the stored place and width are overridden.
     QTest::newRow("guardada") << Chaves{QStringLiteral("1500"), QStringLiteral("45"),
                                         QStringLiteral("3000"), QStringLiteral("4500")}
                               << 4500;
     QTest::newRow("ilegível") << Chaves{QStringLiteral("x"), QStringLiteral("y"),
                                         QStringLiteral("z"), QStringLiteral("alto")}
-                              << 6500;
+                              << 0;
 }
 
 void tst_frmMain::geometriaAoAbrir()
@@ -157,6 +157,17 @@ void tst_frmMain::geometriaAoAbrir()
 
     m_main = std::make_unique<frmMain>(m_config);
     const QRect g = m_main->geometry();
+    if (alturaTwips == 0) {
+        // As tall as the screen allows, up to what the screens need, and
+        // within the screen's free area, centred in it.
+        const QRect livre = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(livre.contains(g), qPrintable(QDebug::toString(g)));
+        QVERIFY(g.height() > 6500 / 15);
+        // 20000 twips, or what the screen has room for.
+        QVERIFY(g.width() == 1333 || g.width() >= livre.width() - 20);
+        QVERIFY(qAbs(g.center().x() - livre.center().x()) <= 1);
+        return;
+    }
     QCOMPARE(g.width(), 1333); // 20000 twips
     QCOMPARE(g.height(), alturaTwips / 15);
     // Centred on the screen (to the pixel; twips do not divide evenly).
@@ -428,8 +439,9 @@ void tst_frmMain::processarNoMenuENaBarra()
     auto *processar = m_main->findChild<QAction *>(QStringLiteral("Processamento"));
     QTest::mouseClick(tb->widgetForAction(processar), Qt::LeftButton);
 
-    QCOMPARE(abertos, 2);
-    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+    // The second brings the first forward.
+    QCOMPARE(abertos, 1);
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
 }
 
 void tst_frmMain::parametros()

@@ -139,8 +139,12 @@ private slots:
             if (exportado)
                 QCOMPARE(depois.value(r, u"Processo"_s).toString(), processo);
             QCOMPARE(ecra->corLinha(r).isValid(), !sTrataNulos(depois.value(r, u"Processo"_s)).isEmpty());
-            if (exportado)
+            if (exportado) {
                 QCOMPARE(ecra->corLinha(r), QColor(Qt::red));
+                // The grid draws it so (readable when selected: tst_grelha).
+                QCOMPARE(g->viewIndex(r, 0).data(Qt::ForegroundRole).value<QBrush>().color(),
+                         QColor(Qt::red));
+            }
         }
     }
 

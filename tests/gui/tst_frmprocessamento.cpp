@@ -428,10 +428,17 @@ void tst_frmProcessamento::processaEscreveFicheiros()
         desactivado = !ecra->isEnabled();
         barraVisivel = controlo<QProgressBar>(ecra, u"Pb"_s)->isVisible();
     });
+    auto *pb = controlo<QProgressBar>(ecra, u"Pb"_s);
+    QList<QPair<int, int>> passos; // value, maximum
+    connect(pb, &QProgressBar::valueChanged, this,
+            [&](int valor) { passos << qMakePair(valor, pb->maximum()); });
     confirma(ecra);
 
     QVERIFY(desactivado);
     QVERIFY(barraVisivel);
+    // The bar reached its end before it was put away.
+    QVERIFY(!passos.isEmpty());
+    QCOMPARE(passos.last().first, passos.last().second);
     QVERIFY2(m_gravador->mensagens.isEmpty(), qPrintable(m_gravador->mensagens.value(0).texto));
     QCOMPARE(ficheiros(),
              (QStringList{ficheiroFactura(1), ficheiroFactura(2), ficheiroFactura(4)}));

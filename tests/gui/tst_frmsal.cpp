@@ -179,8 +179,9 @@ void tst_frmSal::despachoAbreEcraDoMapa()
     QVERIFY(qobject_cast<QMdiSubWindow *>(ecra->parentWidget()));
     QVERIFY(ecra->isVisible());
     QCOMPARE(ecra->windowTitle(), u"Processamento"_s);
-    QVERIFY(abreEcra() != ecra);
-    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+    // Again: the open one comes forward.
+    QCOMPARE(abreEcra(), ecra);
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
 }
 
 void tst_frmSal::ecraAoAbrir()

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace zunedi;
@@ -193,6 +194,7 @@ private slots:
     void gruposFechadosNaoMostramLinhas();
     void formatos_data();
     void formatos();
+    void linhaColoridaSeleccionadaLegivel();
     void colunasOcultas();
     void larguras_data();
     void larguras();
@@ -662,6 +664,18 @@ void tst_Grelha::formatos_data()
     QTest::newRow("data com formato")
         << u"dd-mm-yyyy"_s << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << u"C"_s
         << u"05-03-2024"_s;
+    // Dates as each engine gives them: SQLite as text, SQL Server as dates.
+    QTest::newRow("data do SQLite")
+        << QString() << QVariant(u"2026-12-13 00:00:00"_s) << u"pt_PT"_s << u"13-12-2026"_s;
+    QTest::newRow("dia do SQLite")
+        << QString() << QVariant(u"2026-12-13"_s) << u"C"_s << u"13-12-2026"_s;
+    QTest::newRow("data e hora do SQLite")
+        << QString() << QVariant(u"2026-12-13 09:05:00"_s) << u"C"_s << u"13-12-2026 09:05"_s;
+    QTest::newRow("data do SQL Server")
+        << QString() << QVariant(QDateTime(QDate(2026, 12, 13), QTime(0, 0))) << u"C"_s
+        << u"13-12-2026"_s;
+    QTest::newRow("texto parecido fica")
+        << QString() << QVariant(u"2026-12-13/A"_s) << u"C"_s << u"2026-12-13/A"_s;
 }
 
 void tst_Grelha::formatos()
@@ -682,6 +696,75 @@ void tst_Grelha::formatos()
     // A group heading shows the value the same way.
     g.groupBy(0);
     QCOMPARE(g.linhasVisiveis().first().texto, u"Valor: "_s + esperado + u" (1)"_s);
+}
+
+namespace {
+
+double luminancia(QRgb c)
+{
+    const auto linear = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+}
+
+/// The background of a cell (its most frequent colour) and the contrast of
+/// its text against it (the pixel that stands out most).
+std::pair<QRgb, double> contrasteDoTexto(const QImage &celula)
+{
+    QHash<QRgb, int> contagem;
+    for (int y = 0; y < celula.height(); ++y)
+        for (int x = 0; x < celula.width(); ++x)
+            ++contagem[celula.pixel(x, y)];
+    QRgb fundo = 0;
+    int maximo = 0;
+    for (auto i = contagem.cbegin(); i != contagem.cend(); ++i)
+        if (i.value() > maximo)
+            std::tie(fundo, maximo) = std::pair{i.key(), i.value()};
+    double melhor = 1;
+    const double lf = luminancia(fundo);
+    for (auto i = contagem.cbegin(); i != contagem.cend(); ++i) {
+        const double lt = luminancia(i.key());
+        melhor = std::max(melhor, (std::max(lf, lt) + 0.05) / (std::min(lf, lt) + 0.05));
+    }
+    return {fundo, melhor};
+}
+
+} // namespace
+
+void tst_Grelha::linhaColoridaSeleccionadaLegivel()
+{
+    Grelha g;
+    g.setRecordSet(RecordSet(QStringList{u"Nome"_s}, {{u"MMMM WWWW"_s}, {u"MMMM WWWW"_s}}));
+    g.setRowColour([](int row) { return row == 0 ? QColor(Qt::red) : QColor(); });
+    g.resize(300, 200);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QTreeView *v = g.view();
+    const auto celula = [&](int row) {
+        return v->viewport()->grab(v->visualRect(g.viewIndex(row, 0))).toImage();
+    };
+
+    // Not selected, the row's text is red.
+    v->clearSelection();
+    bool vermelho = false;
+    const QImage livre = celula(0);
+    for (int y = 0; y < livre.height() && !vermelho; ++y)
+        for (int x = 0; x < livre.width() && !vermelho; ++x) {
+            const QColor c = livre.pixelColor(x, y);
+            vermelho = c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        }
+    QVERIFY(vermelho);
+
+    // Selected, it can still be read (contrast of large text, at least 3:1),
+    // and its selection is not that of an ordinary row.
+    v->setCurrentIndex(g.viewIndex(0, 0));
+    QVERIFY(v->selectionModel()->isSelected(g.viewIndex(0, 0)));
+    const auto [fundo, contraste] = contrasteDoTexto(celula(0));
+    QVERIFY2(contraste >= 3, qPrintable(QString::number(contraste)));
+    v->setCurrentIndex(g.viewIndex(1, 0));
+    QVERIFY(contrasteDoTexto(celula(1)).first != fundo);
 }
 
 void tst_Grelha::colunasOcultas()

@@ -37,6 +37,20 @@ namespace {
 
 constexpr int kLarguraPainel = 2540;
 constexpr int kLarguraPainel5 = 4154;
+// A first start gives the MDI area the height of the tallest screen (the
+// parameters screen) so that the export screens open whole.
+constexpr int kAlturaAreaEcras = 10000;
+// What the window manager adds above (title bar) and around the window, not
+// known before the window is shown.
+constexpr int kBarraTituloPixeis = 32;
+constexpr int kBordaPixeis = 8;
+// What "Processar" opened a screen for: the screen's name and the export type.
+constexpr char kPropPedido[] = "zunediPedido";
+
+QString chavePedido(const PedidoEcra &pedido)
+{
+    return pedido.ecra + u'/' + QString::number(pedido.tipo);
+}
 
 } // namespace
 
@@ -45,6 +59,8 @@ frmMain::frmMain(const QString &ficheiroConfiguracao, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("zun EDI "));
+    // Its MDI children take the icon from it.
+    setWindowIcon(IconePrograma());
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
@@ -175,11 +191,28 @@ QLabel *frmMain::painel(int numero) const
 void frmMain::carregaGeometria()
 {
     const auto settings = DefinicoesUtilizador();
-    const GeometriaTwips guardada = LeGeometria(*settings);
-    QSize ecra(Twips(800), Twips(600));
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        ecra = QSize(Twips(s->geometry().width()), Twips(s->geometry().height()));
-    const GeometriaTwips g = GeometriaAoCarregar(guardada, ecra);
+    const std::optional<GeometriaTwips> guardada = LeGeometria(*settings);
+    const QScreen *s = QGuiApplication::primaryScreen();
+    GeometriaTwips g;
+    if (guardada) {
+        QSize ecra(Twips(800), Twips(600));
+        if (s)
+            ecra = QSize(Twips(s->geometry().width()), Twips(s->geometry().height()));
+        g = GeometriaAoCarregar(*guardada, ecra);
+    } else {
+        QRect disponivel(0, 0, 800, 600);
+        if (s)
+            disponivel = s->availableGeometry();
+        if (disponivel.height() > 4 * (kBarraTituloPixeis + kBordaPixeis))
+            disponivel.adjust(kBordaPixeis, kBarraTituloPixeis, -kBordaPixeis, -kBordaPixeis);
+        const int contorno =
+            menuBar()->sizeHint().height() +
+            findChild<QToolBar *>(QStringLiteral("tbToolBar"))->sizeHint().height() +
+            statusBar()->sizeHint().height() + 2 * m_mdi->frameWidth();
+        g = GeometriaInicial(Twips(contorno) + kAlturaAreaEcras,
+                             QRect(Twips(disponivel.x()), Twips(disponivel.y()),
+                                   Twips(disponivel.width()), Twips(disponivel.height())));
+    }
     setGeometry(Pixeis(g.left), Pixeis(g.top), Pixeis(g.width), Pixeis(g.height));
 }
 
@@ -220,9 +253,15 @@ QWidget *frmMain::ChamaProcessamento()
                  1);
         return nullptr;
     }
+    // One screen per export type: a second one would list, and could mark,
+    // the same documents. The open one comes forward instead.
+    if (QWidget *aberto = activaAberto(chavePedido(pedido), kPropPedido))
+        return aberto;
     QWidget *ecra = criaEcra({*m_bd, m_ficheiro, pedido, this});
-    if (ecra)
+    if (ecra) {
+        ecra->setProperty(kPropPedido, chavePedido(pedido));
         mostraEcra(ecra);
+    }
     return ecra;
 }
 
@@ -236,11 +275,19 @@ void frmMain::mostraEcra(QWidget *ecra)
     janela->setAttribute(Qt::WA_DeleteOnClose);
     connect(ecra, &QObject::destroyed, janela, &QWidget::close, Qt::QueuedConnection);
     janela->show();
-    // The MDI window does not take the screen's size by itself.
+    // The MDI window does not take the screen's size by itself; it stays
+    // within the MDI area, where the screen's own layout makes room for its
+    // bottom row, and opens centred.
     if (dimensionado)
         janela->resize(tamanho + (janela->size() - janela->contentsRect().size()));
     else
         janela->adjustSize();
+    if (m_mdi->isVisible()) {
+        const QSize area = m_mdi->viewport()->size();
+        janela->resize(janela->size().boundedTo(area).expandedTo(janela->minimumSizeHint()));
+        janela->move(std::max(0, (area.width() - janela->width()) / 2),
+                     std::max(0, (area.height() - janela->height()) / 2));
+    }
     m_mdi->setActiveSubWindow(janela);
 }
 
@@ -269,11 +316,14 @@ void frmMain::abreServidorSFTP()
     dialogo.exec();
 }
 
-QWidget *frmMain::activaAberto(const QString &nome)
+QWidget *frmMain::activaAberto(const QString &nome, const char *propriedade)
 {
     for (QMdiSubWindow *janela : m_mdi->subWindowList()) {
         QWidget *ecra = janela->widget();
-        if (ecra && ecra->objectName() == nome && !ecra->isHidden()) {
+        // A closed screen is hidden until it goes; a minimised one is hidden too.
+        if (!ecra || (ecra->isHidden() && !janela->isMinimized()))
+            continue;
+        if ((propriedade ? ecra->property(propriedade).toString() : ecra->objectName()) == nome) {
             if (janela->isMinimized())
                 janela->showNormal();
             m_mdi->setActiveSubWindow(janela);

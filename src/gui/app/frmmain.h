@@ -41,8 +41,9 @@ public:
     /// company table has no row).
     void getNomeEmpresa();
 
-    /// Opens a new instance of the export screen of the configured export
-    /// type in an MDI window; answers the screen, or nullptr when none opened.
+    /// Opens the export screen of the configured export type in an MDI
+    /// window, or brings forward the one already open for that type; answers
+    /// the screen, or nullptr when none opened.
     QWidget *ChamaProcessamento();
 
     /// Opens the history of exports in an MDI window, or brings forward the
@@ -57,7 +58,8 @@ public:
     QLabel *painel(int numero) const;
     QMdiArea *mdiArea() const { return m_mdi; }
 
-    /// Puts a screen into an MDI window and shows it.
+    /// Puts a screen into an MDI window, within the MDI area and centred in
+    /// it, and shows it.
     void mostraEcra(QWidget *ecra);
 
 signals:
@@ -92,8 +94,9 @@ private:
     void preencheMenuJanelas();
     void arranjaEmFaixas(bool horizontal);
     QAction *accao(QMenu *menu, const QString &nome, const QString &texto);
-    /// Brings forward the open screen named `nome`; nullptr when none is open.
-    QWidget *activaAberto(const QString &nome);
+    /// Brings forward the open screen named `nome` (or whose `propriedade`
+    /// is `nome`); nullptr when none is open.
+    QWidget *activaAberto(const QString &nome, const char *propriedade = nullptr);
 
     QString m_ficheiro;
     Db *m_bd = nullptr;

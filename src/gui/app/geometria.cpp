@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace zunedi::gui {
 
 namespace {
@@ -22,15 +24,19 @@ std::unique_ptr<QSettings> DefinicoesUtilizador()
     return std::make_unique<QSettings>(QStringLiteral("Talvor"), QStringLiteral("zunEDI"));
 }
 
-GeometriaTwips LeGeometria(QSettings &settings)
+std::optional<GeometriaTwips> LeGeometria(QSettings &settings)
 {
     GeometriaTwips g;
     settings.beginGroup(kSeccao);
     g.left = leInteiro(settings, QStringLiteral("MainLeft"), g.left);
     g.top = leInteiro(settings, QStringLiteral("MainTop"), g.top);
     g.width = leInteiro(settings, QStringLiteral("MainWidth"), g.width);
-    g.height = leInteiro(settings, QStringLiteral("MainHeight"), g.height);
+    const int altura = leInteiro(settings, QStringLiteral("MainHeight"), 0);
     settings.endGroup();
+    // A height the window could not have (a hand-edited store) counts as none.
+    if (altura <= 0)
+        return std::nullopt;
+    g.height = altura;
     return g;
 }
 
@@ -48,11 +54,20 @@ void GravaGeometria(QSettings &settings, const GeometriaTwips &g)
 GeometriaTwips GeometriaAoCarregar(const GeometriaTwips &guardada, const QSize &ecraTwips)
 {
     GeometriaTwips g;
-    // A height the window could not have (a hand-edited store) is not kept.
     g.height = guardada.height > 0 ? guardada.height : GeometriaTwips{}.height;
     g.width = LarguraPrincipalTwips;
     g.left = (ecraTwips.width() - g.width) / 2;
     g.top = (ecraTwips.height() - g.height) / 2;
+    return g;
+}
+
+GeometriaTwips GeometriaInicial(int alturaTwips, const QRect &disponivelTwips)
+{
+    GeometriaTwips g;
+    g.width = std::min(LarguraPrincipalTwips, disponivelTwips.width());
+    g.height = std::min(alturaTwips, disponivelTwips.height());
+    g.left = disponivelTwips.x() + (disponivelTwips.width() - g.width) / 2;
+    g.top = disponivelTwips.y() + (disponivelTwips.height() - g.height) / 2;
     return g;
 }
 

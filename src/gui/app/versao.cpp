@@ -18,4 +18,9 @@ QString TextoVersao()
     return QStringLiteral("Versão ") + VersaoPrograma();
 }
 
+QIcon IconePrograma()
+{
+    return QIcon(QStringLiteral(":/zunedi/zunedi.svg"));
+}
+
 } // namespace zunedi::gui

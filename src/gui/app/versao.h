@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 namespace zunedi::gui {
@@ -10,5 +11,7 @@ QString TituloAplicacao();
 QString VersaoPrograma();
 /// "Versão " + VersaoPrograma(): the splash's version line.
 QString TextoVersao();
+/// The program's icon (compiled in): every window and MDI child shows it.
+QIcon IconePrograma();
 
 } // namespace zunedi::gui

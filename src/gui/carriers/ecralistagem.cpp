@@ -43,6 +43,7 @@ EcraListagem::EcraListagem(const QString &nome, QWidget *parent) : QWidget(paren
     m_CampoData->setObjectName(u"CampoData"_s);
     m_CampoData->setCalendarPopup(true);
     m_CampoData->setDisplayFormat(u"dd-MM-yyyy"_s);
+    aceitaDiaEscrito(m_CampoData);
     m_CampoData->setDate(Clock::today());
     m_CampoData->installEventFilter(this);
     m_Data->setBuddy(m_CampoData);
@@ -220,6 +221,7 @@ void EcraListagem::btConf_Click()
 
     m_aExportar = false;
     if (gravado) {
+        RitmoProgresso::termina(m_Pb);
         close();
         return;
     }

@@ -57,6 +57,7 @@ frmCTT::frmCTT(QWidget *parent) : QWidget(parent)
     m_CampoData->setObjectName(u"CampoData"_s);
     m_CampoData->setCalendarPopup(true);
     m_CampoData->setDisplayFormat(u"dd-MM-yyyy"_s);
+    aceitaDiaEscrito(m_CampoData);
     m_CampoData->setDate(Clock::today());
     m_CampoData->installEventFilter(this);
     m_Data->setBuddy(m_CampoData);
@@ -256,12 +257,13 @@ void frmCTT::btConf_Click()
     const bool gravado = m_exportacao->exporta(rs, m_exportacao->linhasEscolhidas(rs, rs.columnIndex(u"Sel"_s)));
     m_Grelha->setUpdatesEnabled(true);
 
-    m_Pb->hide();
     m_aExportar = false;
     if (gravado) {
+        RitmoProgresso::termina(m_Pb);
         close();
         return;
     }
+    m_Pb->hide();
     // The writer said what went wrong and kept nothing: the listing stays, so
     // the operator can correct the cause and confirm again.
     m_Grelha->refresh();

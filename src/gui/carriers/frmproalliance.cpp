@@ -35,42 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace zunedi::gui {
 
-namespace {
-
-// Draws the rows of documents that already have a carrier number in red;
-// sizes stay those of the grid's own delegate.
-class DestaqueProcesso : public QStyledItemDelegate
-{
-public:
-    DestaqueProcesso(const frmProAlliance *ecra, Grelha *grelha, QAbstractItemDelegate *base)
-        : QStyledItemDelegate(grelha->view()), m_ecra(ecra), m_grelha(grelha), m_base(base)
-    {
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return m_base ? m_base->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QColor cor = m_ecra->corLinha(m_grelha->recordSetRow(index));
-        if (cor.isValid()) {
-            option->palette.setColor(QPalette::Text, cor);
-            option->palette.setColor(QPalette::HighlightedText, cor);
-        }
-    }
-
-private:
-    const frmProAlliance *m_ecra;
-    Grelha *m_grelha;
-    QPointer<QAbstractItemDelegate> m_base;
-};
-
-} // namespace
-
 frmProAlliance::frmProAlliance(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"frmProAlliance"_s);
@@ -87,6 +51,7 @@ frmProAlliance::frmProAlliance(QWidget *parent) : QWidget(parent)
     m_CampoData->setObjectName(u"CampoData"_s);
     m_CampoData->setCalendarPopup(true);
     m_CampoData->setDisplayFormat(u"dd-MM-yyyy"_s);
+    aceitaDiaEscrito(m_CampoData);
     m_CampoData->setDate(Clock::today());
     m_Data->setBuddy(m_CampoData);
     m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Listar"_s,
@@ -119,7 +84,8 @@ frmProAlliance::frmProAlliance(QWidget *parent) : QWidget(parent)
     auto *la = new QVBoxLayout(areaGrelha);
     la->setContentsMargins(0, 0, 0, 0);
     la->addWidget(m_Grelha);
-    m_Grelha->view()->setItemDelegate(new DestaqueProcesso(this, m_Grelha, m_Grelha->view()->itemDelegate()));
+    // Documents that already have a carrier number are drawn in red.
+    m_Grelha->setRowColour([this](int row) { return corLinha(row); });
 
     m_Pb = new QProgressBar(this);
     m_Pb->setObjectName(u"Pb"_s);
@@ -165,10 +131,6 @@ void frmProAlliance::Mostra()
     }
     FormataGrelha();
     actualizaBotoes();
-    if (parentWidget()) {
-        const QRect area = parentWidget()->rect();
-        move(area.center() - rect().center());
-    }
     show();
     m_CampoData->setFocus();
 }
@@ -277,6 +239,8 @@ void frmProAlliance::btConf_Click()
     m_ritmo.reinicia();
     // A failure has been reported by the writer; nothing of the export is kept.
     const bool exportado = m_exportacao->exporta(rs, linhas);
+    if (exportado)
+        RitmoProgresso::termina(m_Pb);
 
     m_Pb->hide();
     m_aExportar = false;

@@ -70,6 +70,7 @@ frmUrbanos::frmUrbanos(QWidget *parent) : QWidget(parent)
     m_CampoData->setObjectName(u"CampoData"_s);
     m_CampoData->setCalendarPopup(true);
     m_CampoData->setDisplayFormat(u"dd-MM-yyyy"_s);
+    aceitaDiaEscrito(m_CampoData);
     m_CampoData->setDate(Clock::today());
     m_Data->setBuddy(m_CampoData);
     m_cbApagados = new QCheckBox(u"Incluir documentos já enviados"_s, m_Frame);
@@ -226,11 +227,13 @@ void frmUrbanos::btConf_Click()
     m_Pb->show();
     m_ritmo.reinicia();
     const bool exportado = m_exportacao->exporta(rs, linhas);
-    m_Pb->hide();
+    if (exportado)
+        RitmoProgresso::termina(m_Pb);
     m_ocupado = false;
     actualizaBotoes();
     if (exportado && !linhas.isEmpty())
         Mensagem(u"Exportação terminada !"_s, 1);
+    m_Pb->hide();
 }
 
 void frmUrbanos::btReenviar_Click()

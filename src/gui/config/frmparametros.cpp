@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
@@ -195,6 +197,7 @@ struct frmParametros::Linha {
     QString legenda2 = {};
     int campo2 = -1;
     bool acima = false; ///< labels on a row of their own above the fields
+    bool inteira = false; ///< the field under its label, over the whole width
 };
 
 frmParametros::frmParametros(const QString &ficheiroConfiguracao, QWidget *parent)
@@ -274,7 +277,7 @@ void frmParametros::grelha(QGroupBox *painel, std::initializer_list<Linha> linha
             lb2->setBuddy(e2);
             g->addWidget(lb2, linha, 2);
             g->addWidget(e2, linha, 3);
-        } else if (l.legenda.size() > kLegendaCurta) {
+        } else if (l.legenda.size() > kLegendaCurta || l.inteira) {
             QLineEdit *e = campo(l.campo);
             QLabel *lb = legenda(l.legenda);
             lb->setBuddy(e);
@@ -293,13 +296,23 @@ void frmParametros::grelha(QGroupBox *painel, std::initializer_list<Linha> linha
 
 void frmParametros::criaControlos()
 {
-    m_Frame2 = new QGroupBox(u"Formato de Exportação"_s, this);
+    // The panels scroll when the MDI area is lower than they need; the
+    // buttons stay outside, always in sight.
+    m_rolagem = new QScrollArea(this);
+    m_rolagem->setObjectName(u"rolagem"_s);
+    m_rolagem->setFrameShape(QFrame::NoFrame);
+    m_rolagem->setFocusPolicy(Qt::NoFocus);
+    m_conteudo = new QWidget;
+    m_conteudo->setObjectName(u"conteudo"_s);
+    m_rolagem->setWidget(m_conteudo);
+
+    m_Frame2 = new QGroupBox(u"Formato de Exportação"_s, m_conteudo);
     m_Frame2->setObjectName(u"Frame2"_s);
     m_cbTIpo = lista(u"cbTIpo"_s, m_Frame2, exports::ListaTiposExportacao());
     auto *l2 = compacto(new QHBoxLayout(m_Frame2));
     l2->addWidget(m_cbTIpo);
 
-    m_frame1 = new QGroupBox(this);
+    m_frame1 = new QGroupBox(m_conteudo);
     m_frame1->setObjectName(u"frame1"_s);
     m_Label1 = new QLabel(u"Directoria de Ficheiros"_s, m_frame1);
     m_Label1->setObjectName(u"Label1"_s);
@@ -360,7 +373,7 @@ void frmParametros::criaControlos()
 
 void frmParametros::criaPainelUrbanos()
 {
-    m_Frame = new QGroupBox(u"Urbanos / TAS"_s, this);
+    m_Frame = new QGroupBox(u"Urbanos / TAS"_s, m_conteudo);
     m_Frame->setObjectName(u"Frame"_s);
     const auto campo = [this](int i) {
         return m_Campo[std::size_t(i)] = novoCampo(u"Campo_%1"_s.arg(i), m_Frame);
@@ -381,7 +394,7 @@ void frmParametros::criaPainelUrbanos()
 
 void frmParametros::criaPainelProAlliance()
 {
-    m_FrameProAlliance = new QGroupBox(u"Torres Tir"_s, this);
+    m_FrameProAlliance = new QGroupBox(u"Torres Tir"_s, m_conteudo);
     m_FrameProAlliance->setObjectName(u"FrameProAlliance"_s);
     const auto campo = [this](int i) {
         return m_Campo[std::size_t(i)] = novoCampo(u"Campo_%1"_s.arg(i), m_FrameProAlliance);
@@ -400,7 +413,7 @@ void frmParametros::criaPainelProAlliance()
 
 void frmParametros::criaPainelSMTP()
 {
-    m_frameSMTP = new QGroupBox(u"Configuração SMTP"_s, this);
+    m_frameSMTP = new QGroupBox(u"Configuração SMTP"_s, m_conteudo);
     m_frameSMTP->setObjectName(u"frameSMTP"_s);
     const auto campo = [this](int i) {
         QLineEdit *e = i == 25 ? CampoPassword(u"Campo_25"_s, m_frameSMTP)
@@ -463,7 +476,7 @@ void frmParametros::criaPainelSMTP()
 
 void frmParametros::criaPainelRsContreras()
 {
-    m_frameRsContreras = new QGroupBox(u"CARF / Tape / GoExpress / CTM"_s, this);
+    m_frameRsContreras = new QGroupBox(u"CARF / Tape / GoExpress / CTM"_s, m_conteudo);
     m_frameRsContreras->setObjectName(u"frameRsContreras"_s);
     const auto campo = [this](int i) {
         return m_Campo[std::size_t(i)] = novoCampo(u"Campo_%1"_s.arg(i), m_frameRsContreras);
@@ -487,7 +500,7 @@ void frmParametros::criaPainelRsContreras()
 
 void frmParametros::criaPainelArmazens()
 {
-    m_FrameRs = new QGroupBox(u"Armazéns"_s, this);
+    m_FrameRs = new QGroupBox(u"Armazéns"_s, m_conteudo);
     m_FrameRs->setObjectName(u"FrameRs"_s);
     auto *g = compacto(new QGridLayout(m_FrameRs));
     g->setColumnStretch(1, 1);
@@ -516,7 +529,7 @@ void frmParametros::criaPainelArmazens()
 
 void frmParametros::criaPainelCTT()
 {
-    m_FrameCTT = new QGroupBox(u"CTT"_s, this);
+    m_FrameCTT = new QGroupBox(u"CTT"_s, m_conteudo);
     m_FrameCTT->setObjectName(u"FrameCTT"_s);
     const auto campo = [this](int i) {
         return m_Campo[std::size_t(i)] = novoCampo(u"Campo_%1"_s.arg(i), m_FrameCTT);
@@ -530,8 +543,11 @@ void frmParametros::criaPainelCTT()
                {u"Guia Transporte 2"_s, 55, legendaSerie(), 54},
                {u"Cobrança Postal"_s, 44, u"C. Reembolso"_s, 45},
                {u"Cobrança Cheque"_s, 46, u"Código AT"_s, 50},
-               {u"Impressora"_s, 48, u"Etiquetadora"_s, 49},
-               {u"Selecção doc"_s, 51},
+               // Printer names and the selection condition are long: each
+               // field gets a row of its own.
+               {u"Impressora"_s, 48},
+               {u"Etiquetadora"_s, 49},
+               {.legenda = u"Selecção doc"_s, .campo = 51, .inteira = true},
                {u"Código da Minuta a enviar por Email"_s, 47,
                 u"Telefone ( para substituir numeros móveis)"_s, 52, true},
            },
@@ -580,7 +596,7 @@ void frmParametros::criaPainelCTT()
 
 void frmParametros::criaPainelTorrestir()
 {
-    m_fr_Torrestir = new QGroupBox(u"Torrestir"_s, this);
+    m_fr_Torrestir = new QGroupBox(u"Torrestir"_s, m_conteudo);
     m_fr_Torrestir->setObjectName(u"fr_Torrestir"_s);
     const auto campo = [this](int i) {
         return m_tb_tt_campo[std::size_t(i)] =
@@ -853,11 +869,14 @@ void frmParametros::Dispoe()
     poe(m_frameSMTP, aEsquerda->geometry().right() + 1 + margem, aEsquerda->y(),
         Pixeis(kLarguraSMTP));
 
-    // The buttons keep to the bottom right corner.
+    // The buttons keep to the bottom right corner, the panels above them.
     const QSize b = m_btConf->sizeHint().expandedTo(m_btSair->sizeHint());
     const int yb = height() - margem - b.height();
     m_btSair->setGeometry(width() - margem - b.width(), yb, b.width(), b.height());
     m_btConf->setGeometry(m_btSair->x() - intervalo - b.width(), yb, b.width(), b.height());
+    const QSize paineis = tamanhoNecessario() - QSize(0, intervalo + b.height() + margem);
+    m_conteudo->resize(paineis);
+    m_rolagem->setGeometry(0, 0, width(), std::max(0, yb - intervalo));
 }
 
 QSize frmParametros::tamanhoNecessario() const
@@ -865,7 +884,7 @@ QSize frmParametros::tamanhoNecessario() const
     const int margem = Pixeis(kMargem);
     int direita = 0;
     int fundo = 0;
-    for (const QWidget *p : findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly)) {
+    for (const QWidget *p : m_conteudo->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly)) {
         if (p->isHidden())
             continue;
         direita = std::max(direita, p->geometry().right() + 1);
@@ -880,12 +899,24 @@ void frmParametros::aplicaTamanho()
 {
     Dispoe();
     // Fonts differ from those the sizes were made for: never cut a panel off.
-    const QSize alvo = QSize(m_largura, m_altura).expandedTo(tamanhoNecessario());
+    QSize alvo = QSize(m_largura, m_altura).expandedTo(tamanhoNecessario());
     auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (janela && janela->widget() == this)
-        janela->resize(alvo + (janela->size() - janela->contentsRect().size()));
-    else
+    if (janela && janela->widget() == this) {
+        const QSize moldura = janela->size() - janela->contentsRect().size();
+        // Never taller than the MDI area: the panels scroll instead, so the
+        // buttons stay in sight.
+        if (const QWidget *area = janela->parentWidget()) {
+            const int maximo = area->height() - moldura.height();
+            if (alvo.height() > maximo && maximo > 0) {
+                if (tamanhoNecessario().height() > maximo)
+                    alvo.rwidth() += m_rolagem->verticalScrollBar()->sizeHint().width();
+                alvo.setHeight(maximo);
+            }
+        }
+        janela->resize(alvo + moldura);
+    } else {
         resize(alvo);
+    }
     Dispoe();
 }
 
@@ -907,6 +938,9 @@ void frmParametros::showEvent(QShowEvent *event)
 
 void frmParametros::Centra()
 {
+    // The MDI area is known now: fit into it, then the first field takes the focus.
+    aplicaTamanho();
+    m_cbTIpo->setFocus(Qt::OtherFocusReason);
     QWidget *janela = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
     if (janela->isWindow() || !janela->parentWidget())
         return;

@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 
 namespace zunedi::gui {
@@ -109,6 +110,8 @@ private:
     std::array<QLineEdit *, NumCampos> m_Campo{};
     std::array<QLineEdit *, NumCamposTorrestir> m_tb_tt_campo{};
 
+    QScrollArea *m_rolagem = nullptr;
+    QWidget *m_conteudo = nullptr;
     QGroupBox *m_Frame2 = nullptr;
     QComboBox *m_cbTIpo = nullptr;
     QGroupBox *m_frame1 = nullptr;

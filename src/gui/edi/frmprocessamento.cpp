@@ -96,6 +96,7 @@ frmProcessamento::frmProcessamento(QWidget *parent) : QWidget(parent)
         m_DTCampo[i]->setObjectName(nome(u"DTCampo"_s, i));
         m_DTCampo[i]->setCalendarPopup(true);
         m_DTCampo[i]->setDisplayFormat(u"dd/MM/yyyy"_s);
+        aceitaDiaEscrito(m_DTCampo[i]);
         m_DTCampo[i]->installEventFilter(this);
     }
     for (int i = 0; i < int(m_btLista.size()); ++i) {
@@ -375,6 +376,9 @@ void frmProcessamento::ProcessaDocumentos()
                     &frmProcessamento::processaProgresso);
             m_ritmo.reinicia();
             r = run.Processa(tipo, s);
+            // The bar counts one step past the documents: the files closed.
+            if (r.erro.isEmpty() && !r.semDocumentos)
+                RitmoProgresso::termina(m_Pb);
         } catch (const std::exception &e) {
             const auto *dbe = dynamic_cast<const DbError *>(&e);
             r.erro = dbe ? dbe->message() : QString::fromUtf8(e.what());

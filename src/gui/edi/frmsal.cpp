@@ -68,6 +68,7 @@ frmSal::frmSal(QWidget *parent) : QWidget(parent)
         m_CampoData[i]->setObjectName(nome(u"CampoData"_s, i));
         m_CampoData[i]->setCalendarPopup(true);
         m_CampoData[i]->setDisplayFormat(u"dd-MM-yyyy"_s);
+        aceitaDiaEscrito(m_CampoData[i]);
         m_Titulo[i]->setBuddy(m_CampoData[i]);
         datas->addWidget(m_Titulo[i], 0, i);
         datas->addWidget(m_CampoData[i], 1, i);

@@ -129,6 +129,7 @@ frmHistorico::frmHistorico(QWidget *parent) : QWidget(parent)
     for (QDateEdit *d : {m_dtDe, m_dtAte}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(FormatoData);
+        aceitaDiaEscrito(d);
     }
     m_cbEstado = new QComboBox(m_Frame);
     m_cbEstado->setObjectName(u"cbEstado"_s);

@@ -2,9 +2,14 @@
 
 #include "widgets/grelha.h"
 
+#include <QDateEdit>
+#include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +39,51 @@ QLabel *criaTitulo(QWidget *parent, const QString &texto)
     grande.setPointSizeF(grande.pointSizeF() * 1.3);
     titulo->setFont(grande);
     return titulo;
+}
+
+namespace {
+
+// Without it, a digit typed over the whole text, or at a cursor placed by a
+// click, makes a text the field refuses, and the key is lost.
+class DiaEscrito : public QObject
+{
+public:
+    explicit DiaEscrito(QDateEdit *campo) : QObject(campo), m_campo(campo) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_campo && event->type() == QEvent::KeyPress) {
+            const QString texto = static_cast<const QKeyEvent *>(event)->text();
+            const QLineEdit *linha = m_campo->findChild<const QLineEdit *>();
+            if (linha && texto.size() == 1 && texto.at(0).isDigit()) {
+                if (linha->hasSelectedText()) {
+                    if (linha->selectedText() == linha->text())
+                        m_campo->setSelectedSection(m_campo->sectionAt(0));
+                } else {
+                    // Only where the digit would be refused: the second digit
+                    // of a day goes on where the first one went.
+                    QString novo = linha->text();
+                    int posicao = linha->cursorPosition();
+                    novo.insert(posicao++, texto);
+                    const QValidator *v = linha->validator();
+                    if (v && v->validate(novo, posicao) == QValidator::Invalid)
+                        m_campo->setSelectedSection(m_campo->currentSection());
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QDateEdit *m_campo;
+};
+
+} // namespace
+
+void aceitaDiaEscrito(QDateEdit *campo)
+{
+    campo->installEventFilter(new DiaEscrito(campo));
 }
 
 } // namespace zunedi::gui

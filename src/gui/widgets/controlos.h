@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStyle>
 
+class QDateEdit;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -21,5 +22,11 @@ void formataGrelhaListagem(Grelha *grelha);
 
 /// The heading label of a selection screen ("Titulo"), bold and a little larger.
 QLabel *criaTitulo(QWidget *parent, const QString &texto);
+
+/// A day field takes a day typed over its text: a digit typed with the whole
+/// text selected goes to the day, and one that the text could not take where
+/// the cursor is (after a click, nothing is selected) replaces the part under
+/// the cursor. The arrows and the calendar work as ever.
+void aceitaDiaEscrito(QDateEdit *campo);
 
 } // namespace zunedi::gui

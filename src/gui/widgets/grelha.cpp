@@ -1,6 +1,7 @@
 #include "widgets/grelha.h"
 
 #include "platform/conversions.h"
+#include "platform/db.h"
 #include "platform/folhaxls.h"
 #include "platform/formats.h"
 #include "platform/recordsetmodel.h"
@@ -92,6 +93,28 @@ QDateTime comoDataHora(const QVariant &v)
     if (v.metaType().id() == QMetaType::QDate)
         return v.toDate().startOfDay();
     return v.toDateTime();
+}
+
+/// Text that an engine gave for a date ("2026-12-13", "2026-12-13 00:00:00",
+/// "2026-12-13T10:11:12"): SQLite keeps dates as text.
+bool eTextoData(const QVariant &v)
+{
+    if (v.metaType().id() != QMetaType::QString)
+        return false;
+    const QString t = v.toString();
+    if (t.size() < 10 || (t.size() > 10 && t.at(10) != u' ' && t.at(10) != u'T'))
+        return false;
+    for (int i = 0; i < 10; ++i)
+        if ((i == 4 || i == 7) ? t.at(i) != u'-' : !t.at(i).isDigit())
+            return false;
+    return true;
+}
+
+/// A date as the screens' day fields write it, with the time only when there is one.
+QString textoData(const QDateTime &dt)
+{
+    return dt.time() == QTime(0, 0) ? dt.toString(u"dd-MM-yyyy"_s)
+                                    : dt.toString(u"dd-MM-yyyy HH:mm"_s);
 }
 
 /// A value as a group sees it: equal keys share a group.
@@ -198,6 +221,7 @@ public:
     QList<int> agrupamento;
     QLocale locale = QLocale::system();
     std::function<void(int, int)> aoMarcar;
+    std::function<QColor(int)> corLinha;
 
     bool agrupado() const { return !agrupamento.isEmpty(); }
     bool colunaValida(int c) const { return c >= 0 && c < colunas.size(); }
@@ -233,15 +257,14 @@ public:
             }
             return v.toString();
         }
-        if (eData(v)) {
-            const QDateTime dt = comoDataHora(v);
+        const bool dataEmTexto = eTextoData(v);
+        if (eData(v) || dataEmTexto) {
+            const QDateTime dt = dataEmTexto ? Db::readDateTime(v) : comoDataHora(v);
             if (!dt.isValid())
-                return {};
+                return dataEmTexto ? sTrataNulos(v) : QString();
             if (!formato.isEmpty())
                 return formatDate(dt, formato);
-            if (dt.time() == QTime(0, 0))
-                return locale.toString(dt.date(), QLocale::ShortFormat);
-            return locale.toString(dt, QLocale::ShortFormat);
+            return textoData(dt);
         }
         return sTrataNulos(v);
     }
@@ -388,6 +411,12 @@ public:
         case Qt::TextAlignmentRole:
             if (eNumero(v))
                 return int(Qt::AlignRight | Qt::AlignVCenter);
+            return {};
+        case Qt::ForegroundRole:
+            if (corLinha) {
+                if (const QColor cor = corLinha(linha); cor.isValid())
+                    return QBrush(cor);
+            }
             return {};
         default:
             return {};
@@ -545,6 +574,28 @@ public:
             style->sizeFromContents(QStyle::CT_ItemViewItem, &modelo, QSize(), option.widget)
                 .height();
         return QStyledItemDelegate::sizeHint(option, index).expandedTo(QSize(0, minimo));
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // A row of its own colour stays readable when selected: the selection
+        // takes on the row's colour, and the text the colour that stands out
+        // on that blend (the row's colour on the selection could not be read).
+        const QVariant cor = index.data(Qt::ForegroundRole);
+        if (!(option->state & QStyle::State_Selected) || !cor.canConvert<QBrush>())
+            return;
+        const QColor marca = qvariant_cast<QBrush>(cor).color();
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            const QColor base = option->palette.color(g, QPalette::Highlight);
+            const QColor mistura((base.red() + marca.red()) / 2, (base.green() + marca.green()) / 2,
+                                 (base.blue() + marca.blue()) / 2);
+            option->palette.setColor(g, QPalette::Highlight, mistura);
+            option->palette.setColor(g, QPalette::HighlightedText,
+                                     qGray(mistura.rgb()) < 128 ? QColor(Qt::white)
+                                                                : QColor(Qt::black));
+        }
     }
 };
 
@@ -1342,6 +1393,12 @@ QModelIndex Grelha::viewIndex(int row, int column) const
 {
     d->asseguraActual();
     return d->modelo->indiceDaLinha(row, column);
+}
+
+void Grelha::setRowColour(std::function<QColor(int)> colour)
+{
+    d->modelo->corLinha = std::move(colour);
+    d->vista->viewport()->update();
 }
 
 int Grelha::recordSetRow(const QModelIndex &index) const

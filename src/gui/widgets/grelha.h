@@ -2,6 +2,7 @@
 
 #include "platform/recordset.h"
 
+#include <QColor>
 #include <QList>
 #include <QLocale>
 #include <QModelIndex>
@@ -9,6 +10,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QMimeData;
@@ -114,6 +116,10 @@ public:
     QWidget *groupArea() const;
     /// Index in view() of a RecordSet row (invalid when out of range).
     QModelIndex viewIndex(int row, int column) const;
+    /// Rows drawn in a colour of their own (given by RecordSet row; an
+    /// invalid colour keeps the usual one). A selected row of such a colour
+    /// stays readable: the selection is blended with it.
+    void setRowColour(std::function<QColor(int row)> colour);
     /// RecordSet row of a view index, or -1 for a group heading.
     int recordSetRow(const QModelIndex &index) const;
     /// What a dragged column header (fromGroupArea false) or group chip

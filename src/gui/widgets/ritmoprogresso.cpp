@@ -49,4 +49,13 @@ bool RitmoProgresso::avanca(QProgressBar *barra, int atual, int total, int minim
     return true;
 }
 
+void RitmoProgresso::termina(QProgressBar *barra)
+{
+    if (barra->maximum() <= barra->minimum())
+        barra->setRange(0, 1);
+    barra->setValue(barra->maximum());
+    if (barra->isVisible())
+        barra->repaint();
+}
+
 } // namespace zunedi::gui

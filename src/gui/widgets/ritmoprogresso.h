@@ -38,6 +38,10 @@ public:
     /// export ends. Answers whether it did.
     bool avanca(QProgressBar *barra, int atual, int total, int minimo = 0, int maximo = -1);
 
+    /// The work is done: `barra` at its maximum and drawn now, whatever rows
+    /// the pacing left out or the writer did not count.
+    static void termina(QProgressBar *barra);
+
 private:
     Relogio m_relogio;
     qint64 m_ultimoMs = 0;

@@ -1,8 +1,11 @@
 #include "sobreaplicacao.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace zunedi::gui {
@@ -16,7 +19,10 @@ SobreAplicacao::SobreAplicacao(const QString &titulo, const QString &versao, QWi
     auto *lblTitulo = new QLabel(titulo, this);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
     QFont f = lblTitulo->font();
-    f.setPointSize(f.pointSize() * 2);
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 2);
+    else
+        f.setPixelSize(f.pixelSize() * 2);
     f.setBold(true);
     lblTitulo->setFont(f);
     lblTitulo->setAlignment(Qt::AlignCenter);
@@ -40,7 +46,12 @@ SobreAplicacao::SobreAplicacao(const QString &titulo, const QString &versao, QWi
     v->addWidget(lblQt);
     v->addSpacing(12);
     v->addWidget(botoes);
-    setFixedSize(sizeHint());
+    // Wide enough for the window's own title, with room for the icon and
+    // the buttons the title bar puts beside it.
+    const QFontMetrics barra(QApplication::font("QMdiSubWindowTitleBar"));
+    const int largura = barra.horizontalAdvance(windowTitle()) + 4 * barra.height() +
+                        style()->pixelMetric(QStyle::PM_TitleBarHeight) * 3;
+    setFixedSize(sizeHint().expandedTo(QSize(largura, 0)));
 }
 
 } // namespace zunedi::gui

@@ -1,0 +1,252 @@
+// The program on a 1366×768 laptop screen, the smallest it is used on: the
+// main window's first start, export screens whole inside it, the parameters
+// screen's buttons in sight, one screen per export type, the program's icon.
+
+#include "guitestutil.h"
+
+#include "app/chamaprocessamento.h"
+#include "app/frmmain.h"
+#include "app/versao.h"
+#include "carriers/cl_ctt.h"
+#include "carriers/frmctt.h"
+#include "demo/demodatabase.h"
+#include "platform/clock.h"
+#include "platform/inifile.h"
+#include "widgets/grelha.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+using namespace zunedi;
+using namespace zunedi::gui;
+using namespace zunedi::testes;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate kDiaDemo(2026, 3, 10);
+
+template <class T> T *controlo(const QObject *ecra, const QString &nome)
+{
+    T *c = ecra->findChild<T *>(nome);
+    if (!c)
+        qFatal("controlo %s em falta", qPrintable(nome));
+    return c;
+}
+
+/// Where `w` lies in the MDI area's viewport.
+QRect naArea(const QWidget *w, const QWidget *area)
+{
+    return QRect(w->mapTo(area, QPoint(0, 0)), w->size());
+}
+
+} // namespace
+
+class tst_EcraPortatil : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void primeiroArranqueMostraEcraInteiro();
+    void segundoProcessarTrazOAberto();
+    void botoesDosParametrosVisiveis_data();
+    void botoesDosParametrosVisiveis();
+
+private:
+    QWidget *area() const { return m_main->mdiArea()->viewport(); }
+
+    std::unique_ptr<AmbientePrivado> m_ambiente;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_config;
+    std::unique_ptr<GravaMensagens> m_mensagens;
+    std::unique_ptr<Db> m_db;
+    std::unique_ptr<frmMain> m_main;
+};
+
+void tst_EcraPortatil::initTestCase()
+{
+    m_ambiente = std::make_unique<AmbientePrivado>();
+    Clock::setFixed(QDateTime(kDiaDemo, QTime(14, 30, 5)));
+    const QScreen *ecra = QGuiApplication::primaryScreen();
+    QVERIFY(ecra);
+    QCOMPARE(ecra->availableGeometry(), QRect(0, 0, 1366, 768));
+    registaEcras();
+}
+
+void tst_EcraPortatil::cleanupTestCase()
+{
+    Clock::setFixed(QDateTime());
+}
+
+void tst_EcraPortatil::init()
+{
+    // No stored geometry: a first start.
+    QSettings(u"Talvor"_s, u"zunEDI"_s).clear();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    demo::Options o;
+    o.documents = 300;
+    o.seed = 7;
+    o.date = kDiaDemo;
+    demo::createDemo(m_dir->path(), o);
+    m_config = m_dir->filePath(u"zunEdi.zun"_s);
+
+    m_mensagens = std::make_unique<GravaMensagens>();
+    m_db = std::make_unique<Db>();
+    m_db->openSqlite(m_dir->filePath(u"demo.db"_s));
+    m_main = std::make_unique<frmMain>(m_config);
+    m_main->setMybd(*m_db);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void tst_EcraPortatil::cleanup()
+{
+    m_main.reset();
+    m_db.reset();
+    m_mensagens.reset();
+    m_dir.reset();
+}
+
+void tst_EcraPortatil::primeiroArranqueMostraEcraInteiro()
+{
+    const QRect disponivel = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(disponivel.contains(m_main->frameGeometry()),
+             qPrintable(QDebug::toString(m_main->frameGeometry())));
+
+    // The demo is set to CTT: its screen opens whole, centred in the MDI area.
+    auto *ecra = qobject_cast<frmCTT *>(m_main->ChamaProcessamento());
+    QVERIFY(ecra);
+    auto *janela = qobject_cast<QMdiSubWindow *>(ecra->parentWidget());
+    QVERIFY(janela);
+    // At the size it gives itself: the MDI area has room for it.
+    QCOMPARE(ecra->size(), QSize(900, 540));
+    QVERIFY2(area()->rect().contains(janela->geometry()),
+             qPrintable(QDebug::toString(janela->geometry()) + u" em "_s +
+                        QDebug::toString(area()->rect())));
+    QTRY_VERIFY(qAbs(janela->geometry().center().x() - area()->rect().center().x()) <= 1);
+    QVERIFY(qAbs(janela->geometry().center().y() - area()->rect().center().y()) <= 1);
+    QCOMPARE(janela->windowIcon().pixmap(32).toImage(), IconePrograma().pixmap(32).toImage());
+    QVERIFY(!IconePrograma().pixmap(32).isNull());
+
+    QTest::mouseClick(controlo<QPushButton>(ecra, u"btExtrair"_s), Qt::LeftButton);
+    auto *grelha = controlo<Grelha>(ecra, u"Grelha"_s);
+    QVERIFY(grelha->isVisible());
+    QVERIFY(grelha->rowCount() > 0);
+    QVERIFY(area()->rect().contains(naArea(grelha, area())));
+
+    // The bar, while the export runs, is in sight whole, next to the grid.
+    auto *pb = controlo<QProgressBar>(ecra, u"Pb"_s);
+    bool barraInteira = true, grelhaInteira = true;
+    connect(ecra->octt(), &carriers::cl_Ctt::Progresso, this, [&] {
+        barraInteira =
+            barraInteira && pb->isVisible() && area()->rect().contains(naArea(pb, area()));
+        grelhaInteira = grelhaInteira && area()->rect().contains(naArea(grelha, area()));
+    });
+    QPointer<frmCTT> vivo(ecra);
+    QTest::mouseClick(controlo<QPushButton>(ecra, u"btConf"_s), Qt::LeftButton);
+    QVERIFY(barraInteira);
+    QVERIFY(grelhaInteira);
+    QTRY_VERIFY(!vivo);
+    QVERIFY2((*m_mensagens)->mensagens.isEmpty(),
+             qPrintable((*m_mensagens)->mensagens.value(0).texto));
+}
+
+void tst_EcraPortatil::segundoProcessarTrazOAberto()
+{
+    QAction *processar = m_main->findChild<QAction *>(u"MP"_s);
+    QVERIFY(processar);
+    processar->trigger();
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow *ctt = m_main->mdiArea()->subWindowList().first();
+    QVERIFY(qobject_cast<frmCTT *>(ctt->widget()));
+
+    // Minimised, another window in front: "Processar" brings back the open one.
+    ctt->showMinimized();
+    m_main->findChild<QAction *>(u"mCong_Parametros"_s)->trigger();
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+    QVERIFY(m_main->mdiArea()->activeSubWindow() != ctt);
+    processar->trigger();
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(m_main->mdiArea()->activeSubWindow(), ctt);
+    QVERIFY(!ctt->isMinimized());
+
+    // Closed, the next "Processar" opens a new one.
+    ctt->widget()->close();
+    QTRY_COMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+    processar->trigger();
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+    QVERIFY((*m_mensagens)->mensagens.isEmpty());
+}
+
+void tst_EcraPortatil::botoesDosParametrosVisiveis_data()
+{
+    QTest::addColumn<int>("tipo");
+    // The tallest panel, the widest, and a plain one.
+    QTest::newRow("7 CTT") << 7;
+    QTest::newRow("5 TAS") << 5;
+    QTest::newRow("3 Urbanos") << 3;
+}
+
+void tst_EcraPortatil::botoesDosParametrosVisiveis()
+{
+    QFETCH(int, tipo);
+    QVERIFY(IniFile::write(m_config, u"Configuracao"_s, u"Tipo de Exportacao"_s,
+                           QString::number(tipo)));
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_main->findChild<QAction *>(u"mCong_Parametros"_s)->trigger();
+    QWidget *ecra = m_main->findChild<QWidget *>(u"frmParametros"_s);
+    QVERIFY(ecra);
+    auto *tipos = controlo<QComboBox>(ecra, u"cbTIpo"_s);
+    QTRY_VERIFY(tipos->hasFocus());
+
+    QVERIFY(area()->rect().contains(ecra->parentWidget()->geometry()));
+    for (const QString &nome : {u"btConf"_s, u"btSair"_s}) {
+        const QRect r = naArea(controlo<QWidget>(ecra, nome), area());
+        QVERIFY2(area()->rect().contains(r),
+                 qPrintable(nome + u' ' + QDebug::toString(r) + u" em "_s +
+                            QDebug::toString(area()->rect())));
+    }
+
+    if (tipo == 7) {
+        // Room for a printer's network name and a selection condition.
+        for (const auto &[nome, valor] :
+             {std::pair{u"Campo_48"_s, u"\\\\armazem-srv\\Zebra GK420d"_s},
+              std::pair{u"Campo_51"_s, u"DOCGCCAB.ARMAZEM IN ('01', '02')"_s}}) {
+            auto *campo = controlo<QLineEdit>(ecra, nome);
+            QVERIFY2(campo->width() > campo->fontMetrics().horizontalAdvance(valor),
+                     qPrintable(nome + u' ' + QString::number(campo->width())));
+        }
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    // A laptop screen on the offscreen platform.
+    QTemporaryDir dir;
+    const QString configuracao = dir.filePath(u"ecra.json"_s);
+    QFile f(configuracao);
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(R"({"screens": [{"name": "portatil", "x": 0, "y": 0, "width": 1366,)"
+                R"( "height": 768, "logicalDpi": 96}]})") < 0)
+        return 1;
+    f.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(configuracao));
+    QApplication app(argc, argv);
+    tst_EcraPortatil t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_ecraportatil.moc"
