@@ -356,7 +356,7 @@ void tst_frmCTT::totaisContamPesoNuloComoZero()
     QCOMPARE(rs.RecordCount(), n);
     const Currency total = Currency::fromString(u"1234.5"_s).value() * Currency::fromInt(n - 1);
     const QString esperado = u"Número linhas ="_s + QString::number(n) + u"      Total Peso: "_s +
-                             formatNumber(total, u"###,###.##"_s, QLocale::system());
+                             formatNumberForDisplay(total, u"###,###.##"_s, QLocale::system());
     QCOMPARE(controlo<QLabel>(ecra, u"lbTotais"_s)->text(), esperado);
     QVERIFY(mensagens().isEmpty());
 }
@@ -537,8 +537,7 @@ void tst_frmCTT::diaSemDocumentosDaFicheiroVazio()
     QVERIFY(codigo(rs, 0).isEmpty());
     QVERIFY(controlo<QPushButton>(ecra, u"btConf"_s)->isEnabled());
     QCOMPARE(controlo<QLabel>(ecra, u"lbTotais"_s)->text(),
-             u"Número linhas =1      Total Peso: "_s +
-                 formatNumber(Currency(), u"###,###.##"_s, QLocale::system()));
+             u"Número linhas =1      Total Peso: 0"_s);
 
     const int antes = marcados();
     QPointer<frmCTT> vivo(ecra);

@@ -654,7 +654,9 @@ void tst_Grelha::formatos_data()
                                     << u"4,321.00"_s;
     QTest::newRow("###,###.## pt") << u"###,###.##"_s << m("1234.5") << u"pt_PT"_s
                                    << (u"1"_s + g + u"234,5"_s);
-    QTest::newRow("###,###.## de 0") << u"###,###.##"_s << m("0") << u"C"_s << u"."_s;
+    QTest::newRow("###,###.## de 0") << u"###,###.##"_s << m("0") << u"C"_s << u"0"_s;
+    QTest::newRow("###,###.## inteiro") << u"###,###.##"_s << m("1376") << u"pt_PT"_s
+                                        << (u"1"_s + g + u"376"_s);
     QTest::newRow("texto fica como está") << u"##0.00"_s << QVariant(u"12.5"_s) << u"pt_PT"_s << u"12.5"_s;
     QTest::newRow("NULL vazio") << u"##0.00"_s << QVariant() << u"pt_PT"_s << QString();
     QTest::newRow("moeda sem formato pt") << QString() << m("12.5") << u"pt_PT"_s << u"12,5"_s;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace zunedi {
 
 namespace {
@@ -137,6 +139,33 @@ QString formatNumber(double value, const QString &pattern, const QLocale &locale
     QLocale plain = locale;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
     return plain.toString(value, 'f', decimals);
+}
+
+namespace {
+
+QString paraEcra(QString texto, const QLocale &locale)
+{
+    if (texto.endsWith(locale.decimalPoint()))
+        texto.chop(locale.decimalPoint().size());
+    const bool temDigito = std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isDigit(); });
+    return temDigito ? texto : u"0"_s;
+}
+
+} // namespace
+
+QString formatNumberForDisplay(const Decimal &value, const QString &pattern, const QLocale &locale)
+{
+    return paraEcra(formatNumber(value, pattern, locale), locale);
+}
+
+QString formatNumberForDisplay(Currency value, const QString &pattern, const QLocale &locale)
+{
+    return paraEcra(formatNumber(value, pattern, locale), locale);
+}
+
+QString formatNumberForDisplay(double value, const QString &pattern, const QLocale &locale)
+{
+    return paraEcra(formatNumber(value, pattern, locale), locale);
 }
 
 QString plainNumber(const Decimal &value, const QLocale &locale)

@@ -37,6 +37,14 @@ QString formatNumber(Currency value, const QString &pattern, const QLocale &loca
 /// NaN and infinities fall back to Qt's own fixed notation.
 QString formatNumber(double value, const QString &pattern, const QLocale &locale = QLocale::c());
 
+/// formatNumber for a screen rather than a file: the same text, except that
+/// a decimal separator with no digit after it is dropped and a value that
+/// shows no digit at all is "0" ("###,###.##" gives "1 376" and "0", not
+/// "1 376," and ","). Files keep formatNumber's exact text.
+QString formatNumberForDisplay(const Decimal &value, const QString &pattern, const QLocale &locale);
+QString formatNumberForDisplay(Currency value, const QString &pattern, const QLocale &locale);
+QString formatNumberForDisplay(double value, const QString &pattern, const QLocale &locale);
+
 /// The value in the default text form: the locale's decimal separator, no
 /// grouping, no trailing zeros, never an exponent ("12,5" in pt_PT, "12.5"
 /// in C, "-3", "0", "0.001963").

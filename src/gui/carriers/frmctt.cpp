@@ -198,7 +198,7 @@ QString frmCTT::textoTotais(const RecordSet &rs)
     for (int r = 0; peso >= 0 && r < rs.RecordCount(); ++r)
         total += cTrataNulos(rs.value(r, peso));
     return u"Número linhas ="_s + QString::number(rs.RecordCount()) + u"      Total Peso: "_s +
-           formatNumber(total, u"###,###.##"_s, QLocale::system());
+           formatNumberForDisplay(total, u"###,###.##"_s, QLocale::system());
 }
 
 void frmCTT::actualizaBotoes()

@@ -249,7 +249,14 @@ public:
             // The stored value, at its own precision (a volume of 0.001963
             // is not shown as 0.002).
             if (const auto valor = Decimal::fromVariant(v))
-                return formato.isEmpty() ? plainNumber(*valor, locale) : formatNumber(*valor, formato, locale);
+            {
+                if (formato.isEmpty())
+                    return plainNumber(*valor, locale);
+                // An amount never shows a lone separator or nothing; a count
+                // ("#####") keeps its blank zero.
+                return formato.contains(u'.') ? formatNumberForDisplay(*valor, formato, locale)
+                                              : formatNumber(*valor, formato, locale);
+            }
             if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float) {
                 QLocale simples = locale;
                 simples.setNumberOptions(QLocale::OmitGroupSeparator);

@@ -57,6 +57,8 @@ private slots:
     void formatNumberFromDouble();
     void formatNumberExact_data();
     void formatNumberExact();
+    void formatNumberForDisplay_data();
+    void formatNumberForDisplay();
     void plainNumber_data();
     void plainNumber();
 
@@ -478,6 +480,40 @@ void tst_Formats::formatNumber()
     QFETCH(QString, expected);
 
     QCOMPARE(zunedi::formatNumber(cur(value), pattern, locale), expected);
+}
+
+// On a screen a total never ends in a lone separator nor shows nothing.
+void tst_Formats::formatNumberForDisplay_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+
+    const auto row = [](const char *name, const QString &pattern, const QLocale &locale,
+                        const QString &value, const QString &expected) {
+        QTest::newRow(name) << pattern << locale << value << expected;
+    };
+    row("zero", u"###,###.##"_s, PT, u"0"_s, u"0"_s);
+    row("whole", u"###,###.##"_s, PT, u"1376"_s, u"1"_s + NBSP + u"376"_s);
+    row("whole C", u"###,###.##"_s, C, u"1376"_s, u"1,376"_s);
+    row("rounds to whole", u"###,###.##"_s, C, u"1234.996"_s, u"1,235"_s);
+    row("decimals stay", u"###,###.##"_s, PT, u"1234.5"_s, u"1"_s + NBSP + u"234,5"_s);
+    row("below one", u"###,###.##"_s, C, u"0.25"_s, u".25"_s);
+    row("negative below a cent", u"###,###.##"_s, C, u"-0.001"_s, u"0"_s);
+    row("counter zero", u"###,###"_s, C, u"0"_s, u"0"_s);
+    row("fixed decimals untouched", u"###,##0.00"_s, C, u"0"_s, u"0.00"_s);
+}
+
+void tst_Formats::formatNumberForDisplay()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+
+    QCOMPARE(zunedi::formatNumberForDisplay(cur(value), pattern, locale), expected);
+    QCOMPARE(zunedi::formatNumberForDisplay(value.toDouble(), pattern, locale), expected);
 }
 
 void tst_Formats::formatNumberFromDouble_data()
