@@ -247,6 +247,26 @@ private slots:
         FtpServer servidor;
         QVERIFY2(servidor.start(), qPrintable(servidor.errorString()));
         config::ConfiguracaoFTP ftp = config::LeConfiguracaoFTP(m_config);
+
+        // Nobody listening: one message tells the whole story, no box from
+        // the transfer window before it.
+        {
+            FtpServer parado;
+            QVERIFY2(parado.start(), qPrintable(parado.errorString()));
+            ftp.Servidor = parado.endereco();
+            parado.stop();
+            QVERIFY(config::GravaConfiguracaoFTP(m_config, ftp));
+            (*m_mensagens)->mensagens.clear();
+            QTest::mouseClick(btReenviar, Qt::LeftButton);
+            QCOMPARE((*m_mensagens)->mensagens.size(), 1);
+            const auto &m = (*m_mensagens)->mensagens.first();
+            QCOMPARE(m.tipo, TipoMensagem::Erro);
+            const QString pasta = QDir::toNativeSeparators(QFileInfo(escritos.first()).absolutePath());
+            QVERIFY2(m.texto.startsWith(u"Os ficheiros não foram todos enviados por FTP para "_s + ftp.Servidor) &&
+                         m.texto.contains(pasta) && m.texto.contains(u"«Reenviar»"_s),
+                     qPrintable(m.texto));
+            QCOMPARE(exports::Diario::le(*m_db, runs.first().id)->estado, exports::EstadoEnvio::Falhou);
+        }
         ftp.Servidor = servidor.endereco();
         ftp.UserName = servidor.userName();
         ftp.Password = servidor.password();

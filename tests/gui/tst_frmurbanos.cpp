@@ -122,7 +122,11 @@ private slots:
         QVERIFY(ecra->isVisible());
         QCOMPARE(g->recordSet().RecordCount(), 3);
         QCOMPARE(m_abertos, QStringList{m_pasta + u"/Control_20261213080000.csv"_s});
-        QCOMPARE(msgs->mensagens.constLast().texto, u"Exportação terminada !"_s);
+        // No SFTP server here: one message says it all, no "terminada" after it.
+        QCOMPARE(msgs->mensagens.size(), 1);
+        QCOMPARE(msgs->mensagens.constLast().tipo, TipoMensagem::Erro);
+        QVERIFY2(msgs->mensagens.constLast().texto.startsWith(u"Os ficheiros não foram enviados por SFTP:\n"_s),
+                 qPrintable(msgs->mensagens.constLast().texto));
         QVERIFY(controlo<QPushButton>(ecra.get(), u"btReenviar"_s)->isEnabled());
     }
 

@@ -36,8 +36,6 @@ bool cl_TAS::entrega(const QStringList &ficheiros)
     const bool enviado = cl_urbanos::entrega(ficheiros);
     if (enviado)
         Mensagem(QStringLiteral("Email enviado com sucesso !"), 1);
-    else
-        Mensagem(QStringLiteral("Não foi possivel enviar o email"), 2);
     return enviado;
 }
 
@@ -52,9 +50,12 @@ QStringList cl_TAS::ultimaExportacao(const QString &pasta) const
 
 QString cl_TAS::avisoEntregaFalhada(const QStringList &ficheiros) const
 {
-    return QStringLiteral("O ficheiro %1 ficou guardado e os documentos ficaram marcados como exportados. "
-                          "Use «Reenviar» para o enviar de novo.")
-        .arg(ficheiros.isEmpty() ? QString() : QDir::toNativeSeparators(ficheiros.constFirst()));
+    const QString para = destinoEntrega().trimmed();
+    return QStringLiteral("Não foi possivel enviar o email%1:\n%2\n\n"
+                          "O ficheiro %3 ficou guardado e os documentos ficaram marcados como exportados.\n\n"
+                          "Verifique a configuração do servidor de correio e use «Reenviar» para o enviar de novo.")
+        .arg(para.isEmpty() ? QString() : QStringLiteral(" para ") + para, errorString(),
+             ficheiros.isEmpty() ? QString() : QDir::toNativeSeparators(ficheiros.constFirst()));
 }
 
 namespace {

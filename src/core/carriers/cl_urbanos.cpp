@@ -698,15 +698,10 @@ bool cl_urbanos::entregaEAbre(const QStringList &ficheiros)
 {
     m_entregue = entrega(ficheiros);
     if (!m_entregue)
-        Mensagem(avisoEntregaFalhada(ficheiros), 0);
+        Mensagem(avisoEntregaFalhada(ficheiros), 2);
     if (abridor() && !ficheiros.isEmpty())
         abridor()(ficheiros.constLast()); // the control file
     return m_entregue;
-}
-
-void cl_urbanos::Send_Erro(const QString &mensagem)
-{
-    Mensagem(mensagem, 2);
 }
 
 std::unique_ptr<transfer::Remetente> cl_urbanos::remetente() const
@@ -724,7 +719,6 @@ bool cl_urbanos::entrega(const QStringList &ficheiros)
 {
     // Read at the moment of sending, so settings changed since the listing apply.
     const std::unique_ptr<transfer::Remetente> envio = remetente();
-    connect(envio.get(), &transfer::Remetente::Erro, this, &cl_urbanos::Send_Erro);
     const bool ok = envio->envia(ficheiros);
     if (!ok)
         m_erro = envio->errorString();
@@ -745,9 +739,12 @@ QString cl_urbanos::avisoEntregaFalhada(const QStringList &ficheiros) const
 {
     const QString pasta = ficheiros.isEmpty() ? QString()
                                               : QDir::toNativeSeparators(QFileInfo(ficheiros.constFirst()).absolutePath());
-    return QStringLiteral("Os ficheiros não foram enviados por SFTP. Ficaram guardados em %1 e os documentos "
-                          "ficaram marcados como exportados. Use «Reenviar» para os enviar de novo.")
-        .arg(pasta);
+    const bool semServidor = config::LeConfiguracaoSFTP(ficheiroConfiguracao).Servidor.trimmed().isEmpty();
+    return QStringLiteral("Os ficheiros não foram enviados por SFTP%1:\n%2\n\n"
+                          "Ficaram guardados em %3 e os documentos ficaram marcados como exportados.\n\n"
+                          "Verifique a ligação e a configuração do servidor SFTP e use «Reenviar» para os "
+                          "enviar de novo.")
+        .arg(semServidor ? QString() : QStringLiteral(" para ") + destinoEntrega(), errorString(), pasta);
 }
 
 QStringList cl_urbanos::ultimaExportacao(const QString &pasta) const
@@ -787,7 +784,7 @@ bool cl_urbanos::reenviaExecucao(qint64 id)
     }
     m_entregue = entrega(m_ficheiros);
     if (!m_entregue)
-        Mensagem(avisoEntregaFalhada(m_ficheiros), 0);
+        Mensagem(avisoEntregaFalhada(m_ficheiros), 2);
     return m_entregue;
 }
 
@@ -835,7 +832,7 @@ bool cl_urbanos::reenvia()
     m_ficheiros = ficheiros;
     m_entregue = entrega(ficheiros);
     if (!m_entregue)
-        Mensagem(avisoEntregaFalhada(ficheiros), 0);
+        Mensagem(avisoEntregaFalhada(ficheiros), 2);
     return m_entregue;
 }
 

@@ -88,9 +88,6 @@ public:
     /// "SFTP" or "mail".
     virtual QString metodoEntrega() const { return QStringLiteral("SFTP"); }
 
-    /// The sender's error event: shown to the operator as an error.
-    void Send_Erro(const QString &mensagem);
-
     /// Fixed-width field: codes "A", "N", "N100", "N1000", "D" (any case).
     static QString FormataCampo(const QVariant &valor, const QString &formato, qint16 tamanho,
                                 qint16 decimais);
@@ -105,13 +102,15 @@ public:
 protected:
     /// Whether the two fixed-width files are written (TAS writes only the control file).
     virtual bool ficheirosFixos() const { return true; }
-    /// Delivers the files; answers whether they arrived. Reports its own messages.
+    /// Delivers the files; answers whether they arrived. A failure is told
+    /// by the caller, in one message (avisoEntregaFalhada()).
     virtual bool entrega(const QStringList &ficheiros);
     /// The delivery of the files: SFTP here, mail for TAS.
     virtual std::unique_ptr<transfer::Remetente> remetente() const;
     /// Files of the newest export in `pasta` (delivery order), empty when none.
     virtual QStringList ultimaExportacao(const QString &pasta) const;
-    /// What to tell the operator when the delivery failed.
+    /// The one message for a failed delivery: what failed with the sender's
+    /// own words (errorString()), what was kept, what to do.
     virtual QString avisoEntregaFalhada(const QStringList &ficheiros) const;
 
     config::ConfiguracaoUrbanos m_cfg;

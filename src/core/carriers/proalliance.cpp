@@ -15,6 +15,7 @@
 #include "transfer/cl_ftp2.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -156,8 +157,8 @@ QString texto(const RecordSet &rs, int r, const QString &coluna, int n)
     return ValorTextoVazio(rs.value(r, coluna)).left(n);
 }
 
-// The console stand-in for the transfer window: the FTP client's errors
-// and notices go to the operator's messages.
+// The console stand-in for the transfer window. Its failures reach the
+// operator through the run's own message (avisoEntregaFalhada()).
 class TransferenciaSemJanela : public JanelaTransferencia
 {
 public:
@@ -165,7 +166,6 @@ public:
     {
         m_ftp = std::make_unique<transfer::cl_ftp2>();
         m_ftp->defineConfiguracao(config::LeConfiguracaoFTP(ficheiroConfiguracao));
-        QObject::connect(m_ftp.get(), &transfer::cl_ftp2::Erro, [](const QString &m) { Mensagem(m, 0); });
     }
     bool Ligacao_Abrir() override { return m_ftp && m_ftp->Ligacao_Abrir(); }
     void contaFicheiros(const QString &) override {}
@@ -533,8 +533,8 @@ bool ProAlliance::Ficheiros_Fechar(bool PodeEnviar)
     if (!enviar)
         return true;
     if (!TransfereERegista()) {
-        m_erro = u"Os ficheiros foram gravados e os documentos numerados, mas o envio por FTP não "
-                 "terminou (%1): envie os ficheiros de novo."_s.arg(motivoEnvio());
+        m_erro = u"os ficheiros foram gravados e os documentos numerados, mas o envio por FTP não "
+                 "terminou: %1"_s.arg(motivoEnvio());
         return false;
     }
     return true;
@@ -605,6 +605,23 @@ bool ProAlliance::TransfereFicheiros()
     }
     janela->Ligacao_Fechar();
     return m_errosEnvio.isEmpty();
+}
+
+QString ProAlliance::avisoEntregaFalhada() const
+{
+    if (m_errosEnvio.isEmpty())
+        return {};
+    const config::ConfiguracaoFTP c = config::LeConfiguracaoFTP(ficheiroConfiguracao);
+    const QStringList todos = m_ficheiros + m_anexos;
+    const QString pasta =
+        todos.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(todos.constFirst()).absolutePath());
+    QStringList motivos;
+    for (const QString &m : m_errosEnvio)
+        motivos << (m.trimmed().isEmpty() ? u"o envio falhou sem motivo indicado"_s : m.trimmed());
+    return u"Os ficheiros não foram todos enviados por FTP para %1:\n%2\n\n"
+           "Ficaram guardados em %3 e os documentos ficaram numerados e marcados como exportados.\n\n"
+           "Verifique a ligação e a configuração do servidor FTP e use «Reenviar» para os enviar de novo."_s
+        .arg(c.Servidor + u'/' + c.Directoria, motivos.join(u'\n'), pasta);
 }
 
 QString ProAlliance::motivoEnvio() const

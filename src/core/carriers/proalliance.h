@@ -117,6 +117,11 @@ public:
     /// removed (then nothing is sent). False when not all arrived.
     bool reenviaExecucao(qint64 id);
 
+    /// The one message for a transfer that did not send every file: the
+    /// server's own words for each failure, what was kept, what to do.
+    /// Empty when the last transfer did not fail.
+    QString avisoEntregaFalhada() const;
+
     /// The files to send after the entry and shipment files (the PDFs).
     QStringList ficheirosAnexos() const { return m_anexos; }
     QString nomeClasse() const override;

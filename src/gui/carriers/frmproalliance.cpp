@@ -251,7 +251,7 @@ void frmProAlliance::btConf_Click()
     if (m_exportacao->entregue())
         Mensagem(u"Exportação terminada !"_s, 1);
     else
-        Mensagem(m_exportacao->errorString(), 0); // files kept, sending did not finish
+        avisaEnvioFalhado(); // files kept, sending did not finish
 }
 
 void frmProAlliance::btReenviar_Click()
@@ -292,8 +292,18 @@ void frmProAlliance::btReenviar_Click()
     actualizaBotoes();
     if (enviado)
         Mensagem(u"Os ficheiros da exportação %1 foram enviados."_s.arg(*id), 1);
+    else
+        avisaEnvioFalhado();
+}
+
+void frmProAlliance::avisaEnvioFalhado()
+{
+    // The transfer's own story when it was the transfer that failed.
+    const QString aviso = writer() ? writer()->avisoEntregaFalhada() : QString();
+    if (!aviso.isEmpty())
+        Mensagem(aviso, 2);
     else if (!m_exportacao->errorString().isEmpty())
-        Mensagem(m_exportacao->errorString(), 0);
+        Mensagem(m_exportacao->errorString(), 2);
 }
 
 void frmProAlliance::btSair_Click()

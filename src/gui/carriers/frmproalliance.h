@@ -70,6 +70,8 @@ private slots:
     void Grelha_Click(const QModelIndex &index);
 
 private:
+    /// The one message for a transfer that did not send every file.
+    void avisaEnvioFalhado();
     void FormataColunas();
     void actualizaBotoes();
     /// Opens the PDF dialog for listing row `row` and stores the answer.

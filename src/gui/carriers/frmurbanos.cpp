@@ -231,7 +231,8 @@ void frmUrbanos::btConf_Click()
         RitmoProgresso::termina(m_Pb);
     m_ocupado = false;
     actualizaBotoes();
-    if (exportado && !linhas.isEmpty())
+    // A failed delivery has said everything in its own message.
+    if (exportado && !linhas.isEmpty() && m_exportacao->entregue())
         Mensagem(u"Exportação terminada !"_s, 1);
     m_Pb->hide();
 }

@@ -504,13 +504,16 @@ void frmHistorico::btReenviar_Click()
 
     m_ocupado = true;
     actualizaBotoes();
-    // A failed delivery has been told by the writer; the refreshed list shows
-    // the attempt and its error.
+    // A failed delivery is told once, by the writer or here for an FTP
+    // transfer; the refreshed list shows the attempt and its error.
     const bool enviado = exportacao->escritor().reenviaExecucao(id);
     m_ocupado = false;
     actualizaBotoes();
     if (enviado && tipo->entrega != exports::Entrega::Mail) // the mail says so itself
         Mensagem(u"Os ficheiros da exportação %1 foram enviados."_s.arg(id), 1);
+    if (auto *proAlliance = qobject_cast<carriers::ProAlliance *>(&exportacao->escritor().objecto());
+        !enviado && proAlliance && !proAlliance->avisoEntregaFalhada().isEmpty())
+        Mensagem(proAlliance->avisoEntregaFalhada(), 2);
     actualiza();
 }
 

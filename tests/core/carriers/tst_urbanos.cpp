@@ -394,10 +394,16 @@ private slots:
         for (const auto &[tp, num] : {std::pair{u"FAC"_s, 1}, {u"GR"_s, 2}, {u"VD"_s, 3}})
             QCOMPARE(campo(*k.db, u"CL20"_s, tp, num).toString(), Hoje);
         QVERIFY(campo(*k.db, u"CL20"_s, u"GT"_s, 4).isNull());
-        // No SFTP account configured: the files and stamps stay, and the operator is told.
+        // No SFTP account configured: the files and stamps stay, and the
+        // operator is told once: what failed and why, what was kept, what to do.
         QVERIFY(!k.w->entregue());
-        QVERIFY(!m_msg->erros.isEmpty());
-        QVERIFY(m_msg->avisos.join(u'\n').contains(u"Reenviar"_s));
+        QCOMPARE(m_msg->erros.size(), 1);
+        const QString &aviso = m_msg->erros.first();
+        QVERIFY2(aviso.startsWith(u"Os ficheiros não foram enviados por SFTP:\n"_s) &&
+                     aviso.contains(k.w->errorString()) && !k.w->errorString().isEmpty() &&
+                     aviso.contains(QDir::toNativeSeparators(k.pasta)) &&
+                     aviso.contains(u"marcados como exportados"_s) && aviso.contains(u"«Reenviar»"_s),
+                 qPrintable(aviso));
         QCOMPARE(m_abertos, QStringList{ctl});
     }
 
@@ -637,9 +643,11 @@ private slots:
         QCOMPARE(leBytes(ctl).count("\r\n"), 4);
         QCOMPARE(campo(*k.db, u"CL20"_s, u"VD"_s, 3).toString(), Hoje);
         QVERIFY(campo(*k.db, u"CL20"_s, u"GT"_s, 4).isNull());
-        // No mail server: the failure is said, the file is still opened.
+        // No mail server: the failure is said once, the file is still opened.
         QVERIFY(!k.w->entregue());
-        QVERIFY(m_msg->erros.contains(u"Não foi possivel enviar o email"_s));
+        QCOMPARE(m_msg->erros.size(), 1);
+        QVERIFY2(m_msg->erros.first().startsWith(u"Não foi possivel enviar o email:\n"_s + k.w->errorString()),
+                 qPrintable(m_msg->erros.first()));
         QCOMPARE(m_abertos, QStringList{ctl});
     }
 
@@ -795,8 +803,13 @@ private slots:
         const QList<exports::Execucao> runs = exports::Diario::lista(*k.db, {config::TAS, {}, {}, {}, 1});
         QCOMPARE(runs.size(), 1);
         QCOMPARE(runs.first().estado, exports::EstadoEnvio::Enviado);
+        QCOMPARE(m_msg->erros, QStringList{u"Não há nenhuma exportação por enviar."_s});
+        m_msg->limpa();
         QVERIFY(!k.w->reenviaExecucao(runs.first().id));
-        QVERIFY(m_msg->erros.contains(u"Não foi possivel enviar o email"_s));
+        QCOMPARE(m_msg->erros.size(), 1);
+        QVERIFY2(m_msg->erros.first().startsWith(u"Não foi possivel enviar o email para tas@example.com:\n"_s +
+                                                 k.w->errorString()),
+                 qPrintable(m_msg->erros.first()));
         QCOMPARE(smtp.messageCount(), 1);
     }
 };
