@@ -51,6 +51,7 @@ public:
         QString texto;
         TipoMensagem tipo;
         QString titulo = QStringLiteral("EDI");
+        QString detalhes;
     };
     void mostra(const QString &texto, TipoMensagem tipo) override
     {
@@ -59,6 +60,11 @@ public:
     void mostraComTitulo(const QString &texto, TipoMensagem tipo, const QString &titulo) override
     {
         mensagens.push_back({texto, tipo, titulo});
+    }
+    void mostraComDetalhes(const QString &texto, TipoMensagem tipo, const QString &detalhes) override
+    {
+        mostra(texto, tipo);
+        mensagens.back().detalhes = detalhes;
     }
     bool pergunta(const QString &texto, bool) override
     {

@@ -6,6 +6,7 @@
 
 #include "app/chamaprocessamento.h"
 #include "app/frmmain.h"
+#include "app/mensageirogui.h"
 #include "app/versao.h"
 #include "carriers/cl_ctt.h"
 #include "carriers/frmctt.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -62,6 +64,8 @@ private slots:
     void segundoProcessarTrazOAberto();
     void botoesDosParametrosVisiveis_data();
     void botoesDosParametrosVisiveis();
+    void mensagemLongaCabeNoEcra_data();
+    void mensagemLongaCabeNoEcra();
 
 private:
     QWidget *area() const { return m_main->mdiArea()->viewport(); }
@@ -230,6 +234,45 @@ void tst_EcraPortatil::botoesDosParametrosVisiveis()
                      qPrintable(nome + u' ' + QString::number(campo->width())));
         }
     }
+}
+
+void tst_EcraPortatil::mensagemLongaCabeNoEcra_data()
+{
+    QTest::addColumn<bool>("comDetalhes");
+    QTest::newRow("texto de 300 linhas") << false;
+    QTest::newRow("resumo com a lista nos detalhes") << true;
+}
+
+// A box with hundreds of lines keeps its button on the screen: what does not
+// fit is behind its details.
+void tst_EcraPortatil::mensagemLongaCabeNoEcra()
+{
+    QFETCH(bool, comDetalhes);
+    QStringList linhas;
+    for (int i = 1; i <= 300; ++i)
+        linhas << u"FAC/1/%1/2026: o documento não tem linhas."_s.arg(i);
+
+    QRect caixa;
+    QString detalhes;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        caixa = box->frameGeometry();
+        detalhes = box->detailedText();
+        box->accept();
+    });
+    MensageiroGui m;
+    if (comDetalhes)
+        m.mostraComDetalhes(u"Não foi possível processar 300 documentos:\n• o documento não tem linhas. (300)"_s,
+                            TipoMensagem::Erro, linhas.join(u'\n'));
+    else
+        m.mostra(linhas.join(u'\n'), TipoMensagem::Erro);
+
+    QVERIFY(caixa.isValid());
+    QVERIFY2(caixa.height() <= 768, qPrintable(QString::number(caixa.height())));
+    QVERIFY(detalhes.count(u'\n') + 1 >= 300);
+    QVERIFY(detalhes.contains(u"FAC/1/300/2026"_s));
 }
 
 int main(int argc, char *argv[])

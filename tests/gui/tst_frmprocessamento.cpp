@@ -477,6 +477,9 @@ void tst_frmProcessamento::documentosFalhadosNumSoResumo()
     QVERIFY2(m.texto.contains(u"FAC/1/1/2026"_s) && m.texto.contains(u"FAC/1/4/2026"_s) &&
                  !m.texto.contains(u"FAC/1/2/2026"_s),
              qPrintable(m.texto));
+    // Both for the same cause: one line names them; the details list each.
+    QCOMPARE(m.texto.count(u"•"_s), 1);
+    QCOMPARE(m.detalhes.split(u'\n').size(), 2);
     QCOMPARE(ficheiros(), QStringList{ficheiroFactura(2)});
     QVERIFY(ecra->isEnabled());
 

@@ -7,6 +7,7 @@
 #include "platform/db.h"
 #include "platform/sqldialect.h"
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -134,14 +135,67 @@ QString FalhaDocumento::texto() const
     return motivo.contains(documento) ? motivo : documento + u": "_s + motivo;
 }
 
+QString FalhaDocumento::causa() const
+{
+    QString c = motivo;
+    c.remove(documento);
+    c = c.simplified();
+    // What is left of "FAC/1/2/2026: sem linhas" or "sem linhas (FAC/1/2/2026)".
+    while (!c.isEmpty() && (c.front() == u':' || c.front() == u'-' || c.front() == u' '))
+        c.remove(0, 1);
+    c.replace(u"()"_s, QString());
+    c = c.simplified();
+    return c.isEmpty() ? motivo.simplified() : c;
+}
+
 QString ResultadoProcessamento::resumoFalhas() const
 {
     if (falhas.isEmpty())
         return {};
+    if (falhas.size() == 1)
+        return u"Não foi possível processar 1 documento:\n"_s + falhas.first().texto();
+
+    // Causes in the order first met, then the most frequent first.
+    struct Grupo {
+        QString causa;
+        QStringList documentos;
+    };
+    QList<Grupo> grupos;
+    for (const FalhaDocumento &f : falhas) {
+        const QString c = f.causa();
+        auto it = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo &g) { return g.causa == c; });
+        if (it == grupos.end())
+            grupos.push_back({c, {f.documento}});
+        else
+            it->documentos << f.documento;
+    }
+    std::stable_sort(grupos.begin(), grupos.end(),
+                     [](const Grupo &a, const Grupo &b) { return a.documentos.size() > b.documentos.size(); });
+
+    constexpr int kCausas = 8;
+    constexpr int kDocumentos = 5;
+    QStringList linhas{u"Não foi possível processar %1 documentos:"_s.arg(falhas.size())};
+    for (qsizetype i = 0; i < grupos.size() && i < kCausas; ++i) {
+        const Grupo &g = grupos.at(i);
+        QString nomes = QStringList(g.documentos.mid(0, kDocumentos)).join(u", "_s);
+        if (g.documentos.size() > kDocumentos)
+            nomes += u" e mais %1"_s.arg(g.documentos.size() - kDocumentos);
+        linhas << (g.documentos.size() == 1 ? u"• %1 (1 documento: %2)"_s.arg(g.causa, nomes)
+                                            : u"• %1 (%2 documentos: %3)"_s.arg(g.causa).arg(g.documentos.size()).arg(nomes));
+    }
+    if (grupos.size() > kCausas)
+        linhas << u"• e mais %1 outros motivos"_s.arg(grupos.size() - kCausas);
+    const bool todosNomeados = grupos.size() <= kCausas
+                               && std::all_of(grupos.cbegin(), grupos.cend(),
+                                              [](const Grupo &g) { return g.documentos.size() <= kDocumentos; });
+    if (!todosNomeados)
+        linhas << u"A lista completa está nos detalhes."_s;
+    return linhas.join(u'\n');
+}
+
+QString ResultadoProcessamento::detalhesFalhas() const
+{
     QStringList linhas;
-    linhas << (falhas.size() == 1
-                   ? u"Não foi possível processar 1 documento:"_s
-                   : u"Não foi possível processar %1 documentos:"_s.arg(falhas.size()));
     for (const FalhaDocumento &f : falhas)
         linhas << f.texto();
     return linhas.join(u'\n');

@@ -76,6 +76,9 @@ struct FalhaDocumento {
     /// One line for the operator: the reason, prefixed by the document unless
     /// the reason already names it.
     QString texto() const;
+    /// The reason without the document's name in it: what failures of
+    /// different documents for the same cause have in common.
+    QString causa() const;
 };
 
 struct ResultadoProcessamento {
@@ -86,8 +89,12 @@ struct ResultadoProcessamento {
     bool semDocumentos = false;
     QString erro; ///< a failure of the whole run (selection, writer, output file)
     bool ok() const { return erro.isEmpty() && falhas.isEmpty() && !semDocumentos; }
-    /// The failures in a few lines for the operator ("" when none).
+    /// The failures in a few lines for the operator ("" when none): grouped
+    /// by cause, the most frequent first, each with its count and the first
+    /// documents it hit.
     QString resumoFalhas() const;
+    /// Every failure, one line each ("" when none).
+    QString detalhesFalhas() const;
 };
 
 /// One run of the processing screen: selects the documents, announces them to

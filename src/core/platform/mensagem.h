@@ -24,6 +24,13 @@ public:
         Q_UNUSED(titulo);
         mostra(texto, tipo);
     }
+    /// A message whose long part (`detalhes`, e.g. every document of a list)
+    /// is shown on request where a window can do so; elsewhere it follows
+    /// the text after a blank line.
+    virtual void mostraComDetalhes(const QString &texto, TipoMensagem tipo, const QString &detalhes)
+    {
+        mostra(detalhes.isEmpty() ? texto : texto + QStringLiteral("\n\n") + detalhes, tipo);
+    }
     /// A yes/no question; the default answer is given where nobody can answer.
     virtual bool pergunta(const QString &texto, bool respostaPorOmissao) = 0;
 };

@@ -30,11 +30,35 @@ void MensageiroGui::mostra(const QString &texto, TipoMensagem tipo)
     mostraComTitulo(texto, tipo, QStringLiteral("EDI"));
 }
 
+namespace {
+
+void mostraCaixa(const QString &texto, TipoMensagem tipo, const QString &titulo, QString detalhes)
+{
+    QString visivel = texto;
+    const QStringList linhas = texto.split(u'\n');
+    if (linhas.size() > MensageiroGui::kLinhasVisiveis) {
+        // A message as long as the screen would push its button off it.
+        visivel = QStringList(linhas.mid(0, MensageiroGui::kLinhasVisiveis - 1)).join(u'\n')
+                  + QStringLiteral("\n… (o texto completo está nos detalhes)");
+        detalhes = detalhes.isEmpty() ? texto : texto + QStringLiteral("\n\n") + detalhes;
+    }
+    QMessageBox box(icone(tipo), titulo, visivel, QMessageBox::Ok, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("Mensagem"));
+    if (!detalhes.isEmpty())
+        box.setDetailedText(detalhes);
+    box.exec();
+}
+
+} // namespace
+
 void MensageiroGui::mostraComTitulo(const QString &texto, TipoMensagem tipo, const QString &titulo)
 {
-    QMessageBox box(icone(tipo), titulo, texto, QMessageBox::Ok, QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("Mensagem"));
-    box.exec();
+    mostraCaixa(texto, tipo, titulo, QString());
+}
+
+void MensageiroGui::mostraComDetalhes(const QString &texto, TipoMensagem tipo, const QString &detalhes)
+{
+    mostraCaixa(texto, tipo, QStringLiteral("EDI"), detalhes);
 }
 
 bool MensageiroGui::pergunta(const QString &texto, bool respostaPorOmissao)

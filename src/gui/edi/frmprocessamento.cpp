@@ -390,14 +390,16 @@ void frmProcessamento::ProcessaDocumentos()
                                      u"zun_EDI"_s);
         return;
     }
-    // One message for the whole run, naming every document left out.
+    // One message for the whole run: the failures grouped by cause, every
+    // document left out in its details.
     QStringList partes;
     if (!r.erro.isEmpty())
         partes << r.erro;
     if (!r.falhas.isEmpty())
         partes << r.resumoFalhas();
     if (!partes.isEmpty())
-        Mensagem(partes.join(u"\n\n"_s), 2);
+        mensageiro().mostraComDetalhes(partes.join(u"\n\n"_s), TipoMensagem::Erro,
+                                       r.falhas.size() > 1 ? r.detalhesFalhas() : QString());
 }
 
 void frmProcessamento::processaProgresso(int atual, int total)

@@ -608,6 +608,42 @@ private slots:
         QVERIFY(r.erro.contains(u"DOCGCCAB"_s));
         QCOMPARE(r.documentos, 0);
     }
+
+    // Hundreds of failures make a short summary: one line a cause with its
+    // count and first documents, the most frequent first; the details keep
+    // every document.
+    void resumoAgrupadoPorCausa()
+    {
+        edi::ResultadoProcessamento r;
+        const auto doc = [](int n) { return u"FAC/1/%1/2026"_s.arg(n); };
+        for (int n = 1; n <= 300; ++n)
+            r.falhas.push_back({doc(n), u"O documento %1 não tem linhas."_s.arg(doc(n))});
+        r.falhas.push_back({doc(301), u"TotMerc é NULL"_s});
+        r.falhas.push_back({doc(302), u"Cliente sem NIF"_s});
+        r.falhas.push_back({doc(303), u"Cliente sem NIF"_s});
+        for (int n = 0; n < 9; ++n)
+            r.falhas.push_back({doc(400 + n), u"motivo raro %1"_s.arg(n)});
+
+        const QStringList linhas = r.resumoFalhas().split(u'\n');
+        QCOMPARE(linhas.first(), u"Não foi possível processar 312 documentos:"_s);
+        QCOMPARE(linhas.at(1), u"• O documento não tem linhas. (300 documentos: FAC/1/1/2026, FAC/1/2/2026, "
+                               "FAC/1/3/2026, FAC/1/4/2026, FAC/1/5/2026 e mais 295)"_s);
+        QCOMPARE(linhas.at(2), u"• Cliente sem NIF (2 documentos: FAC/1/302/2026, FAC/1/303/2026)"_s);
+        QCOMPARE(linhas.at(3), u"• TotMerc é NULL (1 documento: FAC/1/301/2026)"_s);
+        QCOMPARE(linhas.at(9), u"• e mais 4 outros motivos"_s);
+        QCOMPARE(linhas.last(), u"A lista completa está nos detalhes."_s);
+        QCOMPARE(linhas.size(), 11);
+
+        const QStringList detalhes = r.detalhesFalhas().split(u'\n');
+        QCOMPARE(detalhes.size(), 312);
+        QCOMPARE(detalhes.first(), u"O documento FAC/1/1/2026 não tem linhas."_s);
+        QCOMPARE(detalhes.at(300), u"FAC/1/301/2026: TotMerc é NULL"_s);
+
+        // A single failure is told as it is.
+        edi::ResultadoProcessamento um;
+        um.falhas.push_back({doc(7), u"TotMerc é NULL"_s});
+        QCOMPARE(um.resumoFalhas(), u"Não foi possível processar 1 documento:\nFAC/1/7/2026: TotMerc é NULL"_s);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProcessamento)
