@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -82,6 +84,8 @@ private slots:
     void passwordIlegivelPedidaDeNovo();
     void exportacaoInterrompidaTerminada();
     void semDiarioOfereceCriar();
+    // Last: the translation stays installed for the rest of the process.
+    void botoesDoQtEmPortugues();
 
 private:
     std::unique_ptr<AmbientePrivado> m_ambiente;
@@ -460,6 +464,21 @@ void tst_Arranque::semDiarioOfereceCriar()
     QCOMPARE(mensagens->mensagens.last().tipo, TipoMensagem::Informacao);
     QVERIFY(!criar->isVisible());
     QVERIFY(exports::Diario::lista(*arranque.ligacao(), {}).isEmpty()); // the tables are there
+}
+
+void tst_Arranque::botoesDoQtEmPortugues()
+{
+    if (InstalaTraducoesQt() == 0)
+        QSKIP("Qt's translations are not installed (scripts/bootstrap installs qt6-translations-l10n)");
+    QDialogButtonBox caixa(QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::No);
+    QCOMPARE(caixa.button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Cancelar"));
+    QCOMPARE(caixa.button(QDialogButtonBox::Yes)->text().remove(u'&'), QStringLiteral("Sim"));
+    QCOMPARE(caixa.button(QDialogButtonBox::No)->text().remove(u'&'), QStringLiteral("Não"));
+    QFileDialog dialogo;
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    // European where it has the text, Brazilian for the rest ("Nome do arquivo").
+    const QString rotulo = dialogo.findChild<QLabel *>(QStringLiteral("fileNameLabel"))->text().remove(u'&');
+    QVERIFY2(rotulo.startsWith(QStringLiteral("Nome do ")), qPrintable(rotulo));
 }
 
 QTEST_MAIN(tst_Arranque)

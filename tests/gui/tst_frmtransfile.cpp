@@ -1,5 +1,5 @@
 // The transfer window: the log (time stamps, texts, always showing its newest
-// line), error boxes before their log line, the rate line's number forms, the
+// line, whole lines), errors in the log only, events while waiting, the rate line's number forms, the
 // progress bar, and a real upload to a local FTP server shown in the window.
 
 #include "guitestutil.h"
@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace zunedi;
@@ -39,33 +41,6 @@ QStringList linhas(QWidget *janela)
     return l;
 }
 
-// Records each box with its title and how many log lines existed when it opened.
-class MensageiroComTitulo : public Mensageiro
-{
-public:
-    explicit MensageiroComTitulo(QWidget *janela) : m_janela(janela) {}
-    void mostra(const QString &texto, TipoMensagem tipo) override
-    {
-        mostraComTitulo(texto, tipo, u"EDI"_s);
-    }
-    void mostraComTitulo(const QString &texto, TipoMensagem tipo, const QString &titulo) override
-    {
-        caixas << Caixa{texto, tipo, titulo, int(linhas(m_janela).size())};
-    }
-    bool pergunta(const QString &, bool r) override { return r; }
-
-    struct Caixa {
-        QString texto;
-        TipoMensagem tipo;
-        QString titulo;
-        int linhasAntes;
-    };
-    QList<Caixa> caixas;
-
-private:
-    QWidget *m_janela;
-};
-
 } // namespace
 
 class tst_frmTransFile : public QObject
@@ -77,7 +52,8 @@ private slots:
     void cleanup();
 
     void registoMostraSempreAUltimaLinha();
-    void erroCaixaAntesDoRegisto();
+    void erroSoNoRegisto();
+    void eventosDuranteAEspera();
     void linhaVelocidade_data();
     void linhaVelocidade();
     void envioReal();
@@ -122,23 +98,61 @@ void tst_frmTransFile::registoMostraSempreAUltimaLinha()
     QVERIFY(lista->viewport()->rect().contains(ultima.center()));
 }
 
-void tst_frmTransFile::erroCaixaAntesDoRegisto()
+// An error goes to the log only (the owner tells the operator once), one
+// entry a line; a line longer than the window wraps rather than being cut.
+void tst_frmTransFile::erroSoNoRegisto()
 {
     frmTransFile janela;
     janela.show();
-    auto m = std::make_shared<MensageiroComTitulo>(&janela);
-    const auto anterior = instalaMensageiro(m);
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    GravaMensagens mensagens;
 
-    emit janela.myFtp()->Erro(u"Não existe ligação para enviar o ficheiro!"_s);
-    instalaMensageiro(anterior);
+    const QString longa = u"O servidor respondeu: "_s + QString(u"palavra "_s).repeated(40).trimmed();
+    emit janela.myFtp()->Erro(u"Erro ao enviar o ficheiro a.txt.\r\n"_s + longa + u"\r\n"_s);
 
-    QCOMPARE(m->caixas.size(), 1);
-    QCOMPARE(m->caixas.at(0).texto, u"Não existe ligação para enviar o ficheiro!"_s);
-    QCOMPARE(m->caixas.at(0).tipo, TipoMensagem::Erro);
-    QCOMPARE(m->caixas.at(0).titulo, QString());
-    QCOMPARE(m->caixas.at(0).linhasAntes, 0);
-    QCOMPARE(linhas(&janela),
-             QStringList{u"<09:05:07> <<ERRO>> Não existe ligação para enviar o ficheiro!"_s});
+    QVERIFY(mensagens->mensagens.isEmpty());
+    QCOMPARE(linhas(&janela), (QStringList{u"<09:05:07> <<ERRO>> Erro ao enviar o ficheiro a.txt."_s,
+                                           u"    "_s + longa}));
+    auto *lista = controlo<QListWidget>(&janela, u"Lista"_s);
+    const QRect r = lista->visualItemRect(lista->item(1));
+    QVERIFY2(r.width() <= lista->viewport()->width(), qPrintable(QString::number(r.width())));
+    QVERIFY(r.height() > 2 * lista->fontMetrics().height());
+}
+
+// A server that takes its time to greet: the program's events (here the
+// test's own server and timer) keep running while the client waits.
+void tst_frmTransFile::eventosDuranteAEspera()
+{
+    QTcpServer lento;
+    QVERIFY(lento.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> ligacoes;
+    connect(&lento, &QTcpServer::newConnection, &lento, [&] {
+        QTcpSocket *s = lento.nextPendingConnection();
+        ligacoes << s;
+        QTimer::singleShot(400, s, [s] {
+            s->write("421 Ocupado, tente mais tarde\r\n");
+            s->flush();
+            s->disconnectFromHost();
+        });
+    });
+    int batidas = 0;
+    QTimer relogio;
+    connect(&relogio, &QTimer::timeout, [&] { ++batidas; });
+    relogio.start(20);
+
+    const QString config = m_ambiente->ficheiro(u"zunEdi.zun"_s);
+    config::ConfiguracaoFTP c;
+    c.Servidor = u"127.0.0.1:"_s + QString::number(lento.serverPort());
+    QVERIFY(config::GravaConfiguracaoFTP(config, c));
+    frmTransFile janela;
+    janela.Start(config);
+    janela.show();
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!janela.Ligacao_Abrir());
+    QVERIFY2(t.elapsed() < 20'000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(batidas >= 5, qPrintable(QString::number(batidas)));
+    QVERIFY2(linhas(&janela).join(u'\n').contains(u"421"_s), qPrintable(linhas(&janela).join(u'\n')));
 }
 
 void tst_frmTransFile::linhaVelocidade_data()
@@ -150,14 +164,14 @@ void tst_frmTransFile::linhaVelocidade_data()
 
     const QLocale c = QLocale::c();
     const QLocale de(QLocale::German, QLocale::Germany);
-    // Zero prints nothing, so the amount's place is left empty.
-    QTest::newRow("zero") << 0 << 0 << c << u"Total enviado -  - Velocidade de envio "_s;
-    QTest::newRow("zero enviado") << 0 << 1500 << c << u"Total enviado -  - Velocidade de envio 1,500"_s;
-    QTest::newRow("até 999") << 999 << 12 << c << u"Total enviado - 999 - Velocidade de envio 12"_s;
+    QTest::newRow("zero") << 0 << 0 << c << u"Total enviado - 0 bytes - Velocidade de envio 0 bytes/s"_s;
+    QTest::newRow("zero enviado") << 0 << 1500 << c
+                                  << u"Total enviado - 0 bytes - Velocidade de envio 1,500 bytes/s"_s;
+    QTest::newRow("até 999") << 999 << 12 << c << u"Total enviado - 999 bytes - Velocidade de envio 12 bytes/s"_s;
     QTest::newRow("milhões") << 1234567 << 2000000000 << c
-                             << u"Total enviado - 1,234,567 - Velocidade de envio 2,000,000,000"_s;
-    QTest::newRow("separador do locale") << 1234567 << 45678 << de
-                                         << u"Total enviado - 1.234.567 - Velocidade de envio 45.678"_s;
+                             << u"Total enviado - 1,234,567 bytes - Velocidade de envio 2,000,000,000 bytes/s"_s;
+    QTest::newRow("separador do locale")
+        << 1234567 << 45678 << de << u"Total enviado - 1.234.567 bytes - Velocidade de envio 45.678 bytes/s"_s;
 }
 
 void tst_frmTransFile::linhaVelocidade()
@@ -211,7 +225,7 @@ void tst_frmTransFile::envioReal()
     QCOMPARE(controlo<QProgressBar>(&janela, u"Pb"_s)->value(), 100);
     QVERIFY(controlo<QLabel>(&janela, u"lbUploadRate"_s)
                 ->text()
-                .startsWith(u"Total enviado - 300,000 - Velocidade de envio "_s.replace(
+                .startsWith(u"Total enviado - 300,000 bytes - Velocidade de envio "_s.replace(
                     u',', QLocale::system().groupSeparator())));
     const QString t = u"<09:05:07> "_s;
     QCOMPARE(linhas(&janela),
@@ -243,11 +257,10 @@ void tst_frmTransFile::ligacaoFalhada()
     janela.show();
     QVERIFY(!janela.Ligacao_Abrir());
 
-    QCOMPARE(mensagens->mensagens.size(), 1);
-    QCOMPARE(mensagens->mensagens.at(0).tipo, TipoMensagem::Erro);
+    QVERIFY(mensagens->mensagens.isEmpty());
     const QStringList l = linhas(&janela);
     QCOMPARE(l.size(), 1);
-    QCOMPARE(l.at(0), u"<09:05:07> <<ERRO>> "_s + mensagens->mensagens.at(0).texto);
+    QCOMPARE(l.at(0), u"<09:05:07> <<ERRO>> "_s + janela.myFtp()->ultimoErro());
     QCOMPARE(controlo<QLabel>(&janela, u"lbContaFicheiros"_s)->text(), u"Ficheiro x de y"_s);
 }
 

@@ -21,6 +21,7 @@ int main(int argc, char *argv[])
     // No display name: the window manager would append it to the exact title.
     QApplication::setApplicationVersion(zunedi::gui::VersaoPrograma());
     QApplication::setWindowIcon(zunedi::gui::IconePrograma());
+    zunedi::gui::InstalaTraducoesQt();
 
     zunedi::instalaMensageiro(std::make_shared<zunedi::gui::MensageiroGui>());
     zunedi::gui::registaEcras();

@@ -269,6 +269,7 @@ private:
         m_h = m_curl.get();
         if (!m_h)
             return;
+        m_curl.aCadaPasso([this] { m_dono.passo(); });
         m_curl.tempos(kConnectTimeoutS);
         curl_easy_setopt(m_h, CURLOPT_PATH_AS_IS, 1L);
         // One CWD to the whole folder; relative folders start from the login
@@ -493,7 +494,7 @@ bool cl_ftp2::Ligacao_Abrir()
     }
     const CURLcode c = sessao->abre();
     if (c != CURLE_OK) {
-        m_ultimoErro = sessao->erro(c);
+        m_ultimoErro = erroLigacao(sessao->erro(c));
         emit Erro(m_ultimoErro + CRLF);
         return false;
     }
@@ -523,7 +524,7 @@ bool cl_ftp2::MudarDirectoria(const QString &directoria)
     const QString nova = juntaPastaRemota(m_sessao->pasta, directoria);
     const CURLcode c = m_sessao->entra(nova);
     if (c != CURLE_OK) {
-        m_ultimoErro = m_sessao->erro(c);
+        m_ultimoErro = erroPasta(nova, m_sessao->erro(c));
         emit Erro(m_ultimoErro);
         return false;
     }
@@ -597,6 +598,17 @@ bool cl_ftp2::LIgacao_enviar(const QString &Ficheiro)
         return false;
     emit Aviso(u"Verificar se o ficheiro "_s + nome + u" existe no servidor"_s);
     return true;
+}
+
+QString cl_ftp2::erroLigacao(const QString &biblioteca) const
+{
+    return u"Não foi possível ligar ao servidor FTP %1: %2"_s.arg(Servidor.trimmed(), biblioteca);
+}
+
+QString cl_ftp2::erroPasta(const QString &pasta, const QString &biblioteca) const
+{
+    return u"Não foi possível entrar na pasta \"%1\" do servidor FTP %2: %3"_s.arg(pasta, Servidor.trimmed(),
+                                                                                   biblioteca);
 }
 
 bool cl_ftp2::mudaNome(const QString &de, const QString &para)
@@ -697,6 +709,15 @@ void cl_ftp2::progressoEnvio(qint64 enviados, qint64 total, qint64 bytesPorSegun
         emit UploadRate(limita(enviados), limita(bytesPorSegundo));
 }
 
+void cl_ftp2::passo()
+{
+    constexpr qint64 kIntervaloPassoMs = 50;
+    if (m_ultimoPasso.isValid() && m_ultimoPasso.elapsed() < kIntervaloPassoMs)
+        return;
+    m_ultimoPasso.start();
+    emit EmCurso();
+}
+
 QString cl_ftp2::verificaConfiguracao()
 {
     if (Password.isEmpty() && !m_erroPassword.isEmpty())
@@ -706,9 +727,13 @@ QString cl_ftp2::verificaConfiguracao()
     if (!sessao)
         return erro;
     CURLcode c = sessao->abre();
-    if (c == CURLE_OK && !DirectoriaInicial.isEmpty())
-        c = sessao->entra(juntaPastaRemota(QString(), DirectoriaInicial));
-    return c == CURLE_OK ? QString() : sessao->erro(c);
+    if (c != CURLE_OK)
+        return erroLigacao(sessao->erro(c));
+    if (DirectoriaInicial.isEmpty())
+        return {};
+    const QString pasta = juntaPastaRemota(QString(), DirectoriaInicial);
+    c = sessao->entra(pasta);
+    return c == CURLE_OK ? QString() : erroPasta(pasta, sessao->erro(c));
 }
 
 } // namespace zunedi::transfer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -100,6 +101,9 @@ signals:
     void UploadRate(int Tamanho, int BytesPorSegundo);
     /// "Fim do upload " + the local path.
     void UploadEnd(const QString &mensagem);
+    /// A request to the server is under way (connecting, waiting for a
+    /// reply, sending): raised at most every 50 ms, for a window to repaint.
+    void EmCurso();
 
 private:
     class Sessao;
@@ -107,6 +111,10 @@ private:
 
     void aplica(const config::ConfiguracaoFTP &configuracao);
     bool enviaUmaVez(const QString &ficheiro, const QString &nome);
+    /// The library's words for a failure inside a sentence saying what was
+    /// being done.
+    QString erroLigacao(const QString &biblioteca) const;
+    QString erroPasta(const QString &pasta, const QString &biblioteca) const;
     /// Renames `de` to `para` in the current folder; on refusal raises Erro
     /// and removes `de`.
     bool mudaNome(const QString &de, const QString &para);
@@ -119,6 +127,7 @@ private:
     /// reason in `erro` when the server gives none.
     qint64 tamanhoRemoto(const QString &nome, QString *erro);
     void progressoEnvio(qint64 enviados, qint64 total, qint64 bytesPorSegundo);
+    void passo();
 
     std::unique_ptr<Sessao> m_sessao;
     bool m_configuracaoDada = false;
@@ -128,6 +137,7 @@ private:
     // Remote sizes that mean the last upload arrived whole.
     QList<qint64> m_tamanhosAceites;
     int m_ultimoPct = -1;
+    QElapsedTimer m_ultimoPasso;
 };
 
 } // namespace zunedi::transfer

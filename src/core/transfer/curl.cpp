@@ -82,6 +82,8 @@ CURLcode CurlEasy::executa()
         if (espera < 0 || espera > 10)
             espera = 10;
         curl_multi_poll(m_multi, nullptr, 0, int(espera), nullptr);
+        if (m_passo)
+            m_passo();
     }
     int restantes = 0;
     while (CURLMsg *m = curl_multi_info_read(m_multi, &restantes))

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <curl/curl.h>
 
 namespace zunedi::transfer {
@@ -41,6 +43,11 @@ public:
     /// Runs the request set up on the handle, with the error buffer emptied first.
     CURLcode executa();
 
+    /// Called between the library's steps while a request runs (at least
+    /// every 10 ms, connecting and waiting for the server included), so that
+    /// a caller on a GUI thread can let its windows repaint.
+    void aCadaPasso(std::function<void()> f) { m_passo = std::move(f); }
+
     /// The library's words for the failure `codigo` of the last request: the
     /// error buffer, or the code's general text when the buffer is empty.
     QString textoErro(CURLcode codigo) const;
@@ -49,6 +56,7 @@ private:
     CURL *m_h = nullptr;
     CURLM *m_multi = nullptr;
     bool m_naMulti = false;
+    std::function<void()> m_passo;
     char m_erro[CURL_ERROR_SIZE] = {};
 };
 

@@ -12,12 +12,29 @@
 #include "platform/mensagem.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace zunedi::gui {
+
+int InstalaTraducoesQt()
+{
+    const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    int instaladas = 0;
+    // The one installed last is asked first.
+    for (const QString nome : {QStringLiteral("qtbase_pt_BR"), QStringLiteral("qt_pt_PT")}) {
+        auto *t = new QTranslator(QCoreApplication::instance());
+        if (t->load(nome, pasta) && QCoreApplication::installTranslator(t))
+            ++instaladas;
+        else
+            delete t;
+    }
+    return instaladas;
+}
 
 QString FicheiroConfiguracaoDosArgumentos(const QStringList &argumentos,
                                           const QString &pastaPrograma)

@@ -24,6 +24,12 @@ class frmSplash;
 QString FicheiroConfiguracaoDosArgumentos(const QStringList &argumentos,
                                           const QString &pastaPrograma);
 
+/// Qt's own texts (file and folder pickers, standard buttons, file-system
+/// errors) in Portuguese: the European translation where it has the text,
+/// the Brazilian one of qtbase for the rest. Answers how many catalogues
+/// were installed (none when the translations package is missing).
+int InstalaTraducoesQt();
+
 /// The status bar text of the connection: "Servidor SQL: " + server + five blanks.
 QString TextoServidorSQL(const QString &servidor);
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QResizeEvent>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +56,10 @@ frmTransFile::frmTransFile(QWidget *parent) : QWidget(parent, Qt::Window)
 
     m_Lista = new QListWidget(m_FrameTrans);
     m_Lista->setObjectName(u"Lista"_s);
+    // A long line wraps rather than being cut at the window's edge.
+    m_Lista->setWordWrap(true);
+    m_Lista->setTextElideMode(Qt::ElideNone);
+    m_Lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     resize(Pixeis(kLarguraJanela), Pixeis(kAlturaJanela));
     dispoe();
@@ -74,6 +79,10 @@ void frmTransFile::usaCliente(transfer::cl_ftp2 *cliente)
     connect(m_myFtp, &transfer::cl_ftp2::UploadRate, this, &frmTransFile::myFtp_UploadRate);
     connect(m_myFtp, &transfer::cl_ftp2::UploadStart, this, &frmTransFile::myFtp_UploadStart);
     connect(m_myFtp, &transfer::cl_ftp2::UploadEnd, this, &frmTransFile::myFtp_UploadEnd);
+    // Connecting or waiting on a slow server sends nothing for a while: the
+    // program's windows are still drawn meanwhile.
+    connect(m_myFtp, &transfer::cl_ftp2::EmCurso, this,
+            [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 }
 
 void frmTransFile::Start(const QString &ficheiroConfiguracao)
@@ -100,7 +109,17 @@ bool frmTransFile::Ligacao_Fechar()
 
 void frmTransFile::registo(const QString &texto)
 {
-    m_Lista->addItem(u'<' + formatDate(Clock::now(), u"hh:mm:ss"_s) + u"> "_s + texto);
+    // The client's texts may hold line breaks (and end in one): each line
+    // is an entry of its own, the first one stamped with the time.
+    const QString hora = u'<' + formatDate(Clock::now(), u"hh:mm:ss"_s) + u"> "_s;
+    QStringList partes = texto.split(QRegularExpression(u"\\r\\n|\\r|\\n"_s));
+    while (partes.size() > 1 && partes.constLast().trimmed().isEmpty())
+        partes.removeLast();
+    for (qsizetype i = 0; i < partes.size(); ++i) {
+        auto *item = new QListWidgetItem(i == 0 ? hora + partes.at(i) : u"    "_s + partes.at(i).trimmed());
+        item->setToolTip(texto.trimmed());
+        m_Lista->addItem(item);
+    }
     m_Lista->setCurrentRow(m_Lista->count() - 1);
     m_Lista->scrollToItem(m_Lista->item(m_Lista->count() - 1));
     redesenha(m_Lista);
@@ -122,7 +141,6 @@ void frmTransFile::myFtp_Aviso(const QString &mensagem)
 
 void frmTransFile::myFtp_Erro(const QString &mensagem)
 {
-    mensageiro().mostraComTitulo(mensagem, TipoMensagem::Erro, QString());
     registo(u"<<ERRO>> "_s + mensagem);
 }
 
@@ -135,9 +153,10 @@ void frmTransFile::myFtp_Progresso(int pctDone)
 
 void frmTransFile::myFtp_UploadRate(int Tamanho, int BytesPorSegundo)
 {
-    m_lbUploadRate->setText(u"Total enviado - "_s + formatNumber(double(Tamanho), u"###,###"_s, m_locale)
-                            + u" - Velocidade de envio "_s
-                            + formatNumber(double(BytesPorSegundo), u"###,###,###,###"_s, m_locale));
+    m_lbUploadRate->setText(u"Total enviado - "_s + formatNumberForDisplay(double(Tamanho), u"###,###"_s, m_locale)
+                            + u" bytes - Velocidade de envio "_s
+                            + formatNumberForDisplay(double(BytesPorSegundo), u"###,###,###,###"_s, m_locale)
+                            + u" bytes/s"_s);
     redesenha(m_lbUploadRate);
 }
 

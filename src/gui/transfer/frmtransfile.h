@@ -24,10 +24,13 @@ namespace zunedi::gui {
 /// The owner: Start(), show the window (non-modal, owned by the main
 /// window), Ligacao_Abrir(), then per file set the counter text and
 /// LIgacao_enviar(), then Ligacao_Fechar(), and close the window. Every
-/// `Erro` is shown in a message box before its log line is written.
+/// `Erro` goes to the log, marked as an error; the owner tells the operator
+/// once what the whole transfer came to.
 ///
 /// Uploads block the caller; the window repaints the changed controls from
-/// the client's signals and lets pending paint events run, so it stays drawn.
+/// the client's signals, and lets pending events other than input run at
+/// least every 50 ms (connecting and waiting for the server included), so
+/// that every window of the program stays drawn.
 class frmTransFile : public QWidget
 {
     Q_OBJECT
@@ -62,7 +65,8 @@ private slots:
 
 private:
     void usaCliente(transfer::cl_ftp2 *cliente);
-    /// "<HH:MM:SS> " + texto at the end of the log, selected and drawn at once.
+    /// "<HH:MM:SS> " + texto at the end of the log, one entry a line of the
+    /// text, the last one selected and drawn at once.
     void registo(const QString &texto);
     void redesenha(QWidget *controlo);
     void dispoe();

@@ -509,7 +509,7 @@ void tst_cl_ftp2::pastaInexistente()
     QVERIFY(ftp.Ligacao_Abrir());
     ev.tira();
     QVERIFY(!ftp.MudarDirectoria(u"falta"_s));
-    confere(ev.tira(), {u"Erro: .*550.*"_s});
+    confere(ev.tira(), {u"Erro: Não foi possível entrar na pasta \"entrada/falta\" do servidor FTP .*550.*"_s});
     QVERIFY(ftp.LIgacao_enviar(local(u"a.txt"_s, "x")));
     QCOMPARE(ficheirosServidor(servidor), QStringList{u"entrada/a.txt"_s});
 }
@@ -520,8 +520,11 @@ void tst_cl_ftp2::ligacaoRecusada_data()
     QTest::addColumn<QString>("erro");
     QTest::addColumn<bool>("chegaAoServidor");
 
-    QTest::newRow("password errada") << Recusa::PasswordErrada << u".*530.*"_s << true;
-    QTest::newRow("servidor parado") << Recusa::ServidorParado << u".+"_s << false;
+    // The library's and the server's words inside a sentence of our own.
+    QTest::newRow("password errada")
+        << Recusa::PasswordErrada << u"Não foi possível ligar ao servidor FTP 127\\.0\\.0\\.1:\\d+: .*530.*"_s << true;
+    QTest::newRow("servidor parado")
+        << Recusa::ServidorParado << u"Não foi possível ligar ao servidor FTP 127\\.0\\.0\\.1:\\d+: .+"_s << false;
     QTest::newRow("password ilegível") << Recusa::PasswordIlegivel << u".*Introduza-a novamente.*"_s << false;
     // Only a host and a port: a path or a user in the text makes no address.
     QTest::newRow("servidor com caminho") << Recusa::ServidorComCaminho << u"Servidor FTP inválido: .*"_s << false;
