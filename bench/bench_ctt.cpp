@@ -3,11 +3,11 @@
 // peak memory. Run: bench_ctt [--documents N]. Not part of the test suite.
 
 #include "comum.h"
-#include "carriers/cl_ctt.h"
-#include "config/configuracao.h"
-#include "demo/demodatabase.h"
-#include "platform/db.h"
-#include "platform/mensagem.h"
+#include "core/carriers/cl_ctt.h"
+#include "core/config/configuracao.h"
+#include "core/demo/demodatabase.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // statement re-run, on the embedded engine. Statements sent are counted per
 // iteration so a change that sends more shows up here, not in a timed test.
 
-#include "platform/db.h"
+#include "core/platform/db.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // The 100,000-document build is the data the export benchmarks run on, so it
 // has to stay well under a minute.
 
-#include "demo/demodatabase.h"
-#include "platform/db.h"
+#include "core/demo/demodatabase.h"
+#include "core/platform/db.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -4,9 +4,9 @@
 // recording under 50 ms. Prints each figure (best of several runs) with the
 // statements it sent.
 
-#include "exports/diario.h"
-#include "platform/db.h"
-#include "platform/sqldialect.h"
+#include "core/exports/diario.h"
+#include "core/platform/db.h"
+#include "core/platform/sqldialect.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

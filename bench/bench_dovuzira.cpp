@@ -5,11 +5,11 @@
 // document and documents per second. Run: bench_dovuzira [--documents N]
 // [--export N]. Not part of the test suite.
 
-#include "config/configuracao.h"
-#include "demo/demodatabase.h"
-#include "edi/edi_dovuziraloja.h"
-#include "edi/edi_dovuziraruvorevi.h"
-#include "platform/db.h"
+#include "core/config/configuracao.h"
+#include "core/demo/demodatabase.h"
+#include "core/edi/edi_dovuziraloja.h"
+#include "core/edi/edi_dovuziraruvorevi.h"
+#include "core/platform/db.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

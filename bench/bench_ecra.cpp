@@ -8,16 +8,16 @@
 // Not part of the test suite.
 
 #include "comum.h"
-#include "app/chamaprocessamento.h"
-#include "app/frmmain.h"
-#include "carriers/escritordia.h"
-#include "carriers/frmctt.h"
-#include "config/configuracao.h"
-#include "demo/demodatabase.h"
-#include "platform/clock.h"
-#include "platform/db.h"
-#include "platform/mensagem.h"
-#include "platform/recordset.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
+#include "core/carriers/escritordia.h"
+#include "gui/carriers/frmctt.h"
+#include "core/config/configuracao.h"
+#include "core/demo/demodatabase.h"
+#include "core/platform/clock.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
+#include "core/platform/recordset.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -10,11 +10,11 @@
 // the run mostly measures the disk; TMPDIR=/dev/shm (or --dir on a tmpfs)
 // measures the writer itself.
 
-#include "config/configuracao.h"
-#include "demo/democatalog.h"
-#include "demo/demodatabase.h"
-#include "edi/edi_ff.h"
-#include "platform/db.h"
+#include "core/config/configuracao.h"
+#include "core/demo/democatalog.h"
+#include "core/demo/demodatabase.h"
+#include "core/edi/edi_ff.h"
+#include "core/platform/db.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 // Needs /usr/bin/python3 with pyftpdlib and /usr/bin/curl. Not part of the
 // test suite.
 
-#include "config/configuracao.h"
-#include "transfer/cl_ftp2.h"
+#include "core/config/configuracao.h"
+#include "core/transfer/cl_ftp2.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,12 +7,12 @@
 // Run: bench_proalliance [--documents N] [--target N]. Not part of the test suite.
 
 #include "comum.h"
-#include "carriers/proalliance.h"
-#include "config/configuracao.h"
-#include "demo/demodatabase.h"
-#include "platform/clock.h"
-#include "platform/db.h"
-#include "platform/mensagem.h"
+#include "core/carriers/proalliance.h"
+#include "core/config/configuracao.h"
+#include "core/demo/demodatabase.h"
+#include "core/platform/clock.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

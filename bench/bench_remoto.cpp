@@ -8,13 +8,13 @@
 // Not part of the test suite.
 
 #include "comum.h"
-#include "demo/demodatabase.h"
-#include "exports/tiposexportacao.h"
-#include "faces.h"
-#include "opcoes.h"
-#include "platform/clock.h"
-#include "platform/db.h"
-#include "platform/mensagem.h"
+#include "core/demo/demodatabase.h"
+#include "core/exports/tiposexportacao.h"
+#include "apps/zunedi-cli/faces.h"
+#include "apps/zunedi-cli/opcoes.h"
+#include "core/platform/clock.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,12 +8,12 @@
 // Not part of the test suite.
 
 #include "comum.h"
-#include "carriers/escritores.h"
-#include "config/configuracao.h"
-#include "demo/demodatabase.h"
-#include "platform/clock.h"
-#include "platform/db.h"
-#include "platform/mensagem.h"
+#include "core/carriers/escritores.h"
+#include "core/config/configuracao.h"
+#include "core/demo/demodatabase.h"
+#include "core/platform/clock.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

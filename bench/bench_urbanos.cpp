@@ -9,12 +9,12 @@
 // Not part of the test suite.
 
 #include "comum.h"
-#include "carriers/cl_tas.h"
-#include "carriers/cl_urbanos.h"
-#include "demo/demodatabase.h"
-#include "platform/clock.h"
-#include "platform/db.h"
-#include "platform/mensagem.h"
+#include "core/carriers/cl_tas.h"
+#include "core/carriers/cl_urbanos.h"
+#include "core/demo/demodatabase.h"
+#include "core/platform/clock.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,8 +9,8 @@
 // then the ratio of peak memory between 400,000 and 40,000 rows.
 // Run: bench_xls [--rows N[,N...]] [--writer memoria|fluxo] [--out FILE].
 // With --writer, one measurement in this process. Not part of the test suite.
-#include "platform/currency.h"
-#include "platform/xlswriter.h"
+#include "core/platform/currency.h"
+#include "core/platform/xlswriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -17,13 +17,13 @@
 // (default 40000,400000; DIR keeps the demos for the next run; with
 // --modo, one measurement in this process on DIR). Not part of the test suite.
 
-#include "demo/demodatabase.h"
-#include "edi/zeradazaru.h"
-#include "platform/db.h"
-#include "platform/folhaxls.h"
-#include "platform/tabelacompacta.h"
-#include "platform/xlswriter.h"
-#include "widgets/grelha.h"
+#include "core/demo/demodatabase.h"
+#include "core/edi/zeradazaru.h"
+#include "core/platform/db.h"
+#include "core/platform/folhaxls.h"
+#include "core/platform/tabelacompacta.h"
+#include "core/platform/xlswriter.h"
+#include "gui/widgets/grelha.h"
 
 #include <QApplication>
 #include <QDir>

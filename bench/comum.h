@@ -3,9 +3,9 @@
 // What the benchmarks share: a messenger that stays quiet but for errors,
 // integer options and the demo's busiest day.
 
-#include "platform/db.h"
-#include "platform/mensagem.h"
-#include "platform/recordset.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
+#include "core/platform/recordset.h"
 
 #include <QDate>
 #include <QMap>

@@ -3,8 +3,8 @@
 // Shared by the screen tests: a private environment, a recording messenger,
 // and a way to answer modal windows from inside their event loop.
 
-#include "platform/db.h"
-#include "platform/mensagem.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,13 +3,13 @@
 
 #include "guitestutil.h"
 
-#include "app/arranque.h"
-#include "app/frmmain.h"
-#include "app/versao.h"
-#include "config/configuracao.h"
-#include "exports/diario.h"
-#include "platform/codificador.h"
-#include "platform/inifile.h"
+#include "gui/app/arranque.h"
+#include "gui/app/frmmain.h"
+#include "gui/app/versao.h"
+#include "core/config/configuracao.h"
+#include "core/exports/diario.h"
+#include "core/platform/codificador.h"
+#include "core/platform/inifile.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,11 +3,11 @@
 
 #include "guitestutil.h"
 
-#include "app/chamaprocessamento.h"
-#include "app/frmmain.h"
-#include "demo/demodatabase.h"
-#include "exports/tiposexportacao.h"
-#include "platform/inifile.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
+#include "core/demo/demodatabase.h"
+#include "core/exports/tiposexportacao.h"
+#include "core/platform/inifile.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -3,14 +3,14 @@
 
 #include "guitestutil.h"
 
-#include "config/configuracao.h"
-#include "config/configuracaobasedados.h"
-#include "config/configuracaoftp.h"
-#include "config/configuracaosftp.h"
-#include "config/configuracaosql.h"
+#include "core/config/configuracao.h"
+#include "gui/config/configuracaobasedados.h"
+#include "gui/config/configuracaoftp.h"
+#include "gui/config/configuracaosftp.h"
+#include "gui/config/configuracaosql.h"
 #include "fixtures/sshdserver.h"
-#include "platform/codificador.h"
-#include "platform/inifile.h"
+#include "core/platform/codificador.h"
+#include "core/platform/inifile.h"
 
 #include <QCheckBox>
 #include <QComboBox>

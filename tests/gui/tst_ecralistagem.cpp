@@ -5,20 +5,20 @@
 
 #include "guitestutil.h"
 
-#include "app/chamaprocessamento.h"
-#include "app/frmmain.h"
-#include "app/geometria.h"
-#include "carriers/escritortransportadora.h"
-#include "carriers/frmrscontreras.h"
-#include "carriers/frmtape.h"
-#include "config/configuracao.h"
-#include "exports/tiposexportacao.h"
-#include "platform/clock.h"
-#include "platform/conversions.h"
-#include "platform/formats.h"
-#include "platform/inifile.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
+#include "gui/app/geometria.h"
+#include "core/carriers/escritortransportadora.h"
+#include "gui/carriers/frmrscontreras.h"
+#include "gui/carriers/frmtape.h"
+#include "core/config/configuracao.h"
+#include "core/exports/tiposexportacao.h"
+#include "core/platform/clock.h"
+#include "core/platform/conversions.h"
+#include "core/platform/formats.h"
+#include "core/platform/inifile.h"
 #include "support/basedadosteste.h"
-#include "widgets/grelha.h"
+#include "gui/widgets/grelha.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -4,16 +4,16 @@
 
 #include "guitestutil.h"
 
-#include "app/chamaprocessamento.h"
-#include "app/frmmain.h"
-#include "app/mensageirogui.h"
-#include "app/versao.h"
-#include "carriers/cl_ctt.h"
-#include "carriers/frmctt.h"
-#include "demo/demodatabase.h"
-#include "platform/clock.h"
-#include "platform/inifile.h"
-#include "widgets/grelha.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
+#include "gui/app/mensageirogui.h"
+#include "gui/app/versao.h"
+#include "core/carriers/cl_ctt.h"
+#include "gui/carriers/frmctt.h"
+#include "core/demo/demodatabase.h"
+#include "core/platform/clock.h"
+#include "core/platform/inifile.h"
+#include "gui/widgets/grelha.h"
 
 #include <QComboBox>
 #include <QLineEdit>

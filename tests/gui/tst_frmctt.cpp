@@ -4,18 +4,18 @@
 
 #include "guitestutil.h"
 
-#include "app/chamaprocessamento.h"
-#include "app/frmmain.h"
-#include "app/geometria.h"
-#include "carriers/cl_ctt.h"
-#include "carriers/frmctt.h"
-#include "config/configuracao.h"
-#include "demo/demodatabase.h"
-#include "platform/clock.h"
-#include "platform/conversions.h"
-#include "platform/formats.h"
-#include "platform/inifile.h"
-#include "widgets/grelha.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
+#include "gui/app/geometria.h"
+#include "core/carriers/cl_ctt.h"
+#include "gui/carriers/frmctt.h"
+#include "core/config/configuracao.h"
+#include "core/demo/demodatabase.h"
+#include "core/platform/clock.h"
+#include "core/platform/conversions.h"
+#include "core/platform/formats.h"
+#include "core/platform/inifile.h"
+#include "gui/widgets/grelha.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

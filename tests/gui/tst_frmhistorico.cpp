@@ -5,17 +5,17 @@
 // server, and a database without the journal.
 
 #include "guitestutil.h"
-#include "widgets/previsaoficheiro.h"
+#include "gui/widgets/previsaoficheiro.h"
 
-#include "app/chamaprocessamento.h"
-#include "app/frmmain.h"
-#include "carriers/escritordia.h"
-#include "config/configuracao.h"
-#include "demo/demodatabase.h"
-#include "exports/diario.h"
-#include "exports/tiposexportacao.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
+#include "core/carriers/escritordia.h"
+#include "core/config/configuracao.h"
+#include "core/demo/demodatabase.h"
+#include "core/exports/diario.h"
+#include "core/exports/tiposexportacao.h"
 #include "fixtures/ftpserver.h"
-#include "transfer/frmhistorico.h"
+#include "gui/transfer/frmhistorico.h"
 
 #include <QComboBox>
 #include <QDateEdit>

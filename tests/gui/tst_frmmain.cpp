@@ -3,9 +3,9 @@
 
 #include "guitestutil.h"
 
-#include "app/chamaprocessamento.h"
-#include "app/frmmain.h"
-#include "app/versao.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
+#include "gui/app/versao.h"
 
 #include <QDialog>
 #include <QLabel>

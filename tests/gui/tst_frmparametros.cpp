@@ -4,13 +4,13 @@
 
 #include "guitestutil.h"
 
-#include "app/chamaprocessamento.h"
-#include "app/frmmain.h"
-#include "app/geometria.h"
-#include "config/configuracao.h"
-#include "config/frmparametros.h"
-#include "platform/codificador.h"
-#include "platform/inifile.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
+#include "gui/app/geometria.h"
+#include "core/config/configuracao.h"
+#include "gui/config/frmparametros.h"
+#include "core/platform/codificador.h"
+#include "core/platform/inifile.h"
 
 #include <QAction>
 #include <QComboBox>

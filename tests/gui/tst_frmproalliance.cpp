@@ -5,17 +5,17 @@
 
 #include "guitestutil.h"
 
-#include "app/chamaprocessamento.h"
-#include "app/frmmain.h"
-#include "carriers/frmproalliance.h"
-#include "carriers/proalliance.h"
-#include "config/configuracao.h"
-#include "demo/demodatabase.h"
-#include "exports/diario.h"
-#include "platform/clock.h"
-#include "platform/conversions.h"
-#include "transfer/frmtransfile.h"
-#include "widgets/grelha.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
+#include "gui/carriers/frmproalliance.h"
+#include "core/carriers/proalliance.h"
+#include "core/config/configuracao.h"
+#include "core/demo/demodatabase.h"
+#include "core/exports/diario.h"
+#include "core/platform/clock.h"
+#include "core/platform/conversions.h"
+#include "gui/transfer/frmtransfile.h"
+#include "gui/widgets/grelha.h"
 #include "fixtures/ftpserver.h"
 
 #include <QApplication>

@@ -7,13 +7,13 @@
 #include "support/basedadosteste.h"
 #include "support/livroxls.h"
 
-#include "app/chamaprocessamento.h"
-#include "app/frmmain.h"
-#include "config/configuracao.h"
-#include "edi/frmsal.h"
-#include "edi/zeradazaru.h"
-#include "platform/clock.h"
-#include "widgets/grelha.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
+#include "core/config/configuracao.h"
+#include "gui/edi/frmsal.h"
+#include "core/edi/zeradazaru.h"
+#include "core/platform/clock.h"
+#include "gui/widgets/grelha.h"
 
 #include <QDateEdit>
 #include <QLabel>

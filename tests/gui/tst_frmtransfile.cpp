@@ -4,11 +4,11 @@
 
 #include "guitestutil.h"
 
-#include "config/configuracao.h"
+#include "core/config/configuracao.h"
 #include "fixtures/ftpserver.h"
-#include "platform/clock.h"
-#include "transfer/cl_ftp2.h"
-#include "transfer/frmtransfile.h"
+#include "core/platform/clock.h"
+#include "core/transfer/cl_ftp2.h"
+#include "gui/transfer/frmtransfile.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -4,13 +4,13 @@
 
 #include "guitestutil.h"
 
-#include "carriers/cl_tas.h"
-#include "carriers/cl_urbanos.h"
-#include "carriers/frmurbanos.h"
-#include "config/configuracao.h"
-#include "platform/clock.h"
+#include "core/carriers/cl_tas.h"
+#include "core/carriers/cl_urbanos.h"
+#include "gui/carriers/frmurbanos.h"
+#include "core/config/configuracao.h"
+#include "core/platform/clock.h"
 #include "support/basedadosteste.h"
-#include "widgets/grelha.h"
+#include "gui/widgets/grelha.h"
 
 #include <QDateEdit>
 #include <QPushButton>

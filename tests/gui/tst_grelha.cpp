@@ -2,10 +2,10 @@
 // reaching the RecordSet by mouse and keyboard, grouped or not, display
 // formats, hidden columns, captions and widths, and what it reports as shown.
 
-#include "platform/currency.h"
-#include "platform/recordset.h"
-#include "platform/tabelacompacta.h"
-#include "widgets/grelha.h"
+#include "core/platform/currency.h"
+#include "core/platform/recordset.h"
+#include "core/platform/tabelacompacta.h"
+#include "gui/widgets/grelha.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

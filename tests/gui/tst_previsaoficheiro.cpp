@@ -3,11 +3,11 @@
 // and value as the cursor moves (placed directly and with the arrow keys);
 // separated files as a table headed by their field names.
 
-#include "carriers/layoutsseparados.h"
-#include "carriers/layouturbanos.h"
-#include "edi/layoutedi.h"
-#include "platform/layoutseparado.h"
-#include "widgets/previsaoficheiro.h"
+#include "core/carriers/layoutsseparados.h"
+#include "core/carriers/layouturbanos.h"
+#include "core/edi/layoutedi.h"
+#include "core/platform/layoutseparado.h"
+#include "gui/widgets/previsaoficheiro.h"
 
 #include <QHeaderView>
 #include <QPlainTextEdit>

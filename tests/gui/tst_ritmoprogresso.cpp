@@ -2,7 +2,7 @@
 // 50 ms and 1 % of the rows have passed since the last one shown, the last
 // row always is, and a shown row reaches the bar.
 
-#include "widgets/ritmoprogresso.h"
+#include "gui/widgets/ritmoprogresso.h"
 
 #include <QProgressBar>
 #include <QtTest>

@@ -3,8 +3,8 @@
 // Small hand-made Sage databases for writer tests: the demo schema, empty,
 // and helpers that insert rows column by column (every value bound).
 
-#include "demo/demodatabase.h"
-#include "platform/db.h"
+#include "core/demo/demodatabase.h"
+#include "core/platform/db.h"
 
 #include <QMap>
 #include <QString>

@@ -3,7 +3,7 @@
 // The messenger of the writer tests: keeps what the operator would have been
 // shown, sorted by kind, and answers every question with its default.
 
-#include "platform/mensagem.h"
+#include "core/platform/mensagem.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "opcoes.h"
+#include "apps/zunedi-cli/opcoes.h"
 
 #include <QStringList>
 

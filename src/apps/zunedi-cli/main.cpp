@@ -1,16 +1,16 @@
 // zunedi-cli: the writers without windows, for scheduled or scripted exports.
 
-#include "config/configuracao.h"
-#include "config/ligacaosql.h"
-#include "demo/demodatabase.h"
-#include "exports/diario.h"
-#include "exports/tiposexportacao.h"
-#include "faces.h"
-#include "opcoes.h"
-#include "platform/clock.h"
-#include "platform/db.h"
-#include "platform/folders.h"
-#include "platform/mensagem.h"
+#include "core/config/configuracao.h"
+#include "core/config/ligacaosql.h"
+#include "core/demo/demodatabase.h"
+#include "core/exports/diario.h"
+#include "core/exports/tiposexportacao.h"
+#include "apps/zunedi-cli/faces.h"
+#include "apps/zunedi-cli/opcoes.h"
+#include "core/platform/clock.h"
+#include "core/platform/db.h"
+#include "core/platform/folders.h"
+#include "core/platform/mensagem.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,7 +1,7 @@
-#include "opcoes.h"
+#include "apps/zunedi-cli/opcoes.h"
 
-#include "exports/escritor.h"
-#include "exports/tiposexportacao.h"
+#include "core/exports/escritor.h"
+#include "core/exports/tiposexportacao.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "cl_ctm.h"
+#include "core/carriers/cl_ctm.h"
 
 namespace zunedi::carriers {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "carriers/cl_tape.h"
+#include "core/carriers/cl_tape.h"
 
 namespace zunedi::carriers {
 

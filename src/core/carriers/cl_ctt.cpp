@@ -1,14 +1,14 @@
-#include "cl_ctt.h"
+#include "core/carriers/cl_ctt.h"
 
-#include "carriers/escritordia.h"
-#include "carriers/layoutsseparados.h"
-#include "exports/execucaoexportacao.h"
-#include "platform/clock.h"
-#include "platform/conversions.h"
-#include "platform/db.h"
-#include "platform/folders.h"
-#include "platform/formats.h"
-#include "platform/mensagem.h"
+#include "core/carriers/escritordia.h"
+#include "core/carriers/layoutsseparados.h"
+#include "core/exports/execucaoexportacao.h"
+#include "core/platform/clock.h"
+#include "core/platform/conversions.h"
+#include "core/platform/db.h"
+#include "core/platform/folders.h"
+#include "core/platform/formats.h"
+#include "core/platform/mensagem.h"
 
 #include <algorithm>
 #include <iterator>

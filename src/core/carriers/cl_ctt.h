@@ -1,8 +1,8 @@
 #pragma once
 
-#include "config/configuracao.h"
-#include "exports/escritor.h"
-#include "platform/recordset.h"
+#include "core/config/configuracao.h"
+#include "core/exports/escritor.h"
+#include "core/platform/recordset.h"
 
 #include <QDate>
 #include <QObject>

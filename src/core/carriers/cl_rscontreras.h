@@ -1,7 +1,7 @@
 #pragma once
 
-#include "carriers/escritortransportadora.h"
-#include "platform/db.h"
+#include "core/carriers/escritortransportadora.h"
+#include "core/platform/db.h"
 
 #include <optional>
 

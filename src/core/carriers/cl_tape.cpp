@@ -1,13 +1,13 @@
-#include "cl_tape.h"
+#include "core/carriers/cl_tape.h"
 
-#include "carriers/layoutsseparados.h"
-#include "config/configuracao.h"
-#include "platform/conversions.h"
-#include "platform/db.h"
-#include "platform/decimal.h"
-#include "platform/folders.h"
-#include "platform/formats.h"
-#include "platform/partnerfile.h"
+#include "core/carriers/layoutsseparados.h"
+#include "core/config/configuracao.h"
+#include "core/platform/conversions.h"
+#include "core/platform/db.h"
+#include "core/platform/decimal.h"
+#include "core/platform/folders.h"
+#include "core/platform/formats.h"
+#include "core/platform/partnerfile.h"
 
 #include <QDir>
 #include <QLocale>

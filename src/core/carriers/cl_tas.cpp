@@ -1,11 +1,11 @@
-#include "cl_tas.h"
+#include "core/carriers/cl_tas.h"
 
-#include "carriers/escritordia.h"
-#include "platform/conversions.h"
+#include "core/carriers/escritordia.h"
+#include "core/platform/conversions.h"
 
-#include "config/configuracao.h"
-#include "platform/mensagem.h"
-#include "transfer/enviomail.h"
+#include "core/config/configuracao.h"
+#include "core/platform/mensagem.h"
+#include "core/transfer/enviomail.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "carriers/cl_urbanos.h"
+#include "core/carriers/cl_urbanos.h"
 
 namespace zunedi::carriers {
 

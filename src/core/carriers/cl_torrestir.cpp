@@ -1,14 +1,14 @@
-#include "cl_torrestir.h"
+#include "core/carriers/cl_torrestir.h"
 
-#include "carriers/layoutsseparados.h"
-#include "config/configuracao.h"
-#include "platform/conversions.h"
-#include "platform/db.h"
-#include "platform/decimal.h"
-#include "platform/fixedrecord.h"
-#include "platform/folders.h"
-#include "platform/formats.h"
-#include "platform/mensagem.h"
+#include "core/carriers/layoutsseparados.h"
+#include "core/config/configuracao.h"
+#include "core/platform/conversions.h"
+#include "core/platform/db.h"
+#include "core/platform/decimal.h"
+#include "core/platform/fixedrecord.h"
+#include "core/platform/folders.h"
+#include "core/platform/formats.h"
+#include "core/platform/mensagem.h"
 
 namespace zunedi::carriers {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "carriers/escritortransportadora.h"
+#include "core/carriers/escritortransportadora.h"
 
 #include <QVariant>
 

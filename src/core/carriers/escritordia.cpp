@@ -1,9 +1,9 @@
-#include "escritordia.h"
+#include "core/carriers/escritordia.h"
 
-#include "exports/diario.h"
-#include "exports/tiposexportacao.h"
-#include "config/configuracao.h"
-#include "platform/mensagem.h"
+#include "core/exports/diario.h"
+#include "core/exports/tiposexportacao.h"
+#include "core/config/configuracao.h"
+#include "core/platform/mensagem.h"
 
 namespace zunedi::carriers {
 

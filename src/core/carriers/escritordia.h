@@ -1,8 +1,8 @@
 #pragma once
 
-#include "exports/escritor.h"
-#include "platform/conversions.h"
-#include "platform/recordset.h"
+#include "core/exports/escritor.h"
+#include "core/platform/conversions.h"
+#include "core/platform/recordset.h"
 
 #include <QDate>
 #include <QList>

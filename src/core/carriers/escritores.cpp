@@ -1,12 +1,12 @@
-#include "escritores.h"
+#include "core/carriers/escritores.h"
 
-#include "carriers/cl_ctm.h"
-#include "carriers/cl_rscontreras.h"
-#include "carriers/cl_tape.h"
-#include "carriers/cl_torrestir.h"
-#include "carriers/escritordia.h"
-#include "config/configuracao.h"
-#include "exports/tiposexportacao.h"
+#include "core/carriers/cl_ctm.h"
+#include "core/carriers/cl_rscontreras.h"
+#include "core/carriers/cl_tape.h"
+#include "core/carriers/cl_torrestir.h"
+#include "core/carriers/escritordia.h"
+#include "core/config/configuracao.h"
+#include "core/exports/tiposexportacao.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
-#include "escritortransportadora.h"
+#include "core/carriers/escritortransportadora.h"
 
-#include "platform/clock.h"
-#include "platform/db.h"
-#include "platform/mensagem.h"
+#include "core/platform/clock.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
 
 namespace zunedi::carriers {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "exports/escritor.h"
-#include "exports/execucaoexportacao.h"
-#include "platform/conversions.h"
-#include "platform/recordset.h"
+#include "core/exports/escritor.h"
+#include "core/exports/execucaoexportacao.h"
+#include "core/platform/conversions.h"
+#include "core/platform/recordset.h"
 
 #include <QDate>
 #include <QObject>

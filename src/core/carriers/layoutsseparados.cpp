@@ -1,6 +1,6 @@
-#include "layoutsseparados.h"
+#include "core/carriers/layoutsseparados.h"
 
-#include "config/configuracao.h"
+#include "core/config/configuracao.h"
 
 #include <QFileInfo>
 

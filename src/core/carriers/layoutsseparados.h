@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/layoutseparado.h"
+#include "core/platform/layoutseparado.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "layouturbanos.h"
+#include "core/carriers/layouturbanos.h"
 
 namespace zunedi::carriers::urbanos {
 

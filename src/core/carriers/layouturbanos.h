@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/layoutregisto.h"
+#include "core/platform/layoutregisto.h"
 
 /// The records of the Urbanos fixed-width files: the delivery notes
 /// ("…_DN_…": FIL, L01 per document, L02 per line, L03) and the material

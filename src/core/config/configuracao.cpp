@@ -1,8 +1,8 @@
-#include "configuracao.h"
+#include "core/config/configuracao.h"
 
-#include "platform/codificador.h"
-#include "platform/conversions.h"
-#include "platform/inifile.h"
+#include "core/platform/codificador.h"
+#include "core/platform/conversions.h"
+#include "core/platform/inifile.h"
 
 #include <initializer_list>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ligacaosql.h"
+#include "core/config/ligacaosql.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "configuracao.h"
-#include "platform/db.h"
+#include "core/config/configuracao.h"
+#include "core/platform/db.h"
 
 namespace zunedi::config {
 

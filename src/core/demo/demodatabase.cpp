@@ -1,10 +1,10 @@
-#include "demodatabase.h"
+#include "core/demo/demodatabase.h"
 
-#include "config/configuracao.h"
-#include "democatalog.h"
-#include "demoschema.h"
-#include "platform/db.h"
-#include "platform/sqldialect.h"
+#include "core/config/configuracao.h"
+#include "core/demo/democatalog.h"
+#include "core/demo/demoschema.h"
+#include "core/platform/db.h"
+#include "core/platform/sqldialect.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "democatalog.h"
-#include "demodatabase.h"
+#include "core/demo/democatalog.h"
+#include "core/demo/demodatabase.h"
 
-#include "platform/clock.h"
-#include "platform/currency.h"
-#include "platform/db.h"
+#include "core/platform/clock.h"
+#include "core/platform/currency.h"
+#include "core/platform/db.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "demoschema.h"
+#include "core/demo/demoschema.h"
 
 #include <QRegularExpression>
 #include <QString>

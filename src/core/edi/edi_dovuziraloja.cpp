@@ -1,4 +1,4 @@
-#include "edi_dovuziraloja.h"
+#include "core/edi/edi_dovuziraloja.h"
 
 namespace zunedi::edi {
 

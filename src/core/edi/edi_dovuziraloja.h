@@ -1,6 +1,6 @@
 #pragma once
 
-#include "edi/edi_dovuziraruvorevi.h"
+#include "core/edi/edi_dovuziraruvorevi.h"
 
 namespace zunedi::edi {
 

@@ -1,12 +1,12 @@
-#include "edi_dovuziraruvorevi.h"
+#include "core/edi/edi_dovuziraruvorevi.h"
 
-#include "platform/conversions.h"
-#include "platform/db.h"
-#include "layoutedi.h"
-#include "platform/folders.h"
-#include "platform/formats.h"
-#include "platform/partnerfile.h"
-#include "platform/sqldialect.h"
+#include "core/platform/conversions.h"
+#include "core/platform/db.h"
+#include "core/edi/layoutedi.h"
+#include "core/platform/folders.h"
+#include "core/platform/formats.h"
+#include "core/platform/partnerfile.h"
+#include "core/platform/sqldialect.h"
 
 #include <QDateTime>
 #include <QLocale>

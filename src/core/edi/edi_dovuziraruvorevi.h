@@ -1,7 +1,7 @@
 #pragma once
 
-#include "edi/escritordocumento.h"
-#include "platform/currency.h"
+#include "core/edi/escritordocumento.h"
+#include "core/platform/currency.h"
 
 #include <QString>
 

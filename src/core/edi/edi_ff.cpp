@@ -1,17 +1,17 @@
-#include "edi_ff.h"
+#include "core/edi/edi_ff.h"
 
 #include <QDir>
 
-#include "config/configuracao.h"
-#include "layoutedi.h"
-#include "platform/conversions.h"
-#include "platform/currency.h"
-#include "platform/db.h"
-#include "platform/decimal.h"
-#include "platform/folders.h"
-#include "platform/formats.h"
-#include "platform/partnerfile.h"
-#include "platform/sqldialect.h"
+#include "core/config/configuracao.h"
+#include "core/edi/layoutedi.h"
+#include "core/platform/conversions.h"
+#include "core/platform/currency.h"
+#include "core/platform/db.h"
+#include "core/platform/decimal.h"
+#include "core/platform/folders.h"
+#include "core/platform/formats.h"
+#include "core/platform/partnerfile.h"
+#include "core/platform/sqldialect.h"
 
 #include <QLocale>
 

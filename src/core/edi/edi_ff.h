@@ -1,6 +1,6 @@
 #pragma once
 
-#include "edi/escritordocumento.h"
+#include "core/edi/escritordocumento.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "escritordocumento.h"
+#include "core/edi/escritordocumento.h"
 
-#include "exports/tiposexportacao.h"
-#include "platform/db.h"
-#include "platform/sqldialect.h"
+#include "core/exports/tiposexportacao.h"
+#include "core/platform/db.h"
+#include "core/platform/sqldialect.h"
 
 #include <QHash>
 #include <QVector>

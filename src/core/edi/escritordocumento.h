@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exports/escritor.h"
-#include "platform/recordset.h"
+#include "core/exports/escritor.h"
+#include "core/platform/recordset.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "layoutedi.h"
+#include "core/edi/layoutedi.h"
 
 namespace zunedi::edi {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/layoutregisto.h"
+#include "core/platform/layoutregisto.h"
 
 /// The records of the fixed-width document files. The writers lay every
 /// field through these descriptions; the preview reads the files with them.

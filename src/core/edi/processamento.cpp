@@ -1,11 +1,11 @@
-#include "processamento.h"
+#include "core/edi/processamento.h"
 
-#include "config/configuracao.h"
-#include "edi/escritordocumento.h"
-#include "exports/diario.h"
-#include "platform/conversions.h"
-#include "platform/db.h"
-#include "platform/sqldialect.h"
+#include "core/config/configuracao.h"
+#include "core/edi/escritordocumento.h"
+#include "core/exports/diario.h"
+#include "core/platform/conversions.h"
+#include "core/platform/db.h"
+#include "core/platform/sqldialect.h"
 
 #include <algorithm>
 #include <exception>

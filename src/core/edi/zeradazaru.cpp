@@ -1,11 +1,11 @@
-#include "zeradazaru.h"
+#include "core/edi/zeradazaru.h"
 
-#include "platform/db.h"
-#include "platform/folders.h"
-#include "platform/folhaxls.h"
-#include "platform/sqldialect.h"
-#include "platform/tabelacompacta.h"
-#include "platform/xlswriter.h"
+#include "core/platform/db.h"
+#include "core/platform/folders.h"
+#include "core/platform/folhaxls.h"
+#include "core/platform/sqldialect.h"
+#include "core/platform/tabelacompacta.h"
+#include "core/platform/xlswriter.h"
 
 #include <stdexcept>
 

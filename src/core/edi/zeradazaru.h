@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/db.h"
-#include "platform/recordset.h"
+#include "core/platform/db.h"
+#include "core/platform/recordset.h"
 
 #include <QDate>
 

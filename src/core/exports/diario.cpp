@@ -1,11 +1,11 @@
-#include "diario.h"
+#include "core/exports/diario.h"
 
-#include "config/configuracao.h"
-#include "exports/tiposexportacao.h"
-#include "platform/conversions.h"
-#include "platform/db.h"
-#include "platform/partnerfile.h"
-#include "platform/sqldialect.h"
+#include "core/config/configuracao.h"
+#include "core/exports/tiposexportacao.h"
+#include "core/platform/conversions.h"
+#include "core/platform/db.h"
+#include "core/platform/partnerfile.h"
+#include "core/platform/sqldialect.h"
 
 #include <QCryptographicHash>
 #include <QDir>

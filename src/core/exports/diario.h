@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exports/escritor.h"
+#include "core/exports/escritor.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "empresa.h"
+#include "core/exports/empresa.h"
 
-#include "config/ligacaosql.h"
-#include "platform/conversions.h"
-#include "platform/db.h"
+#include "core/config/ligacaosql.h"
+#include "core/platform/conversions.h"
+#include "core/platform/db.h"
 
 namespace zunedi::exports {
 

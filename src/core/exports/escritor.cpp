@@ -1,8 +1,8 @@
-#include "escritor.h"
+#include "core/exports/escritor.h"
 
-#include "exports/execucaoexportacao.h"
-#include "platform/db.h"
-#include "platform/mensagem.h"
+#include "core/exports/execucaoexportacao.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
 
 namespace zunedi::exports {
 

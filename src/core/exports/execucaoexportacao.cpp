@@ -1,7 +1,7 @@
-#include "execucaoexportacao.h"
+#include "core/exports/execucaoexportacao.h"
 
-#include "exports/diario.h"
-#include "platform/sqldialect.h"
+#include "core/exports/diario.h"
+#include "core/platform/sqldialect.h"
 
 #include <QDir>
 #include <QFile>

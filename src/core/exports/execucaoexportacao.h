@@ -1,8 +1,8 @@
 #pragma once
 
-#include "exports/escritor.h"
-#include "platform/db.h"
-#include "platform/partnerfile.h"
+#include "core/exports/escritor.h"
+#include "core/platform/db.h"
+#include "core/platform/partnerfile.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "tiposexportacao.h"
+#include "core/exports/tiposexportacao.h"
 
-#include "config/configuracao.h"
+#include "core/config/configuracao.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "core/platform/clock.h"
 
 #include <QFileInfo>
 #include <QThread>

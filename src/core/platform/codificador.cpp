@@ -1,6 +1,6 @@
-#include "codificador.h"
+#include "core/platform/codificador.h"
 
-#include "folders.h"
+#include "core/platform/folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "conversions.h"
+#include "core/platform/conversions.h"
 
-#include "decimal.h"
+#include "core/platform/decimal.h"
 
 #include <QDateTime>
 

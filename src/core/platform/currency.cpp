@@ -1,6 +1,6 @@
-#include "currency.h"
+#include "core/platform/currency.h"
 
-#include "decimal.h"
+#include "core/platform/decimal.h"
 
 #include <QMetaType>
 

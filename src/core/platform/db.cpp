@@ -1,7 +1,7 @@
-#include "db.h"
+#include "core/platform/db.h"
 
-#include "currency.h"
-#include "decimal.h"
+#include "core/platform/currency.h"
+#include "core/platform/decimal.h"
 
 #include <QAtomicInt>
 #include <QDateTime>

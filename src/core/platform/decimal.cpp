@@ -1,4 +1,4 @@
-#include "decimal.h"
+#include "core/platform/decimal.h"
 
 #include <QLocale>
 #include <QMetaType>

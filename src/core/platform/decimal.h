@@ -1,6 +1,6 @@
 #pragma once
 
-#include "currency.h"
+#include "core/platform/currency.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "fixedrecord.h"
+#include "core/platform/fixedrecord.h"
 
 #include <algorithm>
 

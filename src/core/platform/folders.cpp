@@ -1,4 +1,4 @@
-#include "folders.h"
+#include "core/platform/folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "folhaxls.h"
+#include "core/platform/folhaxls.h"
 
-#include "platform/db.h"
-#include "platform/recordset.h"
-#include "platform/xlswriter.h"
+#include "core/platform/db.h"
+#include "core/platform/recordset.h"
+#include "core/platform/xlswriter.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

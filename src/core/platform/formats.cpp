@@ -1,4 +1,4 @@
-#include "formats.h"
+#include "core/platform/formats.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "currency.h"
-#include "decimal.h"
+#include "core/platform/currency.h"
+#include "core/platform/decimal.h"
 
 #include <QDateTime>
 #include <QLocale>

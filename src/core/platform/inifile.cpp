@@ -1,6 +1,6 @@
-#include "inifile.h"
+#include "core/platform/inifile.h"
 
-#include "partnerfile.h"
+#include "core/platform/partnerfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "layoutregisto.h"
+#include "core/platform/layoutregisto.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fixedrecord.h"
+#include "core/platform/fixedrecord.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "layoutseparado.h"
+#include "core/platform/layoutseparado.h"
 
 namespace zunedi {
 

@@ -1,4 +1,4 @@
-#include "mensagem.h"
+#include "core/platform/mensagem.h"
 
 #include <QTextStream>
 

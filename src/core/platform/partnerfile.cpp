@@ -1,4 +1,4 @@
-#include "partnerfile.h"
+#include "core/platform/partnerfile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "recordset.h"
+#include "core/platform/recordset.h"
 
-#include "conversions.h"
+#include "core/platform/conversions.h"
 
 #include <QDateTime>
 

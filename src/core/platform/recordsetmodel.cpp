@@ -1,6 +1,6 @@
-#include "recordsetmodel.h"
+#include "core/platform/recordsetmodel.h"
 
-#include "conversions.h"
+#include "core/platform/conversions.h"
 
 namespace zunedi {
 

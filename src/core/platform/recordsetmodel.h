@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordset.h"
+#include "core/platform/recordset.h"
 
 #include <QAbstractTableModel>
 

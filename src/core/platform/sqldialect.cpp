@@ -1,4 +1,4 @@
-#include "sqldialect.h"
+#include "core/platform/sqldialect.h"
 
 #include <QHash>
 #include <QMutex>

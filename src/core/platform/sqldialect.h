@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db.h"
+#include "core/platform/db.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "tabelacompacta.h"
+#include "core/platform/tabelacompacta.h"
 
-#include "platform/currency.h"
-#include "platform/decimal.h"
+#include "core/platform/currency.h"
+#include "core/platform/decimal.h"
 
 #include <QDataStream>
 #include <QDate>

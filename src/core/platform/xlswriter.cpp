@@ -1,7 +1,7 @@
-#include "xlswriter.h"
+#include "core/platform/xlswriter.h"
 
-#include "platform/currency.h"
-#include "platform/decimal.h"
+#include "core/platform/currency.h"
+#include "core/platform/decimal.h"
 
 #include <QDate>
 #include <QDateTime>

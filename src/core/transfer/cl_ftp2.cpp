@@ -1,7 +1,7 @@
-#include "cl_ftp2.h"
+#include "core/transfer/cl_ftp2.h"
 
-#include "config/configuracao.h"
-#include "transfer/curl.h"
+#include "core/config/configuracao.h"
+#include "core/transfer/curl.h"
 
 #include <QDir>
 #include <QElapsedTimer>

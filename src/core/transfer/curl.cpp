@@ -1,4 +1,4 @@
-#include "curl.h"
+#include "core/transfer/curl.h"
 
 #include <QFile>
 

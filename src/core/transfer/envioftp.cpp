@@ -1,4 +1,4 @@
-#include "envioftp.h"
+#include "core/transfer/envioftp.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "enviomail.h"
+#include "core/transfer/enviomail.h"
 
-#include "platform/clock.h"
-#include "transfer/curl.h"
+#include "core/platform/clock.h"
+#include "core/transfer/curl.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "enviosftp.h"
+#include "core/transfer/enviosftp.h"
 
-#include "sftphostkey.h"
+#include "core/transfer/sftphostkey.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "config/configuracao.h"
-#include "remetente.h"
+#include "core/config/configuracao.h"
+#include "core/transfer/remetente.h"
 
 namespace zunedi::transfer {
 

@@ -1,4 +1,4 @@
-#include "remetente.h"
+#include "core/transfer/remetente.h"
 
 #include <QDir>
 #include <QFileInfo>

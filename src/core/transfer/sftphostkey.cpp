@@ -1,4 +1,4 @@
-#include "sftphostkey.h"
+#include "core/transfer/sftphostkey.h"
 
 #include <QByteArray>
 

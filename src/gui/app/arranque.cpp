@@ -1,15 +1,15 @@
-#include "arranque.h"
+#include "gui/app/arranque.h"
 
-#include "app/frmmain.h"
-#include "app/frmsplash.h"
-#include "config/configuracao.h"
-#include "exports/diario.h"
-#include "exports/empresa.h"
-#include "config/configuracaosql.h"
-#include "config/ligacaosql.h"
-#include "platform/db.h"
-#include "platform/folders.h"
-#include "platform/mensagem.h"
+#include "gui/app/frmmain.h"
+#include "gui/app/frmsplash.h"
+#include "core/config/configuracao.h"
+#include "core/exports/diario.h"
+#include "core/exports/empresa.h"
+#include "gui/config/configuracaosql.h"
+#include "core/config/ligacaosql.h"
+#include "core/platform/db.h"
+#include "core/platform/folders.h"
+#include "core/platform/mensagem.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
-#include "chamaprocessamento.h"
+#include "gui/app/chamaprocessamento.h"
 
-#include "exports/tiposexportacao.h"
+#include "core/exports/tiposexportacao.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "frmsplash.h"
+#include "gui/app/frmsplash.h"
 
-#include "versao.h"
+#include "gui/app/versao.h"
 
 #include <QFrame>
 #include <QGuiApplication>

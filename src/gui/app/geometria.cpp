@@ -1,4 +1,4 @@
-#include "geometria.h"
+#include "gui/app/geometria.h"
 
 #include <QSettings>
 

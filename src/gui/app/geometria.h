@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/twips.h"
+#include "gui/widgets/twips.h"
 
 #include <QRect>
 #include <QSize>

@@ -1,4 +1,4 @@
-#include "mensageirogui.h"
+#include "gui/app/mensageirogui.h"
 
 #include <QApplication>
 #include <QMessageBox>

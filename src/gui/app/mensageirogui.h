@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mensagem.h"
+#include "core/platform/mensagem.h"
 
 namespace zunedi::gui {
 

@@ -1,15 +1,15 @@
-#include "chamaprocessamento.h"
+#include "gui/app/chamaprocessamento.h"
 
-#include "carriers/cl_urbanos.h"
-#include "carriers/frmctt.h"
-#include "carriers/frmproalliance.h"
-#include "carriers/frmrscontreras.h"
-#include "carriers/frmtape.h"
-#include "carriers/frmurbanos.h"
-#include "config/frmparametros.h"
-#include "edi/frmprocessamento.h"
-#include "edi/frmsal.h"
-#include "transfer/frmhistorico.h"
+#include "core/carriers/cl_urbanos.h"
+#include "gui/carriers/frmctt.h"
+#include "gui/carriers/frmproalliance.h"
+#include "gui/carriers/frmrscontreras.h"
+#include "gui/carriers/frmtape.h"
+#include "gui/carriers/frmurbanos.h"
+#include "gui/config/frmparametros.h"
+#include "gui/edi/frmprocessamento.h"
+#include "gui/edi/frmsal.h"
+#include "gui/transfer/frmhistorico.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "versao.h"
+#include "gui/app/versao.h"
 
 namespace zunedi::gui {
 

@@ -1,14 +1,14 @@
-#include "ecralistagem.h"
+#include "gui/carriers/ecralistagem.h"
 
-#include "carriers/escritordia.h"
-#include "carriers/escritortransportadora.h"
-#include "config/configuracao.h"
-#include "exports/tiposexportacao.h"
-#include "platform/clock.h"
-#include "platform/mensagem.h"
-#include "platform/recordset.h"
-#include "widgets/grelha.h"
-#include "widgets/controlos.h"
+#include "core/carriers/escritordia.h"
+#include "core/carriers/escritortransportadora.h"
+#include "core/config/configuracao.h"
+#include "core/exports/tiposexportacao.h"
+#include "core/platform/clock.h"
+#include "core/platform/mensagem.h"
+#include "core/platform/recordset.h"
+#include "gui/widgets/grelha.h"
+#include "gui/widgets/controlos.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

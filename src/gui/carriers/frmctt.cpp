@@ -1,14 +1,14 @@
-#include "frmctt.h"
+#include "gui/carriers/frmctt.h"
 
-#include "carriers/cl_ctt.h"
-#include "carriers/escritordia.h"
-#include "config/configuracao.h"
-#include "platform/clock.h"
-#include "platform/conversions.h"
-#include "platform/formats.h"
-#include "platform/recordset.h"
-#include "widgets/grelha.h"
-#include "widgets/controlos.h"
+#include "core/carriers/cl_ctt.h"
+#include "core/carriers/escritordia.h"
+#include "core/config/configuracao.h"
+#include "core/platform/clock.h"
+#include "core/platform/conversions.h"
+#include "core/platform/formats.h"
+#include "core/platform/recordset.h"
+#include "gui/widgets/grelha.h"
+#include "gui/widgets/controlos.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

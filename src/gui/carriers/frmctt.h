@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/ritmoprogresso.h"
+#include "gui/widgets/ritmoprogresso.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "frmrscontreras.h"
+#include "gui/carriers/frmrscontreras.h"
 
-#include "carriers/escritortransportadora.h"
-#include "config/configuracao.h"
-#include "exports/tiposexportacao.h"
-#include "widgets/grelha.h"
+#include "core/carriers/escritortransportadora.h"
+#include "core/config/configuracao.h"
+#include "core/exports/tiposexportacao.h"
+#include "gui/widgets/grelha.h"
 
 #include <QProgressBar>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ecralistagem.h"
+#include "gui/carriers/ecralistagem.h"
 
 namespace zunedi::gui {
 

@@ -1,9 +1,9 @@
-#include "frmtape.h"
+#include "gui/carriers/frmtape.h"
 
-#include "carriers/escritortransportadora.h"
-#include "config/configuracao.h"
-#include "platform/recordset.h"
-#include "widgets/grelha.h"
+#include "core/carriers/escritortransportadora.h"
+#include "core/config/configuracao.h"
+#include "core/platform/recordset.h"
+#include "gui/widgets/grelha.h"
 
 #include <QProgressBar>
 

@@ -1,15 +1,15 @@
-#include "frmurbanos.h"
+#include "gui/carriers/frmurbanos.h"
 
-#include "carriers/cl_tas.h"
-#include "carriers/cl_urbanos.h"
-#include "carriers/escritordia.h"
-#include "config/configuracao.h"
-#include "platform/clock.h"
-#include "platform/conversions.h"
-#include "platform/mensagem.h"
-#include "platform/recordset.h"
-#include "widgets/grelha.h"
-#include "widgets/controlos.h"
+#include "core/carriers/cl_tas.h"
+#include "core/carriers/cl_urbanos.h"
+#include "core/carriers/escritordia.h"
+#include "core/config/configuracao.h"
+#include "core/platform/clock.h"
+#include "core/platform/conversions.h"
+#include "core/platform/mensagem.h"
+#include "core/platform/recordset.h"
+#include "gui/widgets/grelha.h"
+#include "gui/widgets/controlos.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "configuracaobasedados.h"
+#include "gui/config/configuracaobasedados.h"
 
-#include "config/configuracao.h"
-#include "dialogos.h"
+#include "core/config/configuracao.h"
+#include "gui/config/dialogos.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,9 +1,9 @@
-#include "configuracaoftp.h"
+#include "gui/config/configuracaoftp.h"
 
-#include "dialogos.h"
+#include "gui/config/dialogos.h"
 
-#include "platform/mensagem.h"
-#include "transfer/cl_ftp2.h"
+#include "core/platform/mensagem.h"
+#include "core/transfer/cl_ftp2.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "configuracaosftp.h"
+#include "gui/config/configuracaosftp.h"
 
-#include "dialogos.h"
-#include "platform/mensagem.h"
-#include "transfer/sftphostkey.h"
+#include "gui/config/dialogos.h"
+#include "core/platform/mensagem.h"
+#include "core/transfer/sftphostkey.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

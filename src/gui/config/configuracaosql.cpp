@@ -1,9 +1,9 @@
-#include "configuracaosql.h"
+#include "gui/config/configuracaosql.h"
 
-#include "dialogos.h"
-#include "exports/empresa.h"
-#include "platform/db.h"
-#include "platform/mensagem.h"
+#include "gui/config/dialogos.h"
+#include "core/exports/empresa.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/configuracao.h"
+#include "core/config/configuracao.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "dialogos.h"
+#include "gui/config/dialogos.h"
 
-#include "platform/mensagem.h"
+#include "core/platform/mensagem.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "frmparametros.h"
+#include "gui/config/frmparametros.h"
 
-#include "widgets/twips.h"
-#include "config/configuracao.h"
-#include "dialogos.h"
-#include "exports/tiposexportacao.h"
+#include "gui/widgets/twips.h"
+#include "core/config/configuracao.h"
+#include "gui/config/dialogos.h"
+#include "core/exports/tiposexportacao.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,13 +1,13 @@
-#include "frmprocessamento.h"
+#include "gui/edi/frmprocessamento.h"
 
-#include "config/configuracao.h"
-#include "edi/processamento.h"
-#include "platform/clock.h"
-#include "platform/db.h"
-#include "platform/mensagem.h"
-#include "widgets/listapesquisa.h"
+#include "core/config/configuracao.h"
+#include "core/edi/processamento.h"
+#include "core/platform/clock.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
+#include "gui/widgets/listapesquisa.h"
 
-#include "widgets/controlos.h"
+#include "gui/widgets/controlos.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>

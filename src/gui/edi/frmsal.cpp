@@ -1,17 +1,17 @@
-#include "frmsal.h"
+#include "gui/edi/frmsal.h"
 
-#include "app/versao.h"
+#include "gui/app/versao.h"
 
-#include "config/configuracao.h"
-#include "edi/zeradazaru.h"
-#include "exports/diario.h"
-#include "platform/clock.h"
-#include "platform/db.h"
-#include "platform/mensagem.h"
-#include "platform/recordset.h"
-#include "platform/tabelacompacta.h"
-#include "widgets/grelha.h"
-#include "widgets/controlos.h"
+#include "core/config/configuracao.h"
+#include "core/edi/zeradazaru.h"
+#include "core/exports/diario.h"
+#include "core/platform/clock.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
+#include "core/platform/recordset.h"
+#include "core/platform/tabelacompacta.h"
+#include "gui/widgets/grelha.h"
+#include "gui/widgets/controlos.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -1,16 +1,16 @@
-#include "frmhistorico.h"
+#include "gui/transfer/frmhistorico.h"
 
-#include "carriers/escritordia.h"
-#include "carriers/layoutsseparados.h"
-#include "carriers/layouturbanos.h"
-#include "carriers/proalliance.h"
-#include "edi/layoutedi.h"
-#include "exports/tiposexportacao.h"
-#include "platform/db.h"
-#include "platform/mensagem.h"
-#include "transfer/janelatransfile.h"
-#include "widgets/controlos.h"
-#include "widgets/previsaoficheiro.h"
+#include "core/carriers/escritordia.h"
+#include "core/carriers/layoutsseparados.h"
+#include "core/carriers/layouturbanos.h"
+#include "core/carriers/proalliance.h"
+#include "core/edi/layoutedi.h"
+#include "core/exports/tiposexportacao.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
+#include "gui/transfer/janelatransfile.h"
+#include "gui/widgets/controlos.h"
+#include "gui/widgets/previsaoficheiro.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exports/diario.h"
+#include "core/exports/diario.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,11 +1,11 @@
-#include "frmtransfile.h"
+#include "gui/transfer/frmtransfile.h"
 
-#include "widgets/twips.h"
-#include "config/configuracao.h"
-#include "platform/clock.h"
-#include "platform/formats.h"
-#include "platform/mensagem.h"
-#include "transfer/cl_ftp2.h"
+#include "gui/widgets/twips.h"
+#include "core/config/configuracao.h"
+#include "core/platform/clock.h"
+#include "core/platform/formats.h"
+#include "core/platform/mensagem.h"
+#include "core/transfer/cl_ftp2.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

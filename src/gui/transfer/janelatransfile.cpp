@@ -1,7 +1,7 @@
-#include "janelatransfile.h"
+#include "gui/transfer/janelatransfile.h"
 
-#include "transfer/cl_ftp2.h"
-#include "transfer/frmtransfile.h"
+#include "core/transfer/cl_ftp2.h"
+#include "gui/transfer/frmtransfile.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "carriers/proalliance.h"
+#include "core/carriers/proalliance.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
-#include "controlos.h"
+#include "gui/widgets/controlos.h"
 
-#include "widgets/grelha.h"
+#include "gui/widgets/grelha.h"
 
 #include <QDateEdit>
 #include <QEvent>

@@ -1,13 +1,13 @@
-#include "widgets/grelha.h"
+#include "gui/widgets/grelha.h"
 
-#include "platform/conversions.h"
-#include "platform/db.h"
-#include "platform/folhaxls.h"
-#include "platform/formats.h"
-#include "platform/recordsetmodel.h"
-#include "platform/tabelacompacta.h"
-#include "platform/xlswriter.h"
-#include "widgets/twips.h"
+#include "core/platform/conversions.h"
+#include "core/platform/db.h"
+#include "core/platform/folhaxls.h"
+#include "core/platform/formats.h"
+#include "core/platform/recordsetmodel.h"
+#include "core/platform/tabelacompacta.h"
+#include "core/platform/xlswriter.h"
+#include "gui/widgets/twips.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

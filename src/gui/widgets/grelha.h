@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/recordset.h"
+#include "core/platform/recordset.h"
 
 #include <QColor>
 #include <QList>

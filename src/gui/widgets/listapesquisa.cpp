@@ -1,7 +1,7 @@
-#include "listapesquisa.h"
+#include "gui/widgets/listapesquisa.h"
 
-#include "platform/conversions.h"
-#include "platform/recordsetmodel.h"
+#include "core/platform/conversions.h"
+#include "core/platform/recordsetmodel.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

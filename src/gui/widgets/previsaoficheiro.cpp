@@ -1,8 +1,8 @@
-#include "previsaoficheiro.h"
+#include "gui/widgets/previsaoficheiro.h"
 
-#include "platform/layoutregisto.h"
-#include "platform/layoutseparado.h"
-#include "platform/partnerfile.h"
+#include "core/platform/layoutregisto.h"
+#include "core/platform/layoutseparado.h"
+#include "core/platform/partnerfile.h"
 
 #include <QAbstractTableModel>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ritmoprogresso.h"
+#include "gui/widgets/ritmoprogresso.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "sobreaplicacao.h"
+#include "gui/widgets/sobreaplicacao.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

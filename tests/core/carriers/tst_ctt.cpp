@@ -2,10 +2,10 @@
 // rules, the record layout (reference files, byte for byte), the marking, and
 // runs that must leave neither a file nor a mark behind.
 
-#include "carriers/cl_ctt.h"
-#include "config/configuracao.h"
-#include "platform/clock.h"
-#include "platform/mensagem.h"
+#include "core/carriers/cl_ctt.h"
+#include "core/config/configuracao.h"
+#include "core/platform/clock.h"
+#include "core/platform/mensagem.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 #include "support/gravadormensagens.h"

@@ -4,11 +4,11 @@
 // leave the record or overlap, and filled with characters that take two
 // UTF-16 units, which must not make a record shorter in the file.
 
-#include "carriers/cl_torrestir.h"
-#include "carriers/cl_urbanos.h"
-#include "carriers/layouturbanos.h"
-#include "edi/layoutedi.h"
-#include "platform/partnerfile.h"
+#include "core/carriers/cl_torrestir.h"
+#include "core/carriers/cl_urbanos.h"
+#include "core/carriers/layouturbanos.h"
+#include "core/edi/layoutedi.h"
+#include "core/platform/partnerfile.h"
 #include "support/ficheirosreferencia.h"
 
 #include <QtTest>

@@ -3,10 +3,10 @@
 // fields described and joins back into the same text. A writer that gains,
 // loses or moves a field without its description fails here.
 
-#include "carriers/layoutsseparados.h"
-#include "config/configuracao.h"
-#include "exports/tiposexportacao.h"
-#include "platform/partnerfile.h"
+#include "core/carriers/layoutsseparados.h"
+#include "core/config/configuracao.h"
+#include "core/exports/tiposexportacao.h"
+#include "core/platform/partnerfile.h"
 #include "support/ficheirosreferencia.h"
 
 #include <QDirIterator>

@@ -4,12 +4,12 @@
 // byte), runs that keep nothing when they fail, and the FTP transfer to a
 // real local server.
 
-#include "carriers/proalliance.h"
-#include "config/configuracao.h"
+#include "core/carriers/proalliance.h"
+#include "core/config/configuracao.h"
 #include "fixtures/ftpserver.h"
-#include "platform/clock.h"
-#include "platform/conversions.h"
-#include "platform/mensagem.h"
+#include "core/platform/clock.h"
+#include "core/platform/conversions.h"
+#include "core/platform/mensagem.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 #include "support/gravadormensagens.h"

@@ -3,13 +3,13 @@
 // byte), the routing of each document to its warehouse's file, the marking,
 // and runs that must leave neither a file nor a mark behind.
 
-#include "carriers/cl_rscontreras.h"
-#include "carriers/escritores.h"
-#include "config/configuracao.h"
-#include "platform/clock.h"
-#include "platform/conversions.h"
-#include "platform/mensagem.h"
-#include "platform/partnerfile.h"
+#include "core/carriers/cl_rscontreras.h"
+#include "core/carriers/escritores.h"
+#include "core/config/configuracao.h"
+#include "core/platform/clock.h"
+#include "core/platform/conversions.h"
+#include "core/platform/mensagem.h"
+#include "core/platform/partnerfile.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 #include "support/gravadormensagens.h"

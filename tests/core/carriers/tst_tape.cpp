@@ -3,13 +3,13 @@
 // byte), the marking, and failed runs that must leave no file and no mark.
 // The system locale is pinned to pt_PT so that the decimal comma is seen.
 
-#include "carriers/cl_ctm.h"
-#include "carriers/cl_tape.h"
-#include "carriers/escritores.h"
-#include "config/configuracao.h"
-#include "platform/clock.h"
-#include "platform/mensagem.h"
-#include "platform/partnerfile.h"
+#include "core/carriers/cl_ctm.h"
+#include "core/carriers/cl_tape.h"
+#include "core/carriers/escritores.h"
+#include "core/config/configuracao.h"
+#include "core/platform/clock.h"
+#include "core/platform/mensagem.h"
+#include "core/platform/partnerfile.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 #include "support/gravadormensagens.h"

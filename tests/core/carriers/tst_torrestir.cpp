@@ -2,11 +2,11 @@
 // database: the field helpers, both layouts (reference files, byte for byte),
 // the listing conditions, the marking and runs that must keep nothing.
 
-#include "carriers/cl_torrestir.h"
-#include "config/configuracao.h"
-#include "platform/clock.h"
-#include "platform/currency.h"
-#include "platform/mensagem.h"
+#include "core/carriers/cl_torrestir.h"
+#include "core/config/configuracao.h"
+#include "core/platform/clock.h"
+#include "core/platform/currency.h"
+#include "core/platform/mensagem.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 #include "support/gravadormensagens.h"

@@ -1,8 +1,8 @@
 // The configuration vocabulary: typed sections over the INI file.
 
-#include "config/configuracao.h"
-#include "config/ligacaosql.h"
-#include "platform/inifile.h"
+#include "core/config/configuracao.h"
+#include "core/config/ligacaosql.h"
+#include "core/platform/inifile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

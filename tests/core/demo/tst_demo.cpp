@@ -1,8 +1,8 @@
-#include "config/configuracao.h"
-#include "demo/demodatabase.h"
-#include "platform/clock.h"
-#include "platform/db.h"
-#include "platform/inifile.h"
+#include "core/config/configuracao.h"
+#include "core/demo/demodatabase.h"
+#include "core/platform/clock.h"
+#include "core/platform/db.h"
+#include "core/platform/inifile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -4,9 +4,9 @@
 // previous one only when the run concludes, documents written whole or not
 // at all, and a missing output folder.
 
-#include "edi/edi_dovuziraloja.h"
-#include "edi/edi_dovuziraruvorevi.h"
-#include "platform/partnerfile.h"
+#include "core/edi/edi_dovuziraloja.h"
+#include "core/edi/edi_dovuziraruvorevi.h"
+#include "core/platform/partnerfile.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 

@@ -6,9 +6,9 @@
 // The system locale is pinned to pt_PT (decimal comma) unless
 // ZUNEDI_TESTE_LOCALE names another; CTest also runs the invoice under C.
 
-#include "config/configuracao.h"
-#include "edi/edi_ff.h"
-#include "platform/partnerfile.h"
+#include "core/config/configuracao.h"
+#include "core/edi/edi_ff.h"
+#include "core/platform/partnerfile.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 

@@ -2,10 +2,10 @@
 // hand-made Sage database: the proposed bounds, the accepted document types,
 // which documents a selection takes, and a run that meets failing documents.
 
-#include "config/configuracao.h"
-#include "edi/escritordocumento.h"
-#include "edi/processamento.h"
-#include "platform/sqldialect.h"
+#include "core/config/configuracao.h"
+#include "core/edi/escritordocumento.h"
+#include "core/edi/processamento.h"
+#include "core/platform/sqldialect.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 

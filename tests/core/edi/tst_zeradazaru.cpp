@@ -8,12 +8,12 @@
 #include "support/ficheirosreferencia.h"
 #include "support/livroxls.h"
 
-#include "config/configuracao.h"
-#include "edi/zeradazaru.h"
-#include "platform/currency.h"
-#include "platform/folhaxls.h"
-#include "platform/tabelacompacta.h"
-#include "platform/xlswriter.h"
+#include "core/config/configuracao.h"
+#include "core/edi/zeradazaru.h"
+#include "core/platform/currency.h"
+#include "core/platform/folhaxls.h"
+#include "core/platform/tabelacompacta.h"
+#include "core/platform/xlswriter.h"
 
 #include <QDir>
 #include <QProcess>

@@ -2,9 +2,9 @@
 // their commit come back whole or not at all, a resend checks its files,
 // and a database without the journal exports as before.
 
-#include "config/configuracao.h"
-#include "exports/diario.h"
-#include "platform/db.h"
+#include "core/config/configuracao.h"
+#include "core/exports/diario.h"
+#include "core/platform/db.h"
 #include "support/ficheirosreferencia.h"
 
 #include <QDirIterator>

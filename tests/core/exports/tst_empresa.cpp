@@ -1,8 +1,8 @@
 // The company name read from EMPRESA: what the main window's title and the
 // connection check rely on.
 
-#include "exports/empresa.h"
-#include "platform/db.h"
+#include "core/exports/empresa.h"
+#include "core/platform/db.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

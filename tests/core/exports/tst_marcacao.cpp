@@ -1,13 +1,13 @@
 // Marking what was exported must not depend on how many rows a statement
 // changed: a SQL Server under SET NOCOUNT ON answers -1 to every statement.
 
-#include "carriers/escritordia.h"
-#include "demo/demodatabase.h"
-#include "exports/execucaoexportacao.h"
-#include "exports/tiposexportacao.h"
-#include "platform/clock.h"
-#include "platform/db.h"
-#include "platform/mensagem.h"
+#include "core/carriers/escritordia.h"
+#include "core/demo/demodatabase.h"
+#include "core/exports/execucaoexportacao.h"
+#include "core/exports/tiposexportacao.h"
+#include "core/platform/clock.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

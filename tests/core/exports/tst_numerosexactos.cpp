@@ -3,13 +3,13 @@
 // ODBC driver (the road SQL Server's decimals take), and rounded once, by
 // the layout's own rule, never first cut to the four places of an amount.
 
-#include "carriers/cl_urbanos.h"
-#include "carriers/layouturbanos.h"
-#include "config/configuracao.h"
-#include "edi/edi_ff.h"
-#include "edi/layoutedi.h"
-#include "platform/clock.h"
-#include "platform/mensagem.h"
+#include "core/carriers/cl_urbanos.h"
+#include "core/carriers/layouturbanos.h"
+#include "core/config/configuracao.h"
+#include "core/edi/edi_ff.h"
+#include "core/edi/layoutedi.h"
+#include "core/platform/clock.h"
+#include "core/platform/mensagem.h"
 #include "support/basedadosteste.h"
 #include "support/gravadormensagens.h"
 

@@ -1,11 +1,11 @@
 // The table of export types, the document key and the "only these
 // documents" filter, and how a day's export picks its rows.
 
-#include "carriers/escritordia.h"
-#include "config/configuracao.h"
-#include "edi/escritordocumento.h"
-#include "exports/escritor.h"
-#include "exports/tiposexportacao.h"
+#include "core/carriers/escritordia.h"
+#include "core/config/configuracao.h"
+#include "core/edi/escritordocumento.h"
+#include "core/exports/escritor.h"
+#include "core/exports/tiposexportacao.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 // The database layer against real engines: SQLite through Qt's own driver and
 // SQLite through unixODBC (the same code path SQL Server takes via FreeTDS).
 
-#include "platform/db.h"
-#include "platform/currency.h"
-#include "platform/decimal.h"
+#include "core/platform/db.h"
+#include "core/platform/currency.h"
+#include "core/platform/decimal.h"
 
 #include <QFile>
 #include <QTemporaryDir>

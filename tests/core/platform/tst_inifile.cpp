@@ -1,9 +1,9 @@
 // The configuration file reader/writer: what operators' files look like in
 // the wild (comments, odd case, Windows-1252, damage) must survive a save.
 
-#include "platform/codificador.h"
-#include "platform/inifile.h"
-#include "platform/partnerfile.h"
+#include "core/platform/codificador.h"
+#include "core/platform/inifile.h"
+#include "core/platform/partnerfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // in both forms (separator between fields, separator closing every field),
 // with the empty fields that make the two forms differ.
 
-#include "platform/layoutseparado.h"
+#include "core/platform/layoutseparado.h"
 
 #include <QtTest>
 

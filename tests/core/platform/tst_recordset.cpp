@@ -1,12 +1,12 @@
 // RecordSet cursor, declared columns of in-memory listings, the null-safe
 // readers, and the small process services (clock, folders, messages).
 
-#include "platform/clock.h"
-#include "platform/conversions.h"
-#include "platform/folders.h"
-#include "platform/mensagem.h"
-#include "platform/recordset.h"
-#include "platform/recordsetmodel.h"
+#include "core/platform/clock.h"
+#include "core/platform/conversions.h"
+#include "core/platform/folders.h"
+#include "core/platform/mensagem.h"
+#include "core/platform/recordset.h"
+#include "core/platform/recordsetmodel.h"
 
 #include <QDir>
 #include <QTemporaryDir>

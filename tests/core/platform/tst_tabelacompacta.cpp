@@ -3,9 +3,9 @@
 // the temporary file, some while rows are still being added) are the rows
 // that went in.
 
-#include "platform/currency.h"
-#include "platform/decimal.h"
-#include "platform/tabelacompacta.h"
+#include "core/platform/currency.h"
+#include "core/platform/decimal.h"
+#include "core/platform/tabelacompacta.h"
 
 #include <QDateTime>
 #include <QtTest>

@@ -5,10 +5,10 @@
 // walk the BIFF records themselves where freexl would not notice a fault
 // (sheet offsets, record sizes, fonts).
 
-#include "platform/currency.h"
-#include "platform/decimal.h"
-#include "platform/folhaxls.h"
-#include "platform/xlswriter.h"
+#include "core/platform/currency.h"
+#include "core/platform/decimal.h"
+#include "core/platform/folhaxls.h"
+#include "core/platform/xlswriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,10 @@
 // retry, the size check, reconnection, and explicit FTPS with certificate
 // verification.
 
-#include "config/configuracao.h"
+#include "core/config/configuracao.h"
 #include "fixtures/ftpserver.h"
-#include "platform/inifile.h"
-#include "transfer/cl_ftp2.h"
+#include "core/platform/inifile.h"
+#include "core/transfer/cl_ftp2.h"
 
 #include <QDir>
 #include <QDirIterator>

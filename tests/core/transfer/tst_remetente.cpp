@@ -3,13 +3,13 @@
 // list of files arriving byte for byte, progress up to the total, and a
 // failure as one Erro() with the server's own words and nothing delivered.
 
-#include "config/configuracao.h"
+#include "core/config/configuracao.h"
 #include "fixtures/ftpserver.h"
 #include "fixtures/smtpserver.h"
 #include "fixtures/sshdserver.h"
-#include "transfer/envioftp.h"
-#include "transfer/enviomail.h"
-#include "transfer/enviosftp.h"
+#include "core/transfer/envioftp.h"
+#include "core/transfer/enviomail.h"
+#include "core/transfer/enviosftp.h"
 
 #include <QDir>
 #include <QSignalSpy>
