@@ -25,7 +25,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int documents = 20000;
     const QStringList args = app.arguments();
-    if (const qsizetype i = args.indexOf(QStringLiteral("--documents")); i >= 0 && i + 1 < args.size())
+    if (const qsizetype i = args.indexOf(QStringLiteral("--documents"));
+        i >= 0 && i + 1 < args.size())
         documents = args.at(i + 1).toInt();
 
     QTemporaryDir dir;

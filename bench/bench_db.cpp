@@ -18,11 +18,13 @@ struct Fixture {
     Fixture()
     {
         db.openSqlite(dir.filePath(QStringLiteral("b.db")), true);
-        db.exec(QStringLiteral("CREATE TABLE T (K int PRIMARY KEY, NOME nvarchar(50), DATA datetime)"));
+        db.exec(
+            QStringLiteral("CREATE TABLE T (K int PRIMARY KEY, NOME nvarchar(50), DATA datetime)"));
         Db::Transaction t(db);
         auto ins = db.prepare(QStringLiteral("INSERT INTO T VALUES (?, ?, ?)"));
         for (int i = 0; i < 10000; ++i)
-            ins.exec({i, QStringLiteral("Nome %1").arg(i), QDateTime(QDate(2026, 12, 1 + i % 28), QTime(10, 0))});
+            ins.exec({i, QStringLiteral("Nome %1").arg(i),
+                      QDateTime(QDate(2026, 12, 1 + i % 28), QTime(10, 0))});
         t.commit();
     }
 };
@@ -33,8 +35,9 @@ static void BM_QueryDayRange(benchmark::State &state)
     Fixture f;
     f.db.resetStatementCount();
     for (auto _ : state) {
-        RecordSet rs = f.db.query(QStringLiteral("SELECT K, NOME FROM T WHERE DATA >= ? AND DATA < ?"),
-                                  {QDate(2026, 12, 12), QDate(2026, 12, 13)});
+        RecordSet rs =
+            f.db.query(QStringLiteral("SELECT K, NOME FROM T WHERE DATA >= ? AND DATA < ?"),
+                       {QDate(2026, 12, 12), QDate(2026, 12, 13)});
         benchmark::DoNotOptimize(rs.RecordCount());
     }
     state.counters["statements/iter"] = double(f.db.statementCount()) / double(state.iterations());

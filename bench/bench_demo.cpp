@@ -28,8 +28,8 @@ static void BM_DemoGenerate(benchmark::State &state)
         o.date = QDate(2026, 12, 12);
         demo::generate(db, o);
     }
-    state.counters["documents/s"] =
-        benchmark::Counter(double(documents) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["documents/s"] = benchmark::Counter(
+        double(documents) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DemoGenerate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

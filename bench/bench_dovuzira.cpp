@@ -40,8 +40,8 @@ int corre(edi::EscritorDocumento &w, Db &db, const RecordSet &docs, int total, c
     // As the processing run does: the documents announced, then asked for.
     QList<exports::ChaveDocumento> anunciados;
     for (int r = 0; r < total; ++r)
-        anunciados.append({docs.value(r, 3).toInt(), docs.value(r, 0).toString(), docs.value(r, 2).toString(),
-                           docs.value(r, 1).toLongLong()});
+        anunciados.append({docs.value(r, 3).toInt(), docs.value(r, 0).toString(),
+                           docs.value(r, 2).toString(), docs.value(r, 1).toLongLong()});
     w.AnunciaDocumentos(anunciados);
     for (int r = 0; r < total; ++r) {
         w.Tipodoc = docs.value(r, 0).toString();

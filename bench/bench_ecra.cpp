@@ -8,16 +8,16 @@
 // Not part of the test suite.
 
 #include "comum.h"
-#include "gui/app/chamaprocessamento.h"
-#include "gui/app/frmmain.h"
 #include "core/carriers/escritordia.h"
-#include "gui/carriers/frmctt.h"
 #include "core/config/configuracao.h"
 #include "core/demo/demodatabase.h"
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
 #include "core/platform/mensagem.h"
 #include "core/platform/recordset.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
+#include "gui/carriers/frmctt.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -103,8 +103,7 @@ protected:
     }
 };
 
-template <typename T>
-T *controlo(QWidget *ecra, const QString &nome)
+template <typename T> T *controlo(QWidget *ecra, const QString &nome)
 {
     T *w = ecra->findChild<T *>(nome);
     if (!w)
@@ -146,7 +145,8 @@ Tempos peloEcra(const QString &pasta, const QString &cfg, const QDate &dia)
     // Painted only once the window is on screen, as the operator sees it.
     QElapsedTimer espera;
     espera.start();
-    while (!(janela->windowHandle() && janela->windowHandle()->isExposed()) && espera.elapsed() < 5000)
+    while (!(janela->windowHandle() && janela->windowHandle()->isExposed()) &&
+           espera.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (!janela->windowHandle() || !janela->windowHandle()->isExposed())
         qFatal("the main window was never exposed");
@@ -244,8 +244,8 @@ int main(int argc, char **argv)
         QDir(pastaEcra).removeRecursively();
     }
 
-    std::printf("busiest day %s: %d documents exported\n", qPrintable(busiest.toString(Qt::ISODate)),
-                consola.linhas);
+    std::printf("busiest day %s: %d documents exported\n",
+                qPrintable(busiest.toString(Qt::ISODate)), consola.linhas);
     std::printf("fastest of %d runs each\n", repeticoes);
     std::printf("command line: listing %5lld ms, listing + export %5lld ms\n", consola.listaMs,
                 consola.totalMs);
@@ -254,7 +254,8 @@ int main(int argc, char **argv)
     const qint64 exportaConsola = consola.totalMs - consola.listaMs;
     const qint64 exportaEcra = ecra.totalMs - ecra.listaMs;
     std::printf("progress bar painted %d times for %d rows\n", ecra.pinturas, ecra.linhas);
-    std::printf("export alone: command line %lld ms, screen %lld ms\n", exportaConsola, exportaEcra);
+    std::printf("export alone: command line %lld ms, screen %lld ms\n", exportaConsola,
+                exportaEcra);
     std::printf("screen / command line: %.2fx (listing + export), %.2fx (export alone)\n",
                 consola.totalMs ? double(ecra.totalMs) / double(consola.totalMs) : 0.0,
                 exportaConsola ? double(exportaEcra) / double(exportaConsola) : 0.0);

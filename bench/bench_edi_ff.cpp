@@ -33,7 +33,8 @@ int main(int argc, char **argv)
     int documents = 20000;
     int exportar = 5000;
     const QStringList args = app.arguments();
-    if (const qsizetype i = args.indexOf(QStringLiteral("--documents")); i >= 0 && i + 1 < args.size())
+    if (const qsizetype i = args.indexOf(QStringLiteral("--documents"));
+        i >= 0 && i + 1 < args.size())
         documents = args.at(i + 1).toInt();
     if (const qsizetype i = args.indexOf(QStringLiteral("--export")); i >= 0 && i + 1 < args.size())
         exportar = args.at(i + 1).toInt();
@@ -62,10 +63,10 @@ int main(int argc, char **argv)
     // The processing run's selection of the invoice type, not cancelled;
     // series 1 first, then the type's other series when it has too few.
     const QString tipo = demo::catalog::Fatura.toString();
-    const RecordSet docs = db.query(
-        QStringLiteral("SELECT TPDOC, NNUMDOC, SERIE, ANO FROM DOCGCCAB"
-                       " WHERE TPDOC = ? AND NVIAS > -1 ORDER BY SERIE, ANO, NNUMDOC"),
-        {tipo});
+    const RecordSet docs =
+        db.query(QStringLiteral("SELECT TPDOC, NNUMDOC, SERIE, ANO FROM DOCGCCAB"
+                                " WHERE TPDOC = ? AND NVIAS > -1 ORDER BY SERIE, ANO, NNUMDOC"),
+                 {tipo});
     const int total = std::min(exportar, docs.RecordCount());
 
     edi::EDI_FF w;
@@ -77,8 +78,8 @@ int main(int argc, char **argv)
     // As the processing run does: the documents announced, then asked for.
     QList<exports::ChaveDocumento> anunciados;
     for (int r = 0; r < total; ++r)
-        anunciados.append({docs.value(r, 3).toInt(), docs.value(r, 0).toString(), docs.value(r, 2).toString(),
-                           docs.value(r, 1).toLongLong()});
+        anunciados.append({docs.value(r, 3).toInt(), docs.value(r, 0).toString(),
+                           docs.value(r, 2).toString(), docs.value(r, 1).toLongLong()});
     w.AnunciaDocumentos(anunciados);
     for (int r = 0; r < total; ++r) {
         w.Tipodoc = docs.value(r, 0).toString();
@@ -106,8 +107,8 @@ int main(int argc, char **argv)
     for (auto it = porSerie.cbegin(); it != porSerie.cend(); ++it)
         series << tipo + u'/' + it.key() + u' ' + QString::number(it.value());
     std::printf("%d documents (%s), %lld files written, %d failed\n", total,
-                qPrintable(series.join(QStringLiteral(", "))), static_cast<long long>(w.ficheiros().size()),
-                falhas);
+                qPrintable(series.join(QStringLiteral(", "))),
+                static_cast<long long>(w.ficheiros().size()), falhas);
     std::printf("statements sent: %lld (%.2f per document)\n", db.statementCount(),
                 total ? double(db.statementCount()) / total : 0.0);
     std::printf("%lld ms, %.0f documents/s\n", ms, ms ? total * 1000.0 / double(ms) : 0.0);

@@ -62,10 +62,9 @@ quint16 arrancaServidor(QProcess &servidor, const QString &pasta)
         // The server logs every command; nobody reads it.
         servidor.setStandardOutputFile(QProcess::nullDevice());
         servidor.setStandardErrorFile(QProcess::nullDevice());
-        servidor.start(u"/usr/bin/python3"_s,
-                       {u"-m"_s, u"pyftpdlib"_s, u"-i"_s, u"127.0.0.1"_s, u"-p"_s,
-                        QString::number(porto), u"-w"_s, u"-d"_s, pasta, u"-u"_s, kUser,
-                        u"-P"_s, kPass});
+        servidor.start(u"/usr/bin/python3"_s, {u"-m"_s, u"pyftpdlib"_s, u"-i"_s, u"127.0.0.1"_s,
+                                               u"-p"_s, QString::number(porto), u"-w"_s, u"-d"_s,
+                                               pasta, u"-u"_s, kUser, u"-P"_s, kPass});
         if (!servidor.waitForStarted(5000))
             return 0;
         for (int i = 0; i < 100 && servidor.state() == QProcess::Running; ++i) {
@@ -138,11 +137,13 @@ int main(int argc, char **argv)
     c.Servidor = u"127.0.0.1:"_s + QString::number(porto);
     c.UserName = kUser;
     c.Password = kPass;
-    c.TipoLigacao = u"1"_s;        // passive
-    c.ModoTransferencia = u"1"_s;  // binary
+    c.TipoLigacao = u"1"_s;       // passive
+    c.ModoTransferencia = u"1"_s; // binary
 
     int falhas = 0;
-    auto tamanhoRemoto = [&](const QString &nome) { return QFileInfo(remota + u'/' + nome).size(); };
+    auto tamanhoRemoto = [&](const QString &nome) {
+        return QFileInfo(remota + u'/' + nome).size();
+    };
 
     // cl_ftp2: connect, upload (its own remote size check included), close.
     qint64 melhorNosso = 0;
@@ -152,9 +153,11 @@ int main(int argc, char **argv)
         ftp.defineConfiguracao(c);
         qint64 sinais = 0;
         QObject::connect(&ftp, &transfer::cl_ftp2::Progresso, &ftp, [&sinais](int) { ++sinais; });
-        QObject::connect(&ftp, &transfer::cl_ftp2::UploadRate, &ftp, [&sinais](int, int) { ++sinais; });
-        QObject::connect(&ftp, &transfer::cl_ftp2::Erro, &ftp,
-                         [](const QString &m) { std::fprintf(stderr, "cl_ftp2: %s\n", qPrintable(m)); });
+        QObject::connect(&ftp, &transfer::cl_ftp2::UploadRate, &ftp,
+                         [&sinais](int, int) { ++sinais; });
+        QObject::connect(&ftp, &transfer::cl_ftp2::Erro, &ftp, [](const QString &m) {
+            std::fprintf(stderr, "cl_ftp2: %s\n", qPrintable(m));
+        });
         QElapsedTimer t;
         t.start();
         const bool ok = ftp.Ligacao_Abrir() && ftp.LIgacao_enviar(ficheiro);
@@ -162,8 +165,9 @@ int main(int argc, char **argv)
         ftp.Ligacao_Fechar();
         const qint64 recebido = tamanhoRemoto(u"data.bin"_s);
         const bool certo = ok && recebido == tamanho;
-        std::printf("cl_ftp2 run %d: %s, %.1f ms, %.1f MB/s, remote %lld bytes, %lld signals\n", r + 1,
-                    certo ? "ok" : "FAILED", double(ns) / 1e6, mbPorSegundo(tamanho, ns), recebido, sinais);
+        std::printf("cl_ftp2 run %d: %s, %.1f ms, %.1f MB/s, remote %lld bytes, %lld signals\n",
+                    r + 1, certo ? "ok" : "FAILED", double(ns) / 1e6, mbPorSegundo(tamanho, ns),
+                    recebido, sinais);
         if (!certo)
             ++falhas;
         else if (!melhorNosso || ns < melhorNosso)
@@ -172,8 +176,8 @@ int main(int argc, char **argv)
 
     // curl -T: process start included, as a user of the command line pays it.
     qint64 melhorCurl = 0;
-    const QString url = u"ftp://"_s + kUser + u':' + kPass + u"@127.0.0.1:"_s + QString::number(porto)
-                        + u"/copy.bin"_s;
+    const QString url = u"ftp://"_s + kUser + u':' + kPass + u"@127.0.0.1:"_s +
+                        QString::number(porto) + u"/copy.bin"_s;
     for (int r = 0; r < runs; ++r) {
         QFile::remove(remota + u"/copy.bin"_s);
         QProcess curl;
@@ -181,8 +185,8 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         curl.start(u"/usr/bin/curl"_s, {u"-s"_s, u"-S"_s, u"-T"_s, ficheiro, url});
-        const bool ok = curl.waitForStarted(5000) && curl.waitForFinished(-1)
-                        && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
+        const bool ok = curl.waitForStarted(5000) && curl.waitForFinished(-1) &&
+                        curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
         const qint64 ns = t.nsecsElapsed();
         const qint64 recebido = tamanhoRemoto(u"copy.bin"_s);
         const bool certo = ok && recebido == tamanho;
@@ -225,7 +229,8 @@ int main(int argc, char **argv)
         const double mediana = (ordenados[9] + ordenados[10]) / 2;
         const double pior = ordenados.back();
         std::printf("series of 20 x %lld bytes: median %.1f ms, worst %.1f ms (%.2fx, %s 1.2x)\n",
-                    QFileInfo(f).size(), mediana, pior, pior / mediana, pior <= 1.2 * mediana ? "within" : "NOT within");
+                    QFileInfo(f).size(), mediana, pior, pior / mediana,
+                    pior <= 1.2 * mediana ? "within" : "NOT within");
     }
 
     servidor.terminate();
@@ -238,8 +243,9 @@ int main(int argc, char **argv)
         const double nosso = mbPorSegundo(tamanho, melhorNosso);
         const double deles = mbPorSegundo(tamanho, melhorCurl);
         const double razao = nosso / deles;
-        std::printf("best of %d, %lld MB: cl_ftp2 %.1f MB/s, curl %.1f MB/s, ratio %.2f (%s 80 %%)\n",
-                    runs, mb, nosso, deles, razao, razao >= 0.8 ? "within" : "NOT within");
+        std::printf(
+            "best of %d, %lld MB: cl_ftp2 %.1f MB/s, curl %.1f MB/s, ratio %.2f (%s 80 %%)\n", runs,
+            mb, nosso, deles, razao, razao >= 0.8 ? "within" : "NOT within");
     }
     return falhas ? 1 : 0;
 }

@@ -54,8 +54,8 @@ int main(int argc, char **argv)
                        " CASE WHEN TPDOC = ? OR EXPEDIR = ? THEN 0 ELSE 1 END AS Ordem"
                        " FROM DOCGCCAB WHERE (TPDOC = ? AND SERIE = ?) OR (TPDOC = ? AND SERIE = ?)"
                        " ORDER BY Ordem, ANO, TPDOC, SERIE, NNUMDOC"),
-        {cfg.TransferenciaArmazem, cfg.Expedicao, cfg.Remessa, cfg.SerieRemessa, cfg.TransferenciaArmazem,
-         cfg.SerieTransferenciaArmazem});
+        {cfg.TransferenciaArmazem, cfg.Expedicao, cfg.Remessa, cfg.SerieRemessa,
+         cfg.TransferenciaArmazem, cfg.SerieTransferenciaArmazem});
     const int n = std::min(alvo, docs.RecordCount());
 
     Clock::setFixed(QDateTime(o.date, QTime(18, 0)));
@@ -70,13 +70,13 @@ int main(int argc, char **argv)
     // As the export of the chosen rows does: announced, then handed over.
     for (int r = 0; ok && r < n; ++r) {
         const QString tipo = docs.value(r, 0).toString();
-        w.AnunciaDocumento(tipo, docs.value(r, 1).toString(), docs.value(r, 2).toString(), docs.value(r, 3).toString(),
-                           tipo == cfg.TransferenciaArmazem);
+        w.AnunciaDocumento(tipo, docs.value(r, 1).toString(), docs.value(r, 2).toString(),
+                           docs.value(r, 3).toString(), tipo == cfg.TransferenciaArmazem);
     }
     for (int r = 0; ok && r < n; ++r) {
         const QString tipo = docs.value(r, 0).toString();
-        ok = w.SincDoc(tipo, docs.value(r, 1).toString(), docs.value(r, 2).toString(), docs.value(r, 3).toString(),
-                       tipo == cfg.TransferenciaArmazem);
+        ok = w.SincDoc(tipo, docs.value(r, 1).toString(), docs.value(r, 2).toString(),
+                       docs.value(r, 3).toString(), tipo == cfg.TransferenciaArmazem);
     }
     ok = ok && w.Ficheiros_Fechar(true);
     const double segundos = t.nsecsElapsed() / 1e9;

@@ -7,11 +7,11 @@
 // Run: bench_remoto [--documents N] [--ms M] [--type NAME].
 // Not part of the test suite.
 
+#include "apps/zunedi-cli/faces.h"
+#include "apps/zunedi-cli/opcoes.h"
 #include "comum.h"
 #include "core/demo/demodatabase.h"
 #include "core/exports/tiposexportacao.h"
-#include "apps/zunedi-cli/faces.h"
-#include "apps/zunedi-cli/opcoes.h"
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
 #include "core/platform/mensagem.h"
@@ -38,12 +38,13 @@ QStringList argumentos(const exports::TipoExportacao &t, const QDate &dia, const
     QStringList a{t.nome()};
     switch (t.familia) {
     case exports::Familia::Documentos:
-        a << u"--tipodoc"_s << u"FAC"_s << u"--serie"_s << u"1"_s << u"--ano"_s << QString::number(dia.year())
-          << u"--cliente-de"_s << u"0"_s << u"--cliente-ate"_s << u"ZZZZ"_s << u"--data-de"_s << d << u"--data-ate"_s
-          << d;
+        a << u"--tipodoc"_s << u"FAC"_s << u"--serie"_s << u"1"_s << u"--ano"_s
+          << QString::number(dia.year()) << u"--cliente-de"_s << u"0"_s << u"--cliente-ate"_s
+          << u"ZZZZ"_s << u"--data-de"_s << d << u"--data-ate"_s << d;
         break;
     case exports::Familia::MapaVendas:
-        a << u"--data-de"_s << d << u"--data-ate"_s << d << u"--out"_s << pasta + u"/mapa-"_s + d + u".xls"_s;
+        a << u"--data-de"_s << d << u"--data-ate"_s << d << u"--out"_s
+          << pasta + u"/mapa-"_s + d + u".xls"_s;
         break;
     case exports::Familia::Transportadora:
         a << u"--date"_s << d << u"--include-sent"_s;
@@ -82,9 +83,10 @@ int main(int argc, char **argv)
     Db db;
     db.openSqlite(dir.filePath(u"demo.db"_s));
     const auto [dia, doDia] = bench::diaMaisCheio(db);
-    std::printf("demo of %d documents; busiest day %s (%d documents); %d ms per round trip\n\n", documentos,
-                qPrintable(dia.toString(u"yyyy-MM-dd"_s)), doDia, ms);
-    std::printf("%-16s %9s %11s %9s %10s %s\n", "type", "documents", "statements", "per doc", "wall (s)", "bar 2 s");
+    std::printf("demo of %d documents; busiest day %s (%d documents); %d ms per round trip\n\n",
+                documentos, qPrintable(dia.toString(u"yyyy-MM-dd"_s)), doDia, ms);
+    std::printf("%-16s %9s %11s %9s %10s %s\n", "type", "documents", "statements", "per doc",
+                "wall (s)", "bar 2 s");
 
     int segundo = 0;
     int falhas = 0;
@@ -109,12 +111,16 @@ int main(int argc, char **argv)
         db.aCadaInstrucao(nullptr);
         const qint64 instrucoes = db.statementCount();
         const int exportados =
-            db.scalar(u"SELECT COALESCE(SUM(Documentos), 0) FROM zun_Exportacao WHERE ID > ?"_s, {antes}).toInt();
+            db.scalar(u"SELECT COALESCE(SUM(Documentos), 0) FROM zun_Exportacao WHERE ID > ?"_s,
+                      {antes})
+                .toInt();
         if (!ok)
             ++falhas;
-        std::printf("%-16s %9d %11lld %9.2f %10.2f %s\n", qPrintable(t.nome()), exportados, instrucoes,
-                    exportados ? double(instrucoes) / exportados : 0.0, segundos,
-                    !ok ? "FAILED" : segundos < 2.0 ? "within" : "NOT within");
+        std::printf("%-16s %9d %11lld %9.2f %10.2f %s\n", qPrintable(t.nome()), exportados,
+                    instrucoes, exportados ? double(instrucoes) / exportados : 0.0, segundos,
+                    !ok              ? "FAILED"
+                    : segundos < 2.0 ? "within"
+                                     : "NOT within");
     }
     return falhas ? 1 : 0;
 }

@@ -156,8 +156,9 @@ int main(int argc, char **argv)
     for (int r = 0; r < datas.RecordCount(); ++r)
         ++porDia[Db::readDateTime(datas.value(r, 0)).date()];
     std::vector<QDate> dias(porDia.keyBegin(), porDia.keyEnd());
-    std::stable_sort(dias.begin(), dias.end(),
-                     [&](const QDate &a, const QDate &b) { return porDia.value(a) > porDia.value(b); });
+    std::stable_sort(dias.begin(), dias.end(), [&](const QDate &a, const QDate &b) {
+        return porDia.value(a) > porDia.value(b);
+    });
 
     std::printf("demo: %d documents over %zu days%s; target %lld exported documents per type\n",
                 documents, dias.size(), estatisticas ? ", with ANALYZE statistics" : "", alvo);
@@ -182,20 +183,21 @@ int main(int argc, char **argv)
         const double docs = double(std::max<qint64>(r.documentos, 1));
         const double exportMs = double(r.nsExportacao) / 1e6;
         const double linhasMs = double(r.nsLinhas) / 1e6;
-        std::printf("%-10s %5d %5d %7lld %12.2f %10.2f %10.3f %10.1f %10.1f %10.0f %10.1f %10.0f %9ld\n",
-                    nome, r.dias, r.execucoes, r.documentos, double(r.instrucoesExportacao) / docs,
-                    r.piorExecucao, double(r.instrucoesListagem) / docs,
-                    double(r.nsListagem) / 1e6, exportMs,
-                    exportMs > 0 ? double(r.documentos) * 1000.0 / exportMs : 0.0, linhasMs,
-                    linhasMs > 0 ? double(r.documentos) * 1000.0 / linhasMs : 0.0, r.picoKiB / 1024);
+        std::printf(
+            "%-10s %5d %5d %7lld %12.2f %10.2f %10.3f %10.1f %10.1f %10.0f %10.1f %10.0f %9ld\n",
+            nome, r.dias, r.execucoes, r.documentos, double(r.instrucoesExportacao) / docs,
+            r.piorExecucao, double(r.instrucoesListagem) / docs, double(r.nsListagem) / 1e6,
+            exportMs, exportMs > 0 ? double(r.documentos) * 1000.0 / exportMs : 0.0, linhasMs,
+            linhasMs > 0 ? double(r.documentos) * 1000.0 / linhasMs : 0.0, r.picoKiB / 1024);
         if (r.falhou) {
             std::fprintf(stderr, "%s: the run failed\n", nome);
             estado = 1;
         }
     }
-    std::printf("export: Ficheiros_Abrir + ExportaFicheiro + Ficheiros_Fechar (st/d: statements per "
-                "exported document, worst run: the highest of one day); rows: ExportaFicheiro alone, "
-                "without the per-run opening, fsync and commit; list st/d: listing statements per "
-                "exported document\n");
+    std::printf(
+        "export: Ficheiros_Abrir + ExportaFicheiro + Ficheiros_Fechar (st/d: statements per "
+        "exported document, worst run: the highest of one day); rows: ExportaFicheiro alone, "
+        "without the per-run opening, fsync and commit; list st/d: listing statements per "
+        "exported document\n");
     return estado;
 }

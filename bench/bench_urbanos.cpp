@@ -67,17 +67,19 @@ Resultado mede(bool tas, Db &db, const QString &cfg, const std::vector<QDate> &d
         db.resetStatementCount();
         t.start();
         bool ok = w->Ficheiros_Abrir();
-        // As the screens and the command line do: the run's documents announced, then read a batch at a time.
+        // As the screens and the command line do: the run's documents announced, then read a batch
+        // at a time.
         QList<exports::ChaveDocumento> documentos;
         for (int i = 0; i < rs.RecordCount(); ++i)
             documentos << exports::ChaveDocumento{rs.value(i, 6).toInt(), rs.value(i, 0).toString(),
-                                                  rs.value(i, 5).toString(), rs.value(i, 1).toLongLong()};
+                                                  rs.value(i, 5).toString(),
+                                                  rs.value(i, 1).toLongLong()};
         w->anunciaDocumentos(documentos);
         const qint64 antesDocs = t.nsecsElapsed();
         for (int i = 0; ok && i < rs.RecordCount(); ++i) {
             const qint64 antes = db.statementCount();
-            ok = w->SincDoc(rs.value(i, 0).toString(), rs.value(i, 1).toString(), rs.value(i, 5).toString(),
-                            rs.value(i, 6).toString());
+            ok = w->SincDoc(rs.value(i, 0).toString(), rs.value(i, 1).toString(),
+                            rs.value(i, 5).toString(), rs.value(i, 6).toString());
             r.piorDocumento = std::max(r.piorDocumento, db.statementCount() - antes);
         }
         r.nsDocumentos += t.nsecsElapsed() - antesDocs;
@@ -126,13 +128,14 @@ int main(int argc, char **argv)
     for (int r = 0; r < datas.RecordCount(); ++r)
         ++porDia[Db::readDateTime(datas.value(r, 0)).date()];
     std::vector<QDate> dias(porDia.keyBegin(), porDia.keyEnd());
-    std::stable_sort(dias.begin(), dias.end(),
-                     [&](const QDate &a, const QDate &b) { return porDia.value(a) > porDia.value(b); });
+    std::stable_sort(dias.begin(), dias.end(), [&](const QDate &a, const QDate &b) {
+        return porDia.value(a) > porDia.value(b);
+    });
 
-    std::printf("demo: %d documents over %zu days; target %lld documents per writer\n", documents, dias.size(),
-                alvo);
-    std::printf("%-8s %5s %7s %12s %10s %10s %10s %10s %10s\n", "writer", "runs", "docs", "export st/d",
-                "worst doc", "list st/d", "export ms", "docs/s", "SincDoc/s");
+    std::printf("demo: %d documents over %zu days; target %lld documents per writer\n", documents,
+                dias.size(), alvo);
+    std::printf("%-8s %5s %7s %12s %10s %10s %10s %10s %10s\n", "writer", "runs", "docs",
+                "export st/d", "worst doc", "list st/d", "export ms", "docs/s", "SincDoc/s");
     const QDateTime inicio(o.date, QTime(18, 30, 0));
     int estado = 0, execucao = 0;
     for (const bool tas : {false, true}) {
@@ -140,18 +143,23 @@ int main(int argc, char **argv)
         const double docs = double(std::max<qint64>(r.documentos, 1));
         const double ms = double(r.nsExportacao) / 1e6;
         const double msDocs = double(r.nsDocumentos) / 1e6;
-        std::printf("%-8s %5d %7lld %12.2f %10lld %10.3f %10.1f %10.0f %10.0f\n", tas ? "TAS" : "Urbanos",
-                    r.execucoes, r.documentos, double(r.instrucoesExportacao) / docs, r.piorDocumento,
-                    double(r.instrucoesListagem) / docs, ms, ms > 0 ? double(r.documentos) * 1000.0 / ms : 0.0,
+        std::printf("%-8s %5d %7lld %12.2f %10lld %10.3f %10.1f %10.0f %10.0f\n",
+                    tas ? "TAS" : "Urbanos", r.execucoes, r.documentos,
+                    double(r.instrucoesExportacao) / docs, r.piorDocumento,
+                    double(r.instrucoesListagem) / docs, ms,
+                    ms > 0 ? double(r.documentos) * 1000.0 / ms : 0.0,
                     msDocs > 0 ? double(r.documentos) * 1000.0 / msDocs : 0.0);
         if (r.falhou) {
             std::fprintf(stderr, "%s: the run failed\n", tas ? "TAS" : "Urbanos");
             estado = 1;
         }
     }
-    std::printf("export: Ficheiros_Abrir + SincDoc per listed document + Ficheiros_Fechar, no delivery "
-                "(st/d: statements per document handed over; worst doc: most statements of one SincDoc, the run's BEGIN "
-                "included on its first, a batch's reads on the first of the batch); SincDoc/s: the documents alone, "
-                "without the per-run fsync and commit\n");
+    std::printf(
+        "export: Ficheiros_Abrir + SincDoc per listed document + Ficheiros_Fechar, no delivery "
+        "(st/d: statements per document handed over; worst doc: most statements of one SincDoc, "
+        "the run's BEGIN "
+        "included on its first, a batch's reads on the first of the batch); SincDoc/s: the "
+        "documents alone, "
+        "without the per-run fsync and commit\n");
     return estado;
 }

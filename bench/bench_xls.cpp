@@ -53,9 +53,10 @@ public:
         out << m_dias.at((r / 3300) % 31) << m_pt10 << m_01 << m_pt << m_fiscper << m_k6 << 2027
             << m_niveis.at(material % 40) << m_niveis.at(material % 7) << m_niveis.at(material % 11)
             << m_niveis.at(material % 13) << m_niveis.at(material % 17) << m_niveis.at(material % 5)
-            << m_materiais.at(material) << m_clientes.at(int(next() % 500))
-            << quant * factor * 1.5 << m_to << quant * factor * 1.5 << m_to << m_eur
-            << QVariant::fromValue(Currency::fromRaw(qint64(next() % 50000000) * (factor < 0 ? -1 : 1)));
+            << m_materiais.at(material) << m_clientes.at(int(next() % 500)) << quant * factor * 1.5
+            << m_to << quant * factor * 1.5 << m_to << m_eur
+            << QVariant::fromValue(
+                   Currency::fromRaw(qint64(next() % 50000000) * (factor < 0 ? -1 : 1)));
         for (int i = 0; i < 9; ++i)
             out << 0;
         out << quant * 2.3456 << 0 << 0 << m_fac << m_1 << 1 + r / 5 << 2026 << 23.0;
@@ -66,26 +67,32 @@ private:
 
     quint32 m_seed = 12345;
     QStringList m_materiais, m_clientes, m_niveis, m_dias;
-    const QString m_pt10 = QStringLiteral("PT10"), m_01 = QStringLiteral("01"), m_pt = QStringLiteral("PT"),
-                  m_fiscper = QStringLiteral("2027006"), m_k6 = QStringLiteral("K6"),
-                  m_to = QStringLiteral("TO"), m_eur = QStringLiteral("EUR"),
-                  m_fac = QStringLiteral("FAC"), m_1 = QStringLiteral("1");
+    const QString m_pt10 = QStringLiteral("PT10"), m_01 = QStringLiteral("01"),
+                  m_pt = QStringLiteral("PT"), m_fiscper = QStringLiteral("2027006"),
+                  m_k6 = QStringLiteral("K6"), m_to = QStringLiteral("TO"),
+                  m_eur = QStringLiteral("EUR"), m_fac = QStringLiteral("FAC"),
+                  m_1 = QStringLiteral("1");
 };
 
-const QStringList Cabecalhos{
-    QStringLiteral("CALDAY"), QStringLiteral("COMP_CODE"), QStringLiteral("DISTR_CHAN"),
-    QStringLiteral("COUNTRY"), QStringLiteral("FISCPER"), QStringLiteral("FISCVARNT"),
-    QStringLiteral("FISCYEAR"), QStringLiteral("/BIC/C_MLVTF09"), QStringLiteral("/BIC/C_NIVEL1"),
-    QStringLiteral("/BIC/C_NIVEL2"), QStringLiteral("/BIC/C_NIVEL3"), QStringLiteral("/BIC/C_NIVEL4"),
-    QStringLiteral("LPR"), QStringLiteral("0MATERIAL"), QStringLiteral("0CUSTOMER"),
-    QStringLiteral("G_QVVNET"), QStringLiteral("G_UVVNET"), QStringLiteral("G_QVVPNT"),
-    QStringLiteral("G_UVVPNT"), QStringLiteral("CURRENCY"), QStringLiteral("G_AVVPXB"),
-    QStringLiteral("G_AVVTRA"), QStringLiteral("G_AVVRPA"), QStringLiteral("G_AMRABA"),
-    QStringLiteral("G_AVVPRO"), QStringLiteral("G_AVVRIS"), QStringLiteral("G_ABONUS"),
-    QStringLiteral("G_AVVCPV"), QStringLiteral("G_AVVCCO"), QStringLiteral("G_AVVPB3"),
-    QStringLiteral("G_AVVPB1"), QStringLiteral("G_AVVCPF"), QStringLiteral("G_AVVSTK"),
-    QStringLiteral("TPDOCUM"), QStringLiteral("SERIE"), QStringLiteral("NNUMDOC"),
-    QStringLiteral("ANO"), QStringLiteral("Taxa Iva")};
+const QStringList Cabecalhos{QStringLiteral("CALDAY"),        QStringLiteral("COMP_CODE"),
+                             QStringLiteral("DISTR_CHAN"),    QStringLiteral("COUNTRY"),
+                             QStringLiteral("FISCPER"),       QStringLiteral("FISCVARNT"),
+                             QStringLiteral("FISCYEAR"),      QStringLiteral("/BIC/C_MLVTF09"),
+                             QStringLiteral("/BIC/C_NIVEL1"), QStringLiteral("/BIC/C_NIVEL2"),
+                             QStringLiteral("/BIC/C_NIVEL3"), QStringLiteral("/BIC/C_NIVEL4"),
+                             QStringLiteral("LPR"),           QStringLiteral("0MATERIAL"),
+                             QStringLiteral("0CUSTOMER"),     QStringLiteral("G_QVVNET"),
+                             QStringLiteral("G_UVVNET"),      QStringLiteral("G_QVVPNT"),
+                             QStringLiteral("G_UVVPNT"),      QStringLiteral("CURRENCY"),
+                             QStringLiteral("G_AVVPXB"),      QStringLiteral("G_AVVTRA"),
+                             QStringLiteral("G_AVVRPA"),      QStringLiteral("G_AMRABA"),
+                             QStringLiteral("G_AVVPRO"),      QStringLiteral("G_AVVRIS"),
+                             QStringLiteral("G_ABONUS"),      QStringLiteral("G_AVVCPV"),
+                             QStringLiteral("G_AVVCCO"),      QStringLiteral("G_AVVPB3"),
+                             QStringLiteral("G_AVVPB1"),      QStringLiteral("G_AVVCPF"),
+                             QStringLiteral("G_AVVSTK"),      QStringLiteral("TPDOCUM"),
+                             QStringLiteral("SERIE"),         QStringLiteral("NNUMDOC"),
+                             QStringLiteral("ANO"),           QStringLiteral("Taxa Iva")};
 
 // Peak resident memory of this process so far, in KiB.
 long picoKiB()
@@ -93,8 +100,8 @@ long picoKiB()
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+)")).match(QString::fromLatin1(f.readAll()));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+)"))
+                                          .match(QString::fromLatin1(f.readAll()));
     return m.hasMatch() ? m.captured(1).toLong() : -1;
 }
 
@@ -157,13 +164,14 @@ int mede(int rows, const QString &writer, QString out)
     }
 
     const qint64 writerMs = fillMs - generationMs + saveMs;
-    std::printf("%s: %d rows x %lld columns, %d worksheet(s), file %.1f MiB\n", qPrintable(writer), rows,
-                qlonglong(Cabecalhos.size()), folhas, QFileInfo(out).size() / 1048576.0);
-    std::printf("  making the values %lld ms; addRow (values included) %lld ms; %s %lld ms\n", generationMs,
-                fillMs, writer == u"memoria" ? "save" : "commit", saveMs);
-    std::printf("  writer time (addRow without the values + save) %.3f s; total %.3f s\n", writerMs / 1000.0,
-                (fillMs + saveMs) / 1000.0);
-    std::printf("  peak memory %.1f MiB (%.1f MiB before the rows)\n", picoKiB() / 1024.0, antes / 1024.0);
+    std::printf("%s: %d rows x %lld columns, %d worksheet(s), file %.1f MiB\n", qPrintable(writer),
+                rows, qlonglong(Cabecalhos.size()), folhas, QFileInfo(out).size() / 1048576.0);
+    std::printf("  making the values %lld ms; addRow (values included) %lld ms; %s %lld ms\n",
+                generationMs, fillMs, writer == u"memoria" ? "save" : "commit", saveMs);
+    std::printf("  writer time (addRow without the values + save) %.3f s; total %.3f s\n",
+                writerMs / 1000.0, (fillMs + saveMs) / 1000.0);
+    std::printf("  peak memory %.1f MiB (%.1f MiB before the rows)\n", picoKiB() / 1024.0,
+                antes / 1024.0);
     std::printf("RESULT %s %d %lld %ld\n", qPrintable(writer), rows, writerMs, picoKiB());
     return 0;
 }
@@ -193,7 +201,8 @@ int main(int argc, char **argv)
         for (const int n : std::as_const(tamanhos)) {
             QProcess p;
             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p.start(app.applicationFilePath(), {QStringLiteral("--rows"), QString::number(n), QStringLiteral("--writer"), w});
+            p.start(app.applicationFilePath(),
+                    {QStringLiteral("--rows"), QString::number(n), QStringLiteral("--writer"), w});
             p.waitForFinished(-1);
             const QString saida = QString::fromLocal8Bit(p.readAllStandardOutput());
             for (const QString &l : saida.split(u'\n', Qt::SkipEmptyParts)) {
@@ -205,10 +214,12 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
     for (auto it = picos.cbegin(); it != picos.cend(); ++it) {
-        const long pequeno = it.value().value(tamanhos.first()), grande = it.value().value(tamanhos.last());
+        const long pequeno = it.value().value(tamanhos.first()),
+                   grande = it.value().value(tamanhos.last());
         if (pequeno > 0 && grande > 0)
-            std::printf("%s: peak memory %d rows %.1f MiB, %d rows %.1f MiB, ratio %.2f\n", qPrintable(it.key()),
-                        tamanhos.first(), pequeno / 1024.0, tamanhos.last(), grande / 1024.0, double(grande) / pequeno);
+            std::printf("%s: peak memory %d rows %.1f MiB, %d rows %.1f MiB, ratio %.2f\n",
+                        qPrintable(it.key()), tamanhos.first(), pequeno / 1024.0, tamanhos.last(),
+                        grande / 1024.0, double(grande) / pequeno);
     }
     return 0;
 }

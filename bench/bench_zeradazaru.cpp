@@ -49,8 +49,8 @@ long picoKiB()
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+)")).match(QString::fromLatin1(f.readAll()));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+)"))
+                                          .match(QString::fromLatin1(f.readAll()));
     return m.hasMatch() ? m.captured(1).toLong() : -1;
 }
 
@@ -62,8 +62,9 @@ const QString LinhasDoMapa = QStringLiteral(
 // The month with the most invoice lines of the map's kind, and how many.
 QPair<QDate, int> mesMaisCheio(Db &db)
 {
-    const RecordSet meses = db.query(QStringLiteral("SELECT substr(C.DATA, 1, 7), COUNT(*)") + LinhasDoMapa
-                                     + QStringLiteral(" GROUP BY substr(C.DATA, 1, 7)"));
+    const RecordSet meses =
+        db.query(QStringLiteral("SELECT substr(C.DATA, 1, 7), COUNT(*)") + LinhasDoMapa +
+                 QStringLiteral(" GROUP BY substr(C.DATA, 1, 7)"));
     QString mes;
     int linhas = 0;
     for (int r = 0; r < meses.RecordCount(); ++r)
@@ -100,23 +101,31 @@ bool preparaDemo(const QString &dir, int alvo)
         return false;
     // The month's documents again under new numbers, as often as needed.
     const QVariantList mes{inicio, inicio.addMonths(1)};
-    const QString chave = QStringLiteral(" ON X.TPDOCUM = C.TPDOC AND X.SERIE = C.SERIE AND X.NNUMDOC = C.NNUMDOC AND X.ANO = C.ANO");
+    const QString chave = QStringLiteral(" ON X.TPDOCUM = C.TPDOC AND X.SERIE = C.SERIE AND "
+                                         "X.NNUMDOC = C.NNUMDOC AND X.ANO = C.ANO");
     Db::Transaction tr(db);
-    db.exec(QStringLiteral("CREATE TEMP TABLE cab AS SELECT * FROM DOCGCCAB WHERE DATA >= ? AND DATA < ?"), mes);
-    db.exec(QStringLiteral("CREATE TEMP TABLE lin AS SELECT X.* FROM DOCGCLIN X INNER JOIN cab C") + chave);
-    db.exec(QStringLiteral("CREATE TEMP TABLE stq AS SELECT X.* FROM U_ZUN_DOCGCLIN_STQ X INNER JOIN cab C") + chave);
+    db.exec(QStringLiteral(
+                "CREATE TEMP TABLE cab AS SELECT * FROM DOCGCCAB WHERE DATA >= ? AND DATA < ?"),
+            mes);
+    db.exec(QStringLiteral("CREATE TEMP TABLE lin AS SELECT X.* FROM DOCGCLIN X INNER JOIN cab C") +
+            chave);
+    db.exec(QStringLiteral(
+                "CREATE TEMP TABLE stq AS SELECT X.* FROM U_ZUN_DOCGCLIN_STQ X INNER JOIN cab C") +
+            chave);
     const int passo = db.scalar(QStringLiteral("SELECT MAX(NNUMDOC) + 1 FROM DOCGCCAB")).toInt();
     const int copias = (alvo + porCopia - 1) / porCopia;
     for (int k = 1; k < copias; ++k) {
         for (const char *tabela : {"cab", "lin", "stq"})
-            db.exec(QStringLiteral("UPDATE %1 SET NNUMDOC = NNUMDOC + ?").arg(QLatin1String(tabela)), {passo});
+            db.exec(
+                QStringLiteral("UPDATE %1 SET NNUMDOC = NNUMDOC + ?").arg(QLatin1String(tabela)),
+                {passo});
         db.exec(QStringLiteral("INSERT INTO DOCGCCAB SELECT * FROM cab"));
         db.exec(QStringLiteral("INSERT INTO DOCGCLIN SELECT * FROM lin"));
         db.exec(QStringLiteral("INSERT INTO U_ZUN_DOCGCLIN_STQ SELECT * FROM stq"));
     }
     tr.commit();
-    std::printf("demo in %s: %d map rows a copy, %d copies, %lld ms\n", qPrintable(dir), porCopia, copias,
-                t.elapsed());
+    std::printf("demo in %s: %d map rows a copy, %d copies, %lld ms\n", qPrintable(dir), porCopia,
+                copias, t.elapsed());
     return true;
 }
 
@@ -164,7 +173,8 @@ int mede(const QString &dir, const QString &modo, int runs)
                 return 1;
             }
         } else {
-            std::shared_ptr<const TabelaCompacta> tabela = edi::Zeradazaru::extraiTabela(db, inicio, fim);
+            std::shared_ptr<const TabelaCompacta> tabela =
+                edi::Zeradazaru::extraiTabela(db, inicio, fim);
             extraccao = t.elapsed();
             instrucoes = db.statementCount();
             gui::Grelha grelha;
@@ -187,12 +197,14 @@ int mede(const QString &dir, const QString &modo, int runs)
         melhor(melhorTotal, total);
     }
 
-    std::printf("%s: %lld map rows, %.1f MiB .xls, %lld statements per extraction\n", qPrintable(modo), linhas,
-                double(QFileInfo(ficheiro).size()) / 1048576.0, instrucoes);
+    std::printf("%s: %lld map rows, %.1f MiB .xls, %lld statements per extraction\n",
+                qPrintable(modo), linhas, double(QFileInfo(ficheiro).size()) / 1048576.0,
+                instrucoes);
     std::printf("  best of %d: %s %lld ms, export %lld ms, together %lld ms\n", runs,
-                modo == u"cli" ? "extraction and file" : "extraction", melhorExtraccao, melhorExportacao,
-                melhorTotal);
-    std::printf("  peak memory %.1f MiB (%.1f MiB before the extraction)\n", picoKiB() / 1024.0, antes / 1024.0);
+                modo == u"cli" ? "extraction and file" : "extraction", melhorExtraccao,
+                melhorExportacao, melhorTotal);
+    std::printf("  peak memory %.1f MiB (%.1f MiB before the extraction)\n", picoKiB() / 1024.0,
+                antes / 1024.0);
     std::printf("RESULT %s %lld %ld\n", qPrintable(modo), linhas, picoKiB());
     return linhas > 0 ? 0 : 1;
 }
@@ -211,8 +223,9 @@ int main(int argc, char **argv)
     const QString modo = opcao("--modo", {});
     if (modo == u"ecra" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> app = modo == u"ecra" ? std::make_unique<QApplication>(argc, argv)
-                                                            : std::make_unique<QCoreApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> app = modo == u"ecra"
+                                                ? std::make_unique<QApplication>(argc, argv)
+                                                : std::make_unique<QCoreApplication>(argc, argv);
     const int runs = std::max(1, opcao("--runs", QStringLiteral("1")).toInt());
     QTemporaryDir temporaria;
     const QString base = opcao("--dir", temporaria.path());
@@ -221,22 +234,27 @@ int main(int argc, char **argv)
         return mede(base, modo, runs);
 
     QList<int> tamanhos;
-    for (const QString &n : opcao("--linhas", QStringLiteral("40000,400000")).split(u',', Qt::SkipEmptyParts))
+    for (const QString &n :
+         opcao("--linhas", QStringLiteral("40000,400000")).split(u',', Qt::SkipEmptyParts))
         tamanhos << n.toInt();
     QMap<QString, QMap<int, QPair<qint64, long>>> resultados; // mode → size → (rows, peak KiB)
     for (const int n : std::as_const(tamanhos)) {
         const QString dir = QDir(base).filePath(QStringLiteral("linhas-%1").arg(n));
         if (!preparaDemo(dir, n))
             return 1;
-        for (const QString &m : {QStringLiteral("memoria"), QStringLiteral("cli"), QStringLiteral("ecra")}) {
+        for (const QString &m :
+             {QStringLiteral("memoria"), QStringLiteral("cli"), QStringLiteral("ecra")}) {
             QProcess p;
             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             p.start(app->applicationFilePath(),
-                    {QStringLiteral("--modo"), m, QStringLiteral("--dir"), dir, QStringLiteral("--runs"), QString::number(runs)});
+                    {QStringLiteral("--modo"), m, QStringLiteral("--dir"), dir,
+                     QStringLiteral("--runs"), QString::number(runs)});
             p.waitForFinished(-1);
-            for (const QString &l : QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+            for (const QString &l : QString::fromLocal8Bit(p.readAllStandardOutput())
+                                        .split(u'\n', Qt::SkipEmptyParts)) {
                 if (l.startsWith(u"RESULT "))
-                    resultados[m][n] = {l.section(u' ', 2, 2).toLongLong(), l.section(u' ', 3, 3).toLong()};
+                    resultados[m][n] = {l.section(u' ', 2, 2).toLongLong(),
+                                        l.section(u' ', 3, 3).toLong()};
                 else
                     std::printf("%s\n", qPrintable(l));
             }
@@ -245,11 +263,13 @@ int main(int argc, char **argv)
     }
     if (tamanhos.size() >= 2)
         for (auto it = resultados.cbegin(); it != resultados.cend(); ++it) {
-            const auto pequeno = it.value().value(tamanhos.first()), grande = it.value().value(tamanhos.last());
+            const auto pequeno = it.value().value(tamanhos.first()),
+                       grande = it.value().value(tamanhos.last());
             if (pequeno.second > 0 && grande.second > 0)
                 std::printf("%s: peak memory %lld rows %.1f MiB, %lld rows %.1f MiB, ratio %.2f\n",
-                            qPrintable(it.key()), pequeno.first, pequeno.second / 1024.0, grande.first,
-                            grande.second / 1024.0, double(grande.second) / pequeno.second);
+                            qPrintable(it.key()), pequeno.first, pequeno.second / 1024.0,
+                            grande.first, grande.second / 1024.0,
+                            double(grande.second) / pequeno.second);
         }
     return 0;
 }

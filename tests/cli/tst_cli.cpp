@@ -52,14 +52,17 @@ class TestCli : public QObject
     static void verificaTsql(const QString &instrucoes, const QStringList &opcoes = {})
     {
         QProcess verificador;
-        verificador.start(u"/usr/bin/python3"_s,
-                          QStringList{QStringLiteral(ZUNEDI_TEST_SOURCE_DIR) + u"/cli/verificatsql.py"_s} + opcoes);
+        verificador.start(
+            u"/usr/bin/python3"_s,
+            QStringList{QStringLiteral(ZUNEDI_TEST_SOURCE_DIR) + u"/cli/verificatsql.py"_s} +
+                opcoes);
         QVERIFY(verificador.waitForStarted());
         verificador.write(instrucoes.toUtf8());
         verificador.closeWriteChannel();
         QVERIFY(verificador.waitForFinished(60000));
-        QVERIFY2(verificador.exitCode() == 0, qPrintable(QString::fromUtf8(verificador.readAllStandardOutput())
-                                                         + QString::fromUtf8(verificador.readAllStandardError())));
+        QVERIFY2(verificador.exitCode() == 0,
+                 qPrintable(QString::fromUtf8(verificador.readAllStandardOutput()) +
+                            QString::fromUtf8(verificador.readAllStandardError())));
     }
 
 private slots:
@@ -67,14 +70,16 @@ private slots:
     {
         const QString a = m_dir.filePath(QStringLiteral("a"));
         const QString b = m_dir.filePath(QStringLiteral("b"));
-        const QStringList opts = {QStringLiteral("--documents"), QStringLiteral("300"), QStringLiteral("--seed"),
-                                  QStringLiteral("7"), QStringLiteral("--date"), QStringLiteral("2026-12-12")};
+        const QStringList opts = {QStringLiteral("--documents"), QStringLiteral("300"),
+                                  QStringLiteral("--seed"),      QStringLiteral("7"),
+                                  QStringLiteral("--date"),      QStringLiteral("2026-12-12")};
         const Run ra = cli(QStringList{QStringLiteral("demo"), QStringLiteral("--dir"), a} + opts);
         QCOMPARE(ra.code, 0);
         QCOMPARE(ra.out.split(u'\n', Qt::SkipEmptyParts),
                  (QStringList{a + QStringLiteral("/demo.db"), a + QStringLiteral("/zunEdi.zun")}));
         QVERIFY(QFileInfo(a + QStringLiteral("/out")).isDir());
-        QCOMPARE(cli(QStringList{QStringLiteral("demo"), QStringLiteral("--dir"), b} + opts).code, 0);
+        QCOMPARE(cli(QStringList{QStringLiteral("demo"), QStringLiteral("--dir"), b} + opts).code,
+                 0);
         // Same seed and arguments: the same database, byte for byte.
         QCOMPARE(digest(a + QStringLiteral("/demo.db")), digest(b + QStringLiteral("/demo.db")));
     }
@@ -93,39 +98,53 @@ private slots:
         QTest::newRow("unknown command") << l({"voar"}) << u"comando desconhecido: voar"_s;
         QTest::newRow("unknown type") << l({"list", "ups", "--date", "2026-12-12"})
                                       << u"tipo de exportação desconhecido: ups"_s;
-        QTest::newRow("no type") << l({"export", "--date", "2026-12-12"}) << u"export precisa do tipo"_s;
-        QTest::newRow("unknown option") << l({"export", "goexpress", "--date", "2026-12-12", "--nosend", "yes"})
-                                        << u"opção desconhecida: --nosend"_s;
+        QTest::newRow("no type") << l({"export", "--date", "2026-12-12"})
+                                 << u"export precisa do tipo"_s;
+        QTest::newRow("unknown option")
+            << l({"export", "goexpress", "--date", "2026-12-12", "--nosend", "yes"})
+            << u"opção desconhecida: --nosend"_s;
         QTest::newRow("mistyped range end")
-            << l({"export", "edi", "--tipodoc", "FAC", "--ano", "2026", "--cliente-de", "0", "--cliente-ate", "Z",
-                  "--numero-de", "1", "--numero-atee", "3"})
+            << l({"export", "edi", "--tipodoc", "FAC", "--ano", "2026", "--cliente-de", "0",
+                  "--cliente-ate", "Z", "--numero-de", "1", "--numero-atee", "3"})
             << u"opção desconhecida: --numero-atee"_s;
-        QTest::newRow("option of another type") << l({"export", "ctt", "--date", "2026-12-12", "--no-send"})
-                                                << u"a opção --no-send não se aplica a export ctt"_s;
-        QTest::newRow("option of another command") << l({"list", "ctt", "--date", "2026-12-12", "--only", "FAC/1/1/2026"})
-                                                   << u"a opção --only não se aplica a list ctt"_s;
-        QTest::newRow("pdf outside torres-tir") << l({"export", "urbanos", "--date", "2026-12-12", "--pdf", "a=b"})
-                                                << u"a opção --pdf não se aplica"_s;
-        QTest::newRow("missing value") << l({"export", "ctt", "--date"}) << u"falta o valor de --date"_s;
-        QTest::newRow("value taken for an option") << l({"export", "ctt", "--date", "--include-sent"})
-                                                   << u"falta o valor de --date"_s;
+        QTest::newRow("option of another type")
+            << l({"export", "ctt", "--date", "2026-12-12", "--no-send"})
+            << u"a opção --no-send não se aplica a export ctt"_s;
+        QTest::newRow("option of another command")
+            << l({"list", "ctt", "--date", "2026-12-12", "--only", "FAC/1/1/2026"})
+            << u"a opção --only não se aplica a list ctt"_s;
+        QTest::newRow("pdf outside torres-tir")
+            << l({"export", "urbanos", "--date", "2026-12-12", "--pdf", "a=b"})
+            << u"a opção --pdf não se aplica"_s;
+        QTest::newRow("missing value")
+            << l({"export", "ctt", "--date"}) << u"falta o valor de --date"_s;
+        QTest::newRow("value taken for an option")
+            << l({"export", "ctt", "--date", "--include-sent"}) << u"falta o valor de --date"_s;
         QTest::newRow("missing option") << l({"export", "ctt"}) << u"falta --date"_s;
-        QTest::newRow("bad date") << l({"list", "ctt", "--date", "12/12/2026"}) << u"data inválida em --date"_s;
-        QTest::newRow("impossible date") << l({"list", "ctt", "--date", "2026-02-30"}) << u"data inválida"_s;
-        QTest::newRow("bad key") << l({"export", "ctt", "--date", "2026-12-12", "--only", "FAC-1-1"})
+        QTest::newRow("bad date") << l({"list", "ctt", "--date", "12/12/2026"})
+                                  << u"data inválida em --date"_s;
+        QTest::newRow("impossible date")
+            << l({"list", "ctt", "--date", "2026-02-30"}) << u"data inválida"_s;
+        QTest::newRow("bad key") << l({"export", "ctt", "--date", "2026-12-12", "--only",
+                                       "FAC-1-1"})
                                  << u"--only precisa de TYPE/SERIE/NUM/ANO"_s;
-        QTest::newRow("bad number") << l({"export", "edi", "--tipodoc", "FAC", "--ano", "dois mil", "--cliente-de", "0",
-                                          "--cliente-ate", "Z"})
+        QTest::newRow("bad number") << l({"export", "edi", "--tipodoc", "FAC", "--ano", "dois mil",
+                                          "--cliente-de", "0", "--cliente-ate", "Z"})
                                     << u"--ano precisa de um número"_s;
-        QTest::newRow("half a range") << l({"export", "edi", "--tipodoc", "FAC", "--ano", "2026", "--cliente-de", "0",
-                                            "--cliente-ate", "Z", "--numero-de", "13"})
-                                      << u"--numero-de e --numero-ate vão juntas"_s;
-        QTest::newRow("repeated option") << l({"list", "ctt", "--date", "2026-12-12", "--date", "2026-12-11"})
-                                         << u"--date repetida"_s;
-        QTest::newRow("stray word") << l({"list", "ctt", "hoje", "--date", "2026-12-12"}) << u"argumento a mais: hoje"_s;
-        QTest::newRow("resend with a selection") << l({"export", "urbanos", "--resend", "last", "--no-send"})
-                                                 << u"--resend last não leva outras opções"_s;
-        QTest::newRow("resend anything but last") << l({"export", "tas", "--resend", "first"}) << u"use --resend last"_s;
+        QTest::newRow("half a range")
+            << l({"export", "edi", "--tipodoc", "FAC", "--ano", "2026", "--cliente-de", "0",
+                  "--cliente-ate", "Z", "--numero-de", "13"})
+            << u"--numero-de e --numero-ate vão juntas"_s;
+        QTest::newRow("repeated option")
+            << l({"list", "ctt", "--date", "2026-12-12", "--date", "2026-12-11"})
+            << u"--date repetida"_s;
+        QTest::newRow("stray word")
+            << l({"list", "ctt", "hoje", "--date", "2026-12-12"}) << u"argumento a mais: hoje"_s;
+        QTest::newRow("resend with a selection")
+            << l({"export", "urbanos", "--resend", "last", "--no-send"})
+            << u"--resend last não leva outras opções"_s;
+        QTest::newRow("resend anything but last")
+            << l({"export", "tas", "--resend", "first"}) << u"use --resend last"_s;
         QTest::newRow("reversed sales-map range")
             << l({"export", "zeradazaru", "--data-de", "2026-12-12", "--data-ate", "2026-12-01"})
             << u"--data-de depois de --data-ate"_s;
@@ -139,7 +158,8 @@ private slots:
         QVERIFY(!dir.isEmpty());
         const QString log = m_dir.filePath(u"refusal-sql.log"_s);
         QFile::remove(log);
-        const Run r = cli(QStringList{u"--config"_s, dir + u"/zunEdi.zun"_s} + args, {{u"ZUNEDI_SQL_LOG"_s, log}});
+        const Run r = cli(QStringList{u"--config"_s, dir + u"/zunEdi.zun"_s} + args,
+                          {{u"ZUNEDI_SQL_LOG"_s, log}});
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.startsWith(u"zunedi-cli: "_s) && r.err.contains(reason), qPrintable(r.err));
         QCOMPARE(r.err.count(u'\n'), 1);
@@ -153,9 +173,12 @@ private slots:
         QTest::addColumn<QString>("contains");
         QTest::addColumn<QString>("lacks");
         QTest::newRow("--help") << QStringList{u"--help"_s} << u"usage: zunedi-cli"_s << QString();
-        QTest::newRow("help export") << QStringList{u"help"_s, u"export"_s} << u"export zeradazaru"_s << u"demo --dir"_s;
-        QTest::newRow("export --help") << QStringList{u"export"_s, u"--help"_s} << u"--resend last"_s << u"demo --dir"_s;
-        QTest::newRow("help demo") << QStringList{u"help"_s, u"demo"_s} << u"demo --dir"_s << u"TYPE is"_s;
+        QTest::newRow("help export")
+            << QStringList{u"help"_s, u"export"_s} << u"export zeradazaru"_s << u"demo --dir"_s;
+        QTest::newRow("export --help")
+            << QStringList{u"export"_s, u"--help"_s} << u"--resend last"_s << u"demo --dir"_s;
+        QTest::newRow("help demo")
+            << QStringList{u"help"_s, u"demo"_s} << u"demo --dir"_s << u"TYPE is"_s;
     }
     void usage()
     {
@@ -191,16 +214,18 @@ private slots:
     void exportEveryType_data()
     {
         QTest::addColumn<QStringList>("args");
-        const QStringList sel = {u"--tipodoc"_s,    u"FAC"_s, u"--serie"_s,      u"1"_s,  u"--ano"_s,
-                                 u"2026"_s,         u"--cliente-de"_s, u"0"_s,   u"--cliente-ate"_s,
-                                 u"ZZZZ"_s,         u"--numero-de"_s,  u"13"_s,  u"--numero-ate"_s, u"16"_s};
+        const QStringList sel = {u"--tipodoc"_s,     u"FAC"_s,  u"--serie"_s,      u"1"_s,
+                                 u"--ano"_s,         u"2026"_s, u"--cliente-de"_s, u"0"_s,
+                                 u"--cliente-ate"_s, u"ZZZZ"_s, u"--numero-de"_s,  u"13"_s,
+                                 u"--numero-ate"_s,  u"16"_s};
         const QStringList dia = {u"--date"_s, u"2026-12-12"_s};
         for (const char *t : {"edi", "dodadovez", "dodadovez-loja", "dachser"})
             QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + sel;
-        QTest::newRow("zeradazaru") << QStringList{u"zeradazaru"_s, u"--data-de"_s, u"2026-12-01"_s, u"--data-ate"_s,
-                                                   u"2026-12-12"_s};
+        QTest::newRow("zeradazaru") << QStringList{u"zeradazaru"_s, u"--data-de"_s, u"2026-12-01"_s,
+                                                   u"--data-ate"_s, u"2026-12-12"_s};
         for (const char *t : {"urbanos", "tas", "torres-tir"})
-            QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + dia + QStringList{u"--no-send"_s};
+            QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + dia +
+                                    QStringList{u"--no-send"_s};
         for (const char *t : {"carf", "ctt", "tape", "goexpress", "ctm", "torrestir"})
             QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + dia;
     }
@@ -209,8 +234,8 @@ private slots:
         QFETCH(QStringList, args);
         const QString tipo = args.first();
         const QString dir = m_dir.filePath(u"tipo-"_s + tipo);
-        QCOMPARE(cli({u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s, u"7"_s, u"--date"_s,
-                      u"2026-12-12"_s})
+        QCOMPARE(cli({u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s, u"7"_s,
+                      u"--date"_s, u"2026-12-12"_s})
                      .code,
                  0);
         const Run r = cli(QStringList{u"--config"_s, dir + u"/zunEdi.zun"_s, u"export"_s} + args,
@@ -221,7 +246,8 @@ private slots:
         for (const QString &f : r.out.split(u'\n', Qt::SkipEmptyParts)) {
             QVERIFY2(f.startsWith(saida), qPrintable(f));
             escritos << f.mid(saida.size());
-            ZUNEDI_COMPARE_REFERENCE(zunedi::teste::leBytes(f), u"cli/"_s + tipo + u'/' + escritos.last());
+            ZUNEDI_COMPARE_REFERENCE(zunedi::teste::leBytes(f),
+                                     u"cli/"_s + tipo + u'/' + escritos.last());
         }
         QStringList referencias;
         QDirIterator it(QStringLiteral(ZUNEDI_TEST_DATA_DIR) + u"/cli/"_s + tipo, QDir::Files,
@@ -237,8 +263,8 @@ private slots:
         // the clock has passed that second. Only a fixed name is rewritten.
         if (!args.contains(u"--date"_s))
             return;
-        const Run outra = cli(QStringList{u"--config"_s, dir + u"/zunEdi.zun"_s, u"export"_s} + args
-                                  + QStringList{u"--include-sent"_s},
+        const Run outra = cli(QStringList{u"--config"_s, dir + u"/zunEdi.zun"_s, u"export"_s} +
+                                  args + QStringList{u"--include-sent"_s},
                               {{u"ZUNEDI_NOW"_s, u"2026-12-12T18:30:00"_s}});
         QVERIFY2(outra.code == 0, qPrintable(outra.err));
         const QStringList segundos = outra.out.split(u'\n', Qt::SkipEmptyParts);
@@ -251,7 +277,8 @@ private slots:
         }
         for (const QString &nome : std::as_const(escritos)) {
             if (nome != u"DEST.txt"_s)
-                ZUNEDI_COMPARE_REFERENCE(zunedi::teste::leBytes(saida + nome), u"cli/"_s + tipo + u'/' + nome);
+                ZUNEDI_COMPARE_REFERENCE(zunedi::teste::leBytes(saida + nome),
+                                         u"cli/"_s + tipo + u'/' + nome);
         }
     }
 
@@ -260,8 +287,8 @@ private slots:
     void intervaloDeDias()
     {
         const QString dir = m_dir.filePath(u"intervalo"_s);
-        QCOMPARE(cli({u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s, u"7"_s, u"--date"_s,
-                      u"2026-12-12"_s})
+        QCOMPARE(cli({u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s, u"7"_s,
+                      u"--date"_s, u"2026-12-12"_s})
                      .code,
                  0);
         const QStringList config{u"--config"_s, dir + u"/zunEdi.zun"_s};
@@ -278,13 +305,17 @@ private slots:
         const Run r = cli(config + QStringList{u"export"_s, u"ctt"_s} + dias);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), 1);
-        const QStringList runs = cli(config + QStringList{u"history"_s}).out.split(u'\n', Qt::SkipEmptyParts);
+        const QStringList runs =
+            cli(config + QStringList{u"history"_s}).out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(runs.size(), 1);
-        QCOMPARE(runs.first().split(u'\t').value(3), QString::number(primeiro.size() + segundo.size()));
-        QVERIFY(cli(config + QStringList{u"history"_s, u"show"_s, u"1"_s}).out.contains(u"dias 2026-12-12 a 2026-12-13"_s));
+        QCOMPARE(runs.first().split(u'\t').value(3),
+                 QString::number(primeiro.size() + segundo.size()));
+        QVERIFY(cli(config + QStringList{u"history"_s, u"show"_s, u"1"_s})
+                    .out.contains(u"dias 2026-12-12 a 2026-12-13"_s));
         QCOMPARE(lista(dias), QStringList());
 
-        const Run ambos = cli(config + QStringList{u"list"_s, u"ctt"_s, u"--date"_s, u"2026-12-12"_s} + dias);
+        const Run ambos =
+            cli(config + QStringList{u"list"_s, u"ctt"_s, u"--date"_s, u"2026-12-12"_s} + dias);
         QCOMPARE(ambos.code, 2);
     }
 
@@ -294,8 +325,9 @@ private slots:
     void sqlDeCadaTipoEmTsql_data()
     {
         QTest::addColumn<QString>("tipo");
-        for (const char *t : {"edi", "dodadovez", "dodadovez-loja", "dachser", "zeradazaru", "urbanos", "tas",
-                              "torres-tir", "carf", "ctt", "tape", "goexpress", "ctm", "torrestir"})
+        for (const char *t :
+             {"edi", "dodadovez", "dodadovez-loja", "dachser", "zeradazaru", "urbanos", "tas",
+              "torres-tir", "carf", "ctt", "tape", "goexpress", "ctm", "torrestir"})
             QTest::newRow(t) << QString::fromUtf8(t);
     }
     void sqlDeCadaTipoEmTsql()
@@ -329,27 +361,32 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("reason");
-        const QStringList numbers = {QStringLiteral("--numero-de"), QStringLiteral("13"), QStringLiteral("--numero-ate"),
-                                     QStringLiteral("16")};
+        const QStringList numbers = {QStringLiteral("--numero-de"), QStringLiteral("13"),
+                                     QStringLiteral("--numero-ate"), QStringLiteral("16")};
         const auto sel = [](const char *type, const char *tipodoc) {
-            return QStringList{QStringLiteral("export"), QString::fromLatin1(type), QStringLiteral("--tipodoc"),
-                               QString::fromLatin1(tipodoc), QStringLiteral("--serie"), QStringLiteral("1"),
-                               QStringLiteral("--ano"), QStringLiteral("2026"), QStringLiteral("--cliente-de"),
-                               QStringLiteral("0"), QStringLiteral("--cliente-ate"), QStringLiteral("ZZZZ")};
+            return QStringList{QStringLiteral("export"),        QString::fromLatin1(type),
+                               QStringLiteral("--tipodoc"),     QString::fromLatin1(tipodoc),
+                               QStringLiteral("--serie"),       QStringLiteral("1"),
+                               QStringLiteral("--ano"),         QStringLiteral("2026"),
+                               QStringLiteral("--cliente-de"),  QStringLiteral("0"),
+                               QStringLiteral("--cliente-ate"), QStringLiteral("ZZZZ")};
         };
-        QTest::newRow("edi: one file per document") << sel("edi", "FAC") + numbers << 0
+        QTest::newRow("edi: one file per document")
+            << sel("edi", "FAC") + numbers << 0
             << QStringList{QStringLiteral("INV00000013.txt"), QStringLiteral("INV00000014.txt"),
                            QStringLiteral("INV00000015.txt"), QStringLiteral("INV00000016.txt")}
             << QString();
-        QTest::newRow("dodadovez: one file per run") << sel("dodadovez", "FAC") + numbers << 0
-                                                     << QStringList{QStringLiteral("RUVOREVIPECAS.TXT")} << QString();
+        QTest::newRow("dodadovez: one file per run")
+            << sel("dodadovez", "FAC") + numbers << 0
+            << QStringList{QStringLiteral("RUVOREVIPECAS.TXT")} << QString();
         QTest::newRow("quotation refused") << sel("edi", "ORC") << 1 << QStringList()
                                            << QStringLiteral("tipo de documento não aceite: ORC");
         QStringList semClientes = sel("edi", "FAC");
         semClientes.replace(semClientes.indexOf(QStringLiteral("ZZZZ")), QStringLiteral("Y"));
         semClientes.replace(semClientes.indexOf(QStringLiteral("0")), QStringLiteral("X"));
-        QTest::newRow("nothing selected") << semClientes
-                                          << 1 << QStringList() << QStringLiteral("Não existem documentos para processar");
+        QTest::newRow("nothing selected")
+            << semClientes << 1 << QStringList()
+            << QStringLiteral("Não existem documentos para processar");
     }
     void exportDocuments()
     {
@@ -359,7 +396,8 @@ private slots:
         QFETCH(QString, reason);
         const QString dir = demoForDocuments();
         QVERIFY(!dir.isEmpty());
-        const Run r = cli(QStringList{QStringLiteral("--config"), dir + QStringLiteral("/zunEdi.zun")} + args);
+        const Run r = cli(
+            QStringList{QStringLiteral("--config"), dir + QStringLiteral("/zunEdi.zun")} + args);
         QCOMPARE(r.code, code);
         QStringList expected;
         for (const QString &f : files)
@@ -377,8 +415,8 @@ private slots:
     void tasDeliveryFailureSaysWhy()
     {
         const QString dir = m_dir.filePath(u"tas-sem-servidor"_s);
-        QCOMPARE(cli({u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s, u"7"_s, u"--date"_s,
-                      u"2026-12-12"_s})
+        QCOMPARE(cli({u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s, u"7"_s,
+                      u"--date"_s, u"2026-12-12"_s})
                      .code,
                  0);
         quint16 porta = 0;
@@ -392,7 +430,8 @@ private slots:
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QString texto = QString::fromUtf8(ini.readAll());
         ini.close();
-        texto.replace(QRegularExpression(u"(\\[SMTP\\][^\\[]*?)Servidor=[^\r\n]*"_s), u"\\1Servidor=127.0.0.1"_s);
+        texto.replace(QRegularExpression(u"(\\[SMTP\\][^\\[]*?)Servidor=[^\r\n]*"_s),
+                      u"\\1Servidor=127.0.0.1"_s);
         texto.replace(QRegularExpression(u"(\\[SMTP\\][^\\[]*?)Porta=[^\r\n]*"_s),
                       u"\\1Porta="_s + QString::number(porta));
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -401,20 +440,22 @@ private slots:
 
         const QString semLigacao = u"através do servidor 127.0.0.1:%1: "_s.arg(porta);
         const QString daBiblioteca = u"127.0.0.1 port %1"_s.arg(porta);
-        const Run r = cli({u"--config"_s, config, u"export"_s, u"tas"_s, u"--date"_s, u"2026-12-12"_s},
-                          {{u"ZUNEDI_NOW"_s, u"2026-12-12T18:30:00"_s}});
+        const Run r =
+            cli({u"--config"_s, config, u"export"_s, u"tas"_s, u"--date"_s, u"2026-12-12"_s},
+                {{u"ZUNEDI_NOW"_s, u"2026-12-12T18:30:00"_s}});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.out, dir + u"/out/Control_20261212183000.csv\n"_s);
         const QString motivo = r.err.section(u"zunedi-cli: "_s, -1);
-        QVERIFY2(motivo.startsWith(u"os ficheiros foram escritos e os documentos marcados, mas o envio falhou "
-                                   u"(Não foi possível enviar o email para "_s),
+        QVERIFY2(motivo.startsWith(
+                     u"os ficheiros foram escritos e os documentos marcados, mas o envio falhou "
+                     u"(Não foi possível enviar o email para "_s),
                  qPrintable(r.err));
         QVERIFY2(motivo.contains(semLigacao) && motivo.contains(daBiblioteca), qPrintable(r.err));
 
         const Run reenvio = cli({u"--config"_s, config, u"resend"_s, u"1"_s});
         QCOMPARE(reenvio.code, 1);
-        QVERIFY2(reenvio.err.contains(u"o envio falhou: Não foi possível enviar o email"_s)
-                     && reenvio.err.contains(daBiblioteca),
+        QVERIFY2(reenvio.err.contains(u"o envio falhou: Não foi possível enviar o email"_s) &&
+                     reenvio.err.contains(daBiblioteca),
                  qPrintable(reenvio.err));
     }
 
@@ -423,14 +464,17 @@ private slots:
     void missingKeysAreNamed_data()
     {
         QTest::addColumn<QString>("tipo");
-        QTest::addColumn<QString>("retirar"); // removed from the configuration, all but its first group
+        QTest::addColumn<QString>(
+            "retirar"); // removed from the configuration, all but its first group
         QTest::addColumn<QStringList>("emFalta");
         QTest::addColumn<QStringList>("presentes");
-        QTest::newRow("no [CTT] section") << u"ctt"_s << u"()\\[CTT\\][^\\[]*"_s
-                                          << QStringList{u"[CTT] Fatura"_s, u"[CTT] Serie Fatura 1"_s} << QStringList();
+        QTest::newRow("no [CTT] section")
+            << u"ctt"_s << u"()\\[CTT\\][^\\[]*"_s
+            << QStringList{u"[CTT] Fatura"_s, u"[CTT] Serie Fatura 1"_s} << QStringList();
         QTest::newRow("one key of [RsContreras]")
             << u"carf"_s << u"(\\[RsContreras\\][^\\[]*?)\\r?\\nSerie Fatura 1=[^\\r\\n]*"_s
-            << QStringList{u"[RsContreras] Serie Fatura 1"_s} << QStringList{u"[RsContreras] Fatura "_s};
+            << QStringList{u"[RsContreras] Serie Fatura 1"_s}
+            << QStringList{u"[RsContreras] Fatura "_s};
     }
     void missingKeysAreNamed()
     {
@@ -453,7 +497,8 @@ private slots:
         novo.close();
 
         for (const char *comando : {"list", "export"}) {
-            const Run r = cli({u"--config"_s, config, QString::fromLatin1(comando), tipo, u"--date"_s, u"2026-12-12"_s});
+            const Run r = cli({u"--config"_s, config, QString::fromLatin1(comando), tipo,
+                               u"--date"_s, u"2026-12-12"_s});
             QCOMPARE(r.code, 1);
             QVERIFY(r.out.isEmpty());
             for (const QString &chave : std::as_const(emFalta))
@@ -470,11 +515,13 @@ private slots:
         const QString dir = demoForDocuments();
         QVERIFY(!dir.isEmpty());
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fail"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fail"));
             db.setDatabaseName(dir + QStringLiteral("/demo.db"));
             QVERIFY(db.open());
             QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("UPDATE DOCGCCAB SET TOTMERC = NULL WHERE TPDOC = 'FAC' AND SERIE = '1' AND NNUMDOC = 14")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE DOCGCCAB SET TOTMERC = NULL WHERE TPDOC = 'FAC' "
+                                          "AND SERIE = '1' AND NNUMDOC = 14")));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("fail"));
         const QString out = dir + QStringLiteral("/out-fail");
@@ -483,21 +530,26 @@ private slots:
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QByteArray text = ini.readAll();
         ini.close();
-        text.replace(QFile::encodeName(dir + QStringLiteral("/out\r\n")), QFile::encodeName(out + QStringLiteral("\r\n")));
-        text.replace(QFile::encodeName(dir + QStringLiteral("/out\n")), QFile::encodeName(out + QStringLiteral("\n")));
+        text.replace(QFile::encodeName(dir + QStringLiteral("/out\r\n")),
+                     QFile::encodeName(out + QStringLiteral("\r\n")));
+        text.replace(QFile::encodeName(dir + QStringLiteral("/out\n")),
+                     QFile::encodeName(out + QStringLiteral("\n")));
         const QString cfg = dir + QStringLiteral("/falha.zun");
         QFile f(cfg);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(text);
         f.close();
 
-        const Run r = cli({QStringLiteral("--config"), cfg, QStringLiteral("export"), QStringLiteral("edi"),
-                           QStringLiteral("--tipodoc"), QStringLiteral("FAC"), QStringLiteral("--ano"), QStringLiteral("2026"),
-                           QStringLiteral("--cliente-de"), QStringLiteral("0"), QStringLiteral("--cliente-ate"), QStringLiteral("ZZZZ"),
-                           QStringLiteral("--numero-de"), QStringLiteral("13"), QStringLiteral("--numero-ate"), QStringLiteral("16")});
+        const Run r = cli(
+            {QStringLiteral("--config"), cfg, QStringLiteral("export"), QStringLiteral("edi"),
+             QStringLiteral("--tipodoc"), QStringLiteral("FAC"), QStringLiteral("--ano"),
+             QStringLiteral("2026"), QStringLiteral("--cliente-de"), QStringLiteral("0"),
+             QStringLiteral("--cliente-ate"), QStringLiteral("ZZZZ"), QStringLiteral("--numero-de"),
+             QStringLiteral("13"), QStringLiteral("--numero-ate"), QStringLiteral("16")});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts),
-                 (QStringList{out + QStringLiteral("/INV00000013.txt"), out + QStringLiteral("/INV00000015.txt"),
+                 (QStringList{out + QStringLiteral("/INV00000013.txt"),
+                              out + QStringLiteral("/INV00000015.txt"),
                               out + QStringLiteral("/INV00000016.txt")}));
         QCOMPARE(QDir(out).entryList(QDir::Files).size(), 3);
         QCOMPARE(r.err.count(u'\n'), 1);
@@ -511,8 +563,10 @@ private:
         const QString dir = m_dir.filePath(QStringLiteral("docs"));
         if (QFileInfo::exists(dir + QStringLiteral("/demo.db")))
             return dir;
-        const Run r = cli({QStringLiteral("demo"), QStringLiteral("--dir"), dir, QStringLiteral("--documents"), QStringLiteral("300"),
-                           QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--date"), QStringLiteral("2026-12-12")});
+        const Run r =
+            cli({QStringLiteral("demo"), QStringLiteral("--dir"), dir,
+                 QStringLiteral("--documents"), QStringLiteral("300"), QStringLiteral("--seed"),
+                 QStringLiteral("7"), QStringLiteral("--date"), QStringLiteral("2026-12-12")});
         return r.code == 0 ? dir : QString();
     }
 };

@@ -61,7 +61,8 @@ public:
     {
         mensagens.push_back({texto, tipo, titulo});
     }
-    void mostraComDetalhes(const QString &texto, TipoMensagem tipo, const QString &detalhes) override
+    void mostraComDetalhes(const QString &texto, TipoMensagem tipo,
+                           const QString &detalhes) override
     {
         mostra(texto, tipo);
         mensagens.back().detalhes = detalhes;

@@ -3,13 +3,13 @@
 
 #include "guitestutil.h"
 
-#include "gui/app/arranque.h"
-#include "gui/app/frmmain.h"
-#include "gui/app/versao.h"
 #include "core/config/configuracao.h"
 #include "core/exports/diario.h"
 #include "core/platform/codificador.h"
 #include "core/platform/inifile.h"
+#include "gui/app/arranque.h"
+#include "gui/app/frmmain.h"
+#include "gui/app/versao.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -121,14 +121,18 @@ void tst_Arranque::ficheiroConfiguracao_data()
         << QStringList{prog, estranho} << false << estranho;
     // A path with blanks, from a shortcut that quotes it or not.
     const QString comBrancos = QStringLiteral("/pasta com brancos/zun  edi.zun");
-    QTest::newRow("caminho com brancos em partes")
-        << QStringList{prog, QStringLiteral("/pasta"), QStringLiteral("com"), QStringLiteral("brancos/zun"),
-                       QString(), QStringLiteral("edi.zun")}
-        << true << comBrancos;
-    QTest::newRow("caminho entre aspas") << QStringList{prog, QString(u'"' + comBrancos + u'"')} << true << comBrancos;
-    QTest::newRow("aspas em partes")
-        << QStringList{prog, QStringLiteral("\"/pasta com"), QStringLiteral("brancos/zun  edi.zun\"")} << true
-        << comBrancos;
+    QTest::newRow("caminho com brancos em partes") << QStringList{prog,
+                                                                  QStringLiteral("/pasta"),
+                                                                  QStringLiteral("com"),
+                                                                  QStringLiteral("brancos/zun"),
+                                                                  QString(),
+                                                                  QStringLiteral("edi.zun")}
+                                                   << true << comBrancos;
+    QTest::newRow("caminho entre aspas")
+        << QStringList{prog, QString(u'"' + comBrancos + u'"')} << true << comBrancos;
+    QTest::newRow("aspas em partes") << QStringList{prog, QStringLiteral("\"/pasta com"),
+                                                    QStringLiteral("brancos/zun  edi.zun\"")}
+                                     << true << comBrancos;
     QTest::newRow("pasta do utilizador") << QStringList{prog} << true << talvor;
     QTest::newRow("argumento vazio") << QStringList{prog, QString()} << true << talvor;
     QTest::newRow("pasta do programa")
@@ -413,7 +417,9 @@ void tst_Arranque::exportacaoInterrompidaTerminada()
         e.chaves << exports::ChaveDocumento{2026, QStringLiteral("GR"), QStringLiteral("1"), 7};
         e.ficheiros << exports::FicheiroRegistado{
             final, temporario, texto.size(),
-            QString::fromLatin1(QCryptographicHash::hash(texto, QCryptographicHash::Sha256).toHex()), false};
+            QString::fromLatin1(
+                QCryptographicHash::hash(texto, QCryptographicHash::Sha256).toHex()),
+            false};
         id = exports::Diario::regista(db, e);
     }
     config::ConfiguracaoSQL c;
@@ -428,13 +434,16 @@ void tst_Arranque::exportacaoInterrompidaTerminada()
     QCOMPARE(mensagens->mensagens.size(), 1);
     QCOMPARE(mensagens->mensagens.first().tipo, TipoMensagem::Informacao);
     const QString dito = mensagens->mensagens.first().texto;
-    QVERIFY2(dito.startsWith(QStringLiteral("Foram colocados os ficheiros de uma exportação interrompida"))
-                 && dito.contains(QDir::toNativeSeparators(final)),
+    QVERIFY2(dito.startsWith(
+                 QStringLiteral("Foram colocados os ficheiros de uma exportação interrompida")) &&
+                 dito.contains(QDir::toNativeSeparators(final)),
              qPrintable(dito));
     QCOMPARE(conteudo(final), texto);
     QVERIFY(!QFile::exists(temporario));
     QVERIFY(exports::Diario::le(*arranque.ligacao(), id)->concluida.isValid());
-    QVERIFY(!arranque.janelaPrincipal()->findChild<QAction *>(QStringLiteral("mCriaHistorico"))->isVisible());
+    QVERIFY(!arranque.janelaPrincipal()
+                 ->findChild<QAction *>(QStringLiteral("mCriaHistorico"))
+                 ->isVisible());
 }
 
 // Without the journal the start-up says so once and the main window offers
@@ -457,7 +466,8 @@ void tst_Arranque::semDiarioOfereceCriar()
     QCOMPARE(mensagens->mensagens.first().texto, exports::Diario::textoSemDiario());
     QCOMPARE(mensagens->mensagens.first().tipo, TipoMensagem::Informacao);
 
-    auto *criar = arranque.janelaPrincipal()->findChild<QAction *>(QStringLiteral("mCriaHistorico"));
+    auto *criar =
+        arranque.janelaPrincipal()->findChild<QAction *>(QStringLiteral("mCriaHistorico"));
     QVERIFY(criar && criar->isVisible());
     criar->trigger();
     QCOMPARE(mensagens->mensagens.size(), 2);
@@ -469,15 +479,18 @@ void tst_Arranque::semDiarioOfereceCriar()
 void tst_Arranque::botoesDoQtEmPortugues()
 {
     if (InstalaTraducoesQt() == 0)
-        QSKIP("Qt's translations are not installed (scripts/bootstrap installs qt6-translations-l10n)");
+        QSKIP("Qt's translations are not installed (scripts/bootstrap installs "
+              "qt6-translations-l10n)");
     QDialogButtonBox caixa(QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::No);
-    QCOMPARE(caixa.button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Cancelar"));
+    QCOMPARE(caixa.button(QDialogButtonBox::Cancel)->text().remove(u'&'),
+             QStringLiteral("Cancelar"));
     QCOMPARE(caixa.button(QDialogButtonBox::Yes)->text().remove(u'&'), QStringLiteral("Sim"));
     QCOMPARE(caixa.button(QDialogButtonBox::No)->text().remove(u'&'), QStringLiteral("Não"));
     QFileDialog dialogo;
     dialogo.setOption(QFileDialog::DontUseNativeDialog);
     // European where it has the text, Brazilian for the rest ("Nome do arquivo").
-    const QString rotulo = dialogo.findChild<QLabel *>(QStringLiteral("fileNameLabel"))->text().remove(u'&');
+    const QString rotulo =
+        dialogo.findChild<QLabel *>(QStringLiteral("fileNameLabel"))->text().remove(u'&');
     QVERIFY2(rotulo.startsWith(QStringLiteral("Nome do ")), qPrintable(rotulo));
 }
 

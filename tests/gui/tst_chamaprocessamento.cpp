@@ -3,11 +3,11 @@
 
 #include "guitestutil.h"
 
-#include "gui/app/chamaprocessamento.h"
-#include "gui/app/frmmain.h"
 #include "core/demo/demodatabase.h"
 #include "core/exports/tiposexportacao.h"
 #include "core/platform/inifile.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

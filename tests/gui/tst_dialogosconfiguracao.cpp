@@ -4,13 +4,13 @@
 #include "guitestutil.h"
 
 #include "core/config/configuracao.h"
+#include "core/platform/codificador.h"
+#include "core/platform/inifile.h"
+#include "fixtures/sshdserver.h"
 #include "gui/config/configuracaobasedados.h"
 #include "gui/config/configuracaoftp.h"
 #include "gui/config/configuracaosftp.h"
 #include "gui/config/configuracaosql.h"
-#include "fixtures/sshdserver.h"
-#include "core/platform/codificador.h"
-#include "core/platform/inifile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -288,7 +288,8 @@ void tst_DialogosConfiguracao::ftpEnvioDirectoGuardado()
 {
     // Set for a server that cannot rename: saving the dialog for something
     // else keeps it, unticking it writes it off.
-    IniFile::write(m_config, QStringLiteral("FTP"), QStringLiteral("Envio Directo"), QStringLiteral("1"));
+    IniFile::write(m_config, QStringLiteral("FTP"), QStringLiteral("Envio Directo"),
+                   QStringLiteral("1"));
     const auto grava = [&](const QString &servidor, std::optional<bool> envioDirecto) {
         ConfiguracaoFTP d(m_config);
         d.show();

@@ -5,20 +5,20 @@
 
 #include "guitestutil.h"
 
-#include "gui/app/chamaprocessamento.h"
-#include "gui/app/frmmain.h"
-#include "gui/app/geometria.h"
 #include "core/carriers/escritortransportadora.h"
-#include "gui/carriers/frmrscontreras.h"
-#include "gui/carriers/frmtape.h"
 #include "core/config/configuracao.h"
 #include "core/exports/tiposexportacao.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
 #include "core/platform/formats.h"
 #include "core/platform/inifile.h"
-#include "support/basedadosteste.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
+#include "gui/app/geometria.h"
+#include "gui/carriers/frmrscontreras.h"
+#include "gui/carriers/frmtape.h"
 #include "gui/widgets/grelha.h"
+#include "support/basedadosteste.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -79,9 +79,9 @@ void preencheBase(Db &db)
         double peso;
         QTime hora;
     } docs[] = {
-        {1, "T00", "C1", 1234.5, QTime(9, 0)},  {2, "T00", "C2", 12.5, QTime(10, 0)},
-        {3, "T00", "C1", 0.25, QTime(23, 30)},  {11, "100", "C1", 3, QTime(11, 0)},
-        {12, "100", "C2", 4, QTime(12, 0)},     {21, "GE1", "C1", 5, QTime(13, 0)},
+        {1, "T00", "C1", 1234.5, QTime(9, 0)}, {2, "T00", "C2", 12.5, QTime(10, 0)},
+        {3, "T00", "C1", 0.25, QTime(23, 30)}, {11, "100", "C1", 3, QTime(11, 0)},
+        {12, "100", "C2", 4, QTime(12, 0)},    {21, "GE1", "C1", 5, QTime(13, 0)},
         {22, "GF2", "C2", 6, QTime(14, 0)},
     };
     for (const auto &d : docs) {
@@ -107,8 +107,7 @@ void preencheBase(Db &db)
     insereTerceiro(db, u"FAC"_s, u"1"_s, 4, 2026, {{u"NOME"_s, u"Cliente C1"_s}});
 }
 
-template<typename T>
-T *controlo(QWidget *ecra, const QString &nome)
+template <typename T> T *controlo(QWidget *ecra, const QString &nome)
 {
     T *w = ecra->findChild<T *>(nome);
     if (!w)
@@ -136,8 +135,8 @@ bool botoesInactivos(QWidget *ecra)
 void linhasPorTipo()
 {
     QTest::addColumn<int>("tipo");
-    for (const int t : {config::Tape, config::CTM, config::CARF, config::GoExpress,
-                        config::TorrestirEdi})
+    for (const int t :
+         {config::Tape, config::CTM, config::CARF, config::GoExpress, config::TorrestirEdi})
         QTest::addRow("%d", t) << t;
 }
 
@@ -350,8 +349,7 @@ void tst_EcraListagem::tipoSemEscritorNaoAbre()
     QVERIFY(!criaEcra({*m_db, m_config, pedido, &anfitriao}));
     QCOMPARE(mensagens().size(), 1);
     QVERIFY2(mensagens().first().texto.contains(QString::number(tipo)) ||
-                 mensagens().first().texto.contains(
-                     exports::NomeTipoExportacao(tipo)),
+                 mensagens().first().texto.contains(exports::NomeTipoExportacao(tipo)),
              qPrintable(mensagens().first().texto));
     QVERIFY(anfitriao.findChildren<EcraListagem *>().isEmpty());
 }
@@ -444,8 +442,8 @@ void tst_EcraListagem::colunasDaListagem_data()
     const QStringList chaveTape = {u"TPDOC"_s, u"SERIE"_s, u"NNUMDOC"_s, u"Ano"_s};
     QTest::newRow("8") << 8 << tape << QList<int>{8, 9} << chaveTape;
     QTest::newRow("10") << 10 << tape << QList<int>{8, 9} << chaveTape;
-    const QStringList chaveCarf = {u"TipoDoc"_s, u"NumDoc"_s, u"Serie"_s, u"Ano"_s,
-                                   u"Expedicao"_s, u"Armazem"_s};
+    const QStringList chaveCarf = {u"TipoDoc"_s, u"NumDoc"_s,    u"Serie"_s,
+                                   u"Ano"_s,     u"Expedicao"_s, u"Armazem"_s};
     QTest::newRow("6") << 6 << QList<int>{500} << QList<int>{} << chaveCarf;
     QTest::newRow("9") << 9 << QList<int>{500} << QList<int>{} << chaveCarf;
     QTest::newRow("12") << 12 << QList<int>{500} << QList<int>{}
@@ -489,8 +487,8 @@ void tst_EcraListagem::colunasDaListagem()
     // Weight and amount as the grid shows them: grouped, two decimals.
     for (const int c : std::as_const(formatadas))
         for (int r = 0; r < rs.RecordCount(); ++r)
-            QCOMPARE(g->textoCelula(r, c), formatNumber(cTrataNulos(rs.value(r, c)),
-                                                        u"###,##0.00"_s, QLocale::system()));
+            QCOMPARE(g->textoCelula(r, c),
+                     formatNumber(cTrataNulos(rs.value(r, c)), u"###,##0.00"_s, QLocale::system()));
     QVERIFY(mensagens().isEmpty());
 }
 
@@ -503,8 +501,7 @@ void tst_EcraListagem::exportaMarcaEFecha_data()
     // Every document here belongs to warehouse 1: the empty second file goes.
     QTest::newRow("6") << 6 << QStringList{u"arm1/CARF_20260310143005.txt"_s};
     QTest::newRow("9") << 9 << QStringList{u"arm1/GOExpress_20260310143005.txt"_s};
-    QTest::newRow("12") << 12
-                        << QStringList{u"out/DEST.txt"_s, u"out/EDI20260310143005.txt"_s};
+    QTest::newRow("12") << 12 << QStringList{u"out/DEST.txt"_s, u"out/EDI20260310143005.txt"_s};
 }
 
 void tst_EcraListagem::exportaMarcaEFecha()
@@ -570,8 +567,8 @@ void tst_EcraListagem::progressoEBotoesDuranteExportacao()
             [&](int, int atual, int) {
                 valores << pb->value();
                 linhas << atual;
-                barraCerta = barraCerta && pb->isVisible() && pb->minimum() == 0 &&
-                             pb->maximum() == n;
+                barraCerta =
+                    barraCerta && pb->isVisible() && pb->minimum() == 0 && pb->maximum() == n;
                 bloqueado = bloqueado && botoesInactivos(ecra);
                 if (atual == 1) {
                     // A second click and a close in the middle of the run change nothing.
@@ -627,8 +624,8 @@ void tst_EcraListagem::exportacaoFalhadaMantemEcraUtilizavel()
         // The marks table vanishes once the first row is written; the run's
         // rollback brings it back.
         auto ligacao = std::make_shared<QMetaObject::Connection>();
-        *ligacao = connect(ecra->escritor(), &carriers::EscritorTransportadora::Progresso,
-                           this, [this, ligacao] {
+        *ligacao = connect(ecra->escritor(), &carriers::EscritorTransportadora::Progresso, this,
+                           [this, ligacao] {
                                disconnect(*ligacao);
                                m_db->exec(u"ALTER TABLE CLDOCGC RENAME TO CLDOCGC_FORA"_s);
                            });

@@ -4,15 +4,15 @@
 
 #include "guitestutil.h"
 
+#include "core/carriers/cl_ctt.h"
+#include "core/demo/demodatabase.h"
+#include "core/platform/clock.h"
+#include "core/platform/inifile.h"
 #include "gui/app/chamaprocessamento.h"
 #include "gui/app/frmmain.h"
 #include "gui/app/mensageirogui.h"
 #include "gui/app/versao.h"
-#include "core/carriers/cl_ctt.h"
 #include "gui/carriers/frmctt.h"
-#include "core/demo/demodatabase.h"
-#include "core/platform/clock.h"
-#include "core/platform/inifile.h"
 #include "gui/widgets/grelha.h"
 
 #include <QComboBox>
@@ -264,8 +264,9 @@ void tst_EcraPortatil::mensagemLongaCabeNoEcra()
     });
     MensageiroGui m;
     if (comDetalhes)
-        m.mostraComDetalhes(u"Não foi possível processar 300 documentos:\n• o documento não tem linhas. (300)"_s,
-                            TipoMensagem::Erro, linhas.join(u'\n'));
+        m.mostraComDetalhes(
+            u"Não foi possível processar 300 documentos:\n• o documento não tem linhas. (300)"_s,
+            TipoMensagem::Erro, linhas.join(u'\n'));
     else
         m.mostra(linhas.join(u'\n'), TipoMensagem::Erro);
 

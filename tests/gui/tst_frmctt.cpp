@@ -4,17 +4,17 @@
 
 #include "guitestutil.h"
 
-#include "gui/app/chamaprocessamento.h"
-#include "gui/app/frmmain.h"
-#include "gui/app/geometria.h"
 #include "core/carriers/cl_ctt.h"
-#include "gui/carriers/frmctt.h"
 #include "core/config/configuracao.h"
 #include "core/demo/demodatabase.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
 #include "core/platform/formats.h"
 #include "core/platform/inifile.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
+#include "gui/app/geometria.h"
+#include "gui/carriers/frmctt.h"
 #include "gui/widgets/grelha.h"
 
 #include <QCheckBox>
@@ -117,8 +117,7 @@ private:
     QStringList ficheirosCtt(const QString &pasta) const;
     QList<MensageiroGravador::Registo> &mensagens() { return m_mensagens->m->mensagens; }
 
-    template<typename T>
-    static T *controlo(QWidget *ecra, const QString &nome)
+    template <typename T> static T *controlo(QWidget *ecra, const QString &nome)
     {
         T *w = ecra->findChild<T *>(nome);
         if (!w)
@@ -307,8 +306,13 @@ void tst_frmCTT::listagemDoDia()
     QVERIFY(controlo<QPushButton>(ecra, u"zunBotao"_s)->isEnabled());
 
     // Captions, formats and the hidden document key.
-    const QStringList titulos = {u"Sel"_s, u"Cliente"_s, u"Qtd"_s, u"Peso"_s, u"Valor"_s,
-                                 u"Documento"_s, u"Nome do Destinatário"_s};
+    const QStringList titulos = {u"Sel"_s,
+                                 u"Cliente"_s,
+                                 u"Qtd"_s,
+                                 u"Peso"_s,
+                                 u"Valor"_s,
+                                 u"Documento"_s,
+                                 u"Nome do Destinatário"_s};
     for (int c = 0; c < titulos.size(); ++c)
         QCOMPARE(g->caption(c), titulos.at(c));
     QCOMPARE(g->caption(29), u"CodigoAT"_s);
@@ -563,8 +567,7 @@ void tst_frmCTT::listagemFalhadaDesactivaExportacao()
     lista(ecra);
     QCOMPARE(mensagens().size(), 1);
     QCOMPARE(mensagens().first().tipo, TipoMensagem::Erro);
-    QVERIFY2(mensagens().first().texto.contains(u"GetRs"_s),
-             qPrintable(mensagens().first().texto));
+    QVERIFY2(mensagens().first().texto.contains(u"GetRs"_s), qPrintable(mensagens().first().texto));
 
     QVERIFY(!controlo<Grelha>(ecra, u"Grelha"_s)->isVisibleTo(ecra));
     QVERIFY(!controlo<QPushButton>(ecra, u"btConf"_s)->isEnabled());

@@ -4,17 +4,17 @@
 // resend refused because a file was changed and one sent to a local FTP
 // server, and a database without the journal.
 
-#include "guitestutil.h"
 #include "gui/widgets/previsaoficheiro.h"
+#include "guitestutil.h"
 
-#include "gui/app/chamaprocessamento.h"
-#include "gui/app/frmmain.h"
 #include "core/carriers/escritordia.h"
 #include "core/config/configuracao.h"
 #include "core/demo/demodatabase.h"
 #include "core/exports/diario.h"
 #include "core/exports/tiposexportacao.h"
 #include "fixtures/ftpserver.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
 #include "gui/transfer/frmhistorico.h"
 
 #include <QComboBox>
@@ -317,8 +317,9 @@ private slots:
         criar->trigger();
         QCOMPARE((*m_mensagens)->mensagens.size(), 1);
         QCOMPARE((*m_mensagens)->mensagens.first().tipo, TipoMensagem::Informacao);
-        QVERIFY2((*m_mensagens)->mensagens.first().texto.contains(u"criado (4 tabelas, 5 índices)"_s),
-                 qPrintable((*m_mensagens)->mensagens.first().texto));
+        QVERIFY2(
+            (*m_mensagens)->mensagens.first().texto.contains(u"criado (4 tabelas, 5 índices)"_s),
+            qPrintable((*m_mensagens)->mensagens.first().texto));
         QVERIFY(!criar->isVisible());
         QVERIFY(exports::Diario::disponivel(*m_db));
         QVERIFY(exports::Diario::lista(*m_db, {}).isEmpty());
@@ -333,7 +334,8 @@ private slots:
         const qint64 urbanos = exporta(config::Urbanos);
         QVERIFY(urbanos > 0);
         controlo<QAction>(m_main.get(), u"mnuHistorico"_s)->trigger();
-        auto *ecra = qobject_cast<frmHistorico *>(m_main->mdiArea()->subWindowList().first()->widget());
+        auto *ecra =
+            qobject_cast<frmHistorico *>(m_main->mdiArea()->subWindowList().first()->widget());
         QVERIFY(ecra);
         auto *lista = controlo<QTreeWidget>(ecra, u"lvExecucoes"_s);
         lista->setCurrentItem(lista->topLevelItem(0));
@@ -344,7 +346,8 @@ private slots:
         auto *previsao = ecra->findChild<PrevisaoFicheiro *>(u"Previsao"_s);
         QVERIFY(previsao);
         previsao->posiciona(1, 2);
-        QVERIFY2(previsao->textoEstado().contains(u"registo FIL"_s), qPrintable(previsao->textoEstado()));
+        QVERIFY2(previsao->textoEstado().contains(u"registo FIL"_s),
+                 qPrintable(previsao->textoEstado()));
         previsao->window()->close();
         QVERIFY((*m_mensagens)->mensagens.isEmpty());
 
@@ -357,7 +360,8 @@ private slots:
         QVERIFY(previsao);
         QVERIFY(previsao->tabela()->isVisibleTo(previsao));
         QCOMPARE(previsao->tabela()->model()->rowCount(), 2);
-        QCOMPARE(previsao->tabela()->model()->headerData(2, Qt::Horizontal).toString(), u"Cliente"_s);
+        QCOMPARE(previsao->tabela()->model()->headerData(2, Qt::Horizontal).toString(),
+                 u"Cliente"_s);
         QVERIFY2(previsao->textoEstado().startsWith(u"Linha 2, campo 1 Documento: «"_s),
                  qPrintable(previsao->textoEstado()));
         previsao->window()->close();

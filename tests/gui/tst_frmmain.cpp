@@ -322,8 +322,10 @@ void tst_frmMain::estrutura()
             itens << a->objectName() + u'=' + (a->isSeparator() ? QStringLiteral("-") : a->text());
     const QStringList configuracao{QStringLiteral("mnuToolsOptions=&Ligação a Base de Dados"),
                                    QStringLiteral("Conf_SQL=Ligação ao Servidor &SQL"),
-                                   QStringLiteral("mConf_t=-"), QStringLiteral("MC_Ftp=Servidor FTP"),
-                                   QStringLiteral("MC_sFTP=Servidor SFTP"), QStringLiteral("mc2=-"),
+                                   QStringLiteral("mConf_t=-"),
+                                   QStringLiteral("MC_Ftp=Servidor FTP"),
+                                   QStringLiteral("MC_sFTP=Servidor SFTP"),
+                                   QStringLiteral("mc2=-"),
                                    QStringLiteral("mCong_Parametros=&Parametros")};
     QCOMPARE(itens, configuracao);
     m_main->ofereceCriarHistorico(true);

@@ -4,13 +4,13 @@
 
 #include "guitestutil.h"
 
+#include "core/config/configuracao.h"
+#include "core/platform/codificador.h"
+#include "core/platform/inifile.h"
 #include "gui/app/chamaprocessamento.h"
 #include "gui/app/frmmain.h"
 #include "gui/app/geometria.h"
-#include "core/config/configuracao.h"
 #include "gui/config/frmparametros.h"
-#include "core/platform/codificador.h"
-#include "core/platform/inifile.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,8 +31,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kPaineis = {u"frame1"_s,           u"FrameRs"_s,  u"Frame"_s,
-                              u"FrameProAlliance"_s, u"frameSMTP"_s, u"frameRsContreras"_s,
+const QStringList kPaineis = {u"frame1"_s,           u"FrameRs"_s,     u"Frame"_s,
+                              u"FrameProAlliance"_s, u"frameSMTP"_s,   u"frameRsContreras"_s,
                               u"FrameCTT"_s,         u"fr_Torrestir"_s};
 
 /// Everything the configuration file holds, read through the routines.
@@ -108,11 +108,10 @@ void escreveFicheiroCompleto(const QString &f, qint16 tipo)
                                  u"KG"_s, u"M3"_s, u"20"_s, u"Talvor, Lda."_s, u"GTU"_s, u"4"_s});
     GravaConfiguracaoRsContreras(f, {u"FR"_s, u"R1"_s, u"R2"_s, u"GRR"_s, u"R3"_s, u"GTR"_s,
                                      u"R4"_s, u"A1"_s, u"/srv/a1"_s, u"A2"_s, u"/srv/a2"_s});
-    GravaConfiguracaoTorresTir(f, {u"FT"_s, u"T1"_s, u"FT2"_s, u"T2"_s, u"GRT"_s, u"T3"_s,
-                                   u"GTT"_s, u"T4"_s, u"GT2"_s, u"T5"_s, u"SEL"_s, u"C77"_s,
-                                   u"P"_s});
-    GravaConfiguracaoProAlliance(f, {u"RM"_s, u"P1"_s, u"EXP"_s, u"TA"_s, u"P2"_s, u"LIS"_s,
-                                     u"4000-001"_s, u"MB"_s});
+    GravaConfiguracaoTorresTir(f, {u"FT"_s, u"T1"_s, u"FT2"_s, u"T2"_s, u"GRT"_s, u"T3"_s, u"GTT"_s,
+                                   u"T4"_s, u"GT2"_s, u"T5"_s, u"SEL"_s, u"C77"_s, u"P"_s});
+    GravaConfiguracaoProAlliance(
+        f, {u"RM"_s, u"P1"_s, u"EXP"_s, u"TA"_s, u"P2"_s, u"LIS"_s, u"4000-001"_s, u"MB"_s});
     // A value with a default of its own and no field on the screen.
     IniFile::write(f, sec::ProAlliance, u"Contribuinte Transportadora"_s, u"509999990"_s);
     ConfiguracaoSMTP smtp;
@@ -152,14 +151,12 @@ void escreveFicheiroCompleto(const QString &f, qint16 tipo)
     GravaConfiguracaoSQL(f, sql);
 }
 
-void gravaValor(const QString &f, const QString &seccao, const QString &chave,
-                const QString &valor)
+void gravaValor(const QString &f, const QString &seccao, const QString &chave, const QString &valor)
 {
     QVERIFY(IniFile::write(f, seccao, chave, valor));
 }
 
-template<typename T>
-T *controlo(const QWidget *ecra, const QString &nome)
+template <typename T> T *controlo(const QWidget *ecra, const QString &nome)
 {
     T *w = ecra->findChild<T *>(nome);
     if (!w)
@@ -288,20 +285,19 @@ void tst_frmParametros::paineisAoAbrir_data()
     QTest::newRow("0 EDI") << 0 << QStringList{u"frame1"_s} << true << normal;
     QTest::newRow("1 Dodadovez") << 1 << QStringList{u"frame1"_s} << false << normal;
     QTest::newRow("3 Urbanos") << 3 << QStringList{u"frame1"_s, u"Frame"_s} << false << normal;
-    QTest::newRow("4 Torres Tir")
-        << 4 << QStringList{u"frame1"_s, u"FrameProAlliance"_s} << false << normal;
-    QTest::newRow("5 TAS") << 5 << QStringList{u"frame1"_s, u"Frame"_s, u"frameSMTP"_s}
-                           << false << QSize(0, 10000);
+    QTest::newRow("4 Torres Tir") << 4 << QStringList{u"frame1"_s, u"FrameProAlliance"_s} << false
+                                  << normal;
+    QTest::newRow("5 TAS") << 5 << QStringList{u"frame1"_s, u"Frame"_s, u"frameSMTP"_s} << false
+                           << QSize(0, 10000);
     QTest::newRow("6 CARF") << 6 << QStringList{u"FrameRs"_s, u"frameRsContreras"_s} << false
                             << normal;
     QTest::newRow("8 Tape") << 8 << QStringList{u"frame1"_s, u"frameRsContreras"_s} << false
                             << normal;
-    QTest::newRow("9 GoExpress") << 9 << QStringList{u"FrameRs"_s, u"frameRsContreras"_s}
-                                 << false << normal;
+    QTest::newRow("9 GoExpress") << 9 << QStringList{u"FrameRs"_s, u"frameRsContreras"_s} << false
+                                 << normal;
     QTest::newRow("7 CTT") << 7 << QStringList{u"frame1"_s, u"FrameCTT"_s} << true
                            << QSize(6000, 9250);
-    QTest::newRow("11 Zeradazaru") << 11 << QStringList{u"frame1"_s} << false
-                                   << QSize(6075, 3030);
+    QTest::newRow("11 Zeradazaru") << 11 << QStringList{u"frame1"_s} << false << QSize(6075, 3030);
     QTest::newRow("12 Torrestir") << 12 << QStringList{u"frame1"_s, u"fr_Torrestir"_s} << false
                                   << QSize(6000, 6500);
     QTest::newRow("13 Dachser") << 13 << QStringList{u"frame1"_s} << true << normal;
@@ -367,12 +363,10 @@ void tst_frmParametros::mudarTipoMostraPaineis_data()
 
     QTest::newRow("0 -> 5") << 0 << 5 << QStringList{u"frame1"_s, u"Frame"_s, u"frameSMTP"_s}
                             << false;
-    QTest::newRow("5 -> 4") << 5 << 4 << QStringList{u"frame1"_s, u"FrameProAlliance"_s}
-                            << false;
+    QTest::newRow("5 -> 4") << 5 << 4 << QStringList{u"frame1"_s, u"FrameProAlliance"_s} << false;
     QTest::newRow("3 -> 1") << 3 << 1 << QStringList{u"frame1"_s} << false;
     QTest::newRow("5 -> 13") << 5 << 13 << QStringList{u"frame1"_s} << true;
-    QTest::newRow("0 -> 6") << 0 << 6 << QStringList{u"FrameRs"_s, u"frameRsContreras"_s}
-                            << false;
+    QTest::newRow("0 -> 6") << 0 << 6 << QStringList{u"FrameRs"_s, u"frameRsContreras"_s} << false;
     QTest::newRow("6 -> 7") << 6 << 7
                             << QStringList{u"frame1"_s, u"frameRsContreras"_s, u"FrameCTT"_s}
                             << false;
@@ -417,9 +411,9 @@ void tst_frmParametros::listasMostramEscolhaGravada()
         {u"Observacoes"_s, u"1"_s, u"Expedição Doc."_s},
         {u"CodigoCliente"_s, u"1"_s, u"Código do documento"_s},
     };
-    const QStringList listas = {u"cbBack"_s,      u"cbSabado"_s, u"CbFragil"_s, u"cb2Entrega"_s,
-                                u"cbDevDocAss"_s, u"cbSMS"_s,    u"CbPeso"_s,   u"CbVolumes"_s,
-                                u"cbObservacoes"_s, u"cbRefCliente"_s};
+    const QStringList listas = {
+        u"cbBack"_s, u"cbSabado"_s, u"CbFragil"_s,  u"cb2Entrega"_s,    u"cbDevDocAss"_s,
+        u"cbSMS"_s,  u"CbPeso"_s,   u"CbVolumes"_s, u"cbObservacoes"_s, u"cbRefCliente"_s};
     for (const auto &[chave, valor, texto] : casos)
         gravaValor(m_config, sec::CTT, chave, valor);
 
@@ -437,8 +431,8 @@ void tst_frmParametros::listasMostramEscolhaGravada()
 void tst_frmParametros::teclasNasListas_data()
 {
     QTest::addColumn<QString>("lista");
-    for (const char *l : {"cbTIpo", "cbBack", "cbSabado", "CbFragil", "cb2Entrega",
-                          "cbDevDocAss", "cbSMS"})
+    for (const char *l :
+         {"cbTIpo", "cbBack", "cbSabado", "CbFragil", "cb2Entrega", "cbDevDocAss", "cbSMS"})
         QTest::newRow(l) << QString::fromLatin1(l);
 }
 
@@ -478,8 +472,8 @@ void tst_frmParametros::escolhaDePasta_data()
         const char *botao, *campo;
     } pares[] = {{"btLista", "Campo_0"}, {"zunBotao_0", "Campo_56"}, {"zunBotao_1", "Campo_58"}};
     for (const auto &p : pares) {
-        QTest::addRow("%s cancelado", p.botao) << QString::fromLatin1(p.botao)
-                                              << QString::fromLatin1(p.campo) << QString();
+        QTest::addRow("%s cancelado", p.botao)
+            << QString::fromLatin1(p.botao) << QString::fromLatin1(p.campo) << QString();
         QTest::addRow("%s escolhido", p.botao)
             << QString::fromLatin1(p.botao) << QString::fromLatin1(p.campo) << u"/srv/nova"_s;
     }

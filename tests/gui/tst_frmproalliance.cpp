@@ -5,25 +5,25 @@
 
 #include "guitestutil.h"
 
-#include "gui/app/chamaprocessamento.h"
-#include "gui/app/frmmain.h"
-#include "gui/carriers/frmproalliance.h"
 #include "core/carriers/proalliance.h"
 #include "core/config/configuracao.h"
 #include "core/demo/demodatabase.h"
 #include "core/exports/diario.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
+#include "fixtures/ftpserver.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
+#include "gui/carriers/frmproalliance.h"
 #include "gui/transfer/frmtransfile.h"
 #include "gui/widgets/grelha.h"
-#include "fixtures/ftpserver.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
-#include <QTimer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
@@ -110,7 +110,11 @@ private slots:
 
         // A click in the PDF cell takes the dialog's answer.
         const QString pdf = m_dir->filePath(u"doc.pdf"_s);
-        { QFile f(pdf); QVERIFY(f.open(QIODevice::WriteOnly)); f.write("%PDF"); }
+        {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF");
+        }
         ecra->escolhePdf = [&](QWidget *) { return pdf; };
         const QModelIndex celula = g->viewIndex(0, rs.columnIndex(u"PDF"_s));
         v->scrollTo(celula);
@@ -126,19 +130,22 @@ private slots:
         QCOMPARE(ecra->writer()->ficheiros().size(), 2);
         QCOMPARE((*m_mensagens)->mensagens.size(), 1);
         QCOMPARE((*m_mensagens)->mensagens.first().texto, u"Exportação terminada !"_s);
-        const QString processo = m_db->scalar(u"SELECT PROCESSO FROM DOCGCCAB WHERE TPDOC = ? AND NNUMDOC = ?"_s,
-                                              {tipo, numero}).toString();
+        const QString processo =
+            m_db->scalar(u"SELECT PROCESSO FROM DOCGCCAB WHERE TPDOC = ? AND NNUMDOC = ?"_s,
+                         {tipo, numero})
+                .toString();
         QVERIFY(!processo.isEmpty());
 
         // Listed again: the exported document shows its number in red.
         QTest::mouseClick(ecra->findChild<QPushButton *>(u"btExtrair"_s), Qt::LeftButton);
         RecordSet &depois = g->recordSet();
         for (int r = 0; r < depois.RecordCount(); ++r) {
-            const bool exportado = depois.value(r, u"Tipo"_s).toString() == tipo
-                                   && depois.value(r, u"Número"_s).toInt() == numero;
+            const bool exportado = depois.value(r, u"Tipo"_s).toString() == tipo &&
+                                   depois.value(r, u"Número"_s).toInt() == numero;
             if (exportado)
                 QCOMPARE(depois.value(r, u"Processo"_s).toString(), processo);
-            QCOMPARE(ecra->corLinha(r).isValid(), !sTrataNulos(depois.value(r, u"Processo"_s)).isEmpty());
+            QCOMPARE(ecra->corLinha(r).isValid(),
+                     !sTrataNulos(depois.value(r, u"Processo"_s)).isEmpty());
             if (exportado) {
                 QCOMPARE(ecra->corLinha(r), QColor(Qt::red));
                 // The grid draws it so (readable when selected: tst_grelha).
@@ -159,7 +166,8 @@ private slots:
         QStringList textos;
         for (const auto &m : (*m_mensagens)->mensagens)
             textos << m.texto;
-        QCOMPARE(textos, (QStringList{u"O ficheiro de entradas esta vazio !"_s, u"O ficheiro de saidas esta vazio !"_s,
+        QCOMPARE(textos, (QStringList{u"O ficheiro de entradas esta vazio !"_s,
+                                      u"O ficheiro de saidas esta vazio !"_s,
                                       u"Não foram selecionados documentos para exportar !"_s}));
         QCOMPARE(m_db->scalar(u"SELECT COUNT(*) FROM zun_TorresTirCodigo"_s).toInt(), 0);
     }
@@ -186,7 +194,11 @@ private slots:
         RecordSet &rs = ecra->findChild<Grelha *>(u"Grelha"_s)->recordSet();
         QVERIFY(rs.RecordCount() > 0);
         const QString pdf = m_dir->filePath(u"anexo.pdf"_s);
-        { QFile f(pdf); QVERIFY(f.open(QIODevice::WriteOnly)); f.write("%PDF-1.4"); }
+        {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4");
+        }
         rs.setValue(0, u"Sel"_s, true);
         rs.setValue(0, u"PDF"_s, pdf);
 
@@ -213,8 +225,9 @@ private slots:
         QVERIFY(contadores.contains(u"Ficheiro 3 de 3"_s));
         const auto janelaAberta = [] {
             const QWidgetList janelas = QApplication::topLevelWidgets();
-            return std::any_of(janelas.cbegin(), janelas.cend(),
-                               [](QWidget *w) { return qobject_cast<frmTransFile *>(w) != nullptr; });
+            return std::any_of(janelas.cbegin(), janelas.cend(), [](QWidget *w) {
+                return qobject_cast<frmTransFile *>(w) != nullptr;
+            });
         };
         QTRY_VERIFY(!janelaAberta());
     }
@@ -261,11 +274,14 @@ private slots:
             QCOMPARE((*m_mensagens)->mensagens.size(), 1);
             const auto &m = (*m_mensagens)->mensagens.first();
             QCOMPARE(m.tipo, TipoMensagem::Erro);
-            const QString pasta = QDir::toNativeSeparators(QFileInfo(escritos.first()).absolutePath());
-            QVERIFY2(m.texto.startsWith(u"Os ficheiros não foram todos enviados por FTP para "_s + ftp.Servidor) &&
+            const QString pasta =
+                QDir::toNativeSeparators(QFileInfo(escritos.first()).absolutePath());
+            QVERIFY2(m.texto.startsWith(u"Os ficheiros não foram todos enviados por FTP para "_s +
+                                        ftp.Servidor) &&
                          m.texto.contains(pasta) && m.texto.contains(u"«Reenviar»"_s),
                      qPrintable(m.texto));
-            QCOMPARE(exports::Diario::le(*m_db, runs.first().id)->estado, exports::EstadoEnvio::Falhou);
+            QCOMPARE(exports::Diario::le(*m_db, runs.first().id)->estado,
+                     exports::EstadoEnvio::Falhou);
         }
         ftp.Servidor = servidor.endereco();
         ftp.UserName = servidor.userName();
@@ -281,7 +297,8 @@ private slots:
             esperado << QFileInfo(f).fileName();
         esperado.sort();
         QCOMPARE(QDir(servidor.root()).entryList(QDir::Files, QDir::Name), esperado);
-        QCOMPARE(exports::Diario::le(*m_db, runs.first().id)->estado, exports::EstadoEnvio::Enviado);
+        QCOMPARE(exports::Diario::le(*m_db, runs.first().id)->estado,
+                 exports::EstadoEnvio::Enviado);
         QVERIFY(btReenviar->isEnabled());
 
         (*m_mensagens)->mensagens.clear();

@@ -5,13 +5,13 @@
 
 #include "guitestutil.h"
 
+#include "core/config/configuracao.h"
+#include "core/platform/clock.h"
 #include "gui/app/chamaprocessamento.h"
 #include "gui/app/frmmain.h"
-#include "core/config/configuracao.h"
 #include "gui/edi/frmprocessamento.h"
-#include "core/platform/clock.h"
-#include "support/basedadosteste.h"
 #include "gui/widgets/listapesquisa.h"
+#include "support/basedadosteste.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -7,12 +7,12 @@
 #include "support/basedadosteste.h"
 #include "support/livroxls.h"
 
-#include "gui/app/chamaprocessamento.h"
-#include "gui/app/frmmain.h"
 #include "core/config/configuracao.h"
-#include "gui/edi/frmsal.h"
 #include "core/edi/zeradazaru.h"
 #include "core/platform/clock.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/frmmain.h"
+#include "gui/edi/frmsal.h"
 #include "gui/widgets/grelha.h"
 
 #include <QDateEdit>
@@ -62,8 +62,7 @@ private:
     QString pastaSaida() const { return m_dir->filePath(u"out"_s); }
     QList<MensageiroGravador::Registo> &mensagens() { return m_mensagens->m->mensagens; }
 
-    template<typename T>
-    static T *controlo(QWidget *ecra, const QString &nome)
+    template <typename T> static T *controlo(QWidget *ecra, const QString &nome)
     {
         T *w = ecra->findChild<T *>(nome);
         if (!w)
@@ -106,7 +105,8 @@ void tst_frmSal::init()
     m_db->openSqlite(m_dir->filePath(u"sage.db"_s), true);
     demo::createSchema(*m_db);
     for (const QString &artigo : {u"ART1"_s, u"ART2"_s})
-        insere(*m_db, u"CLART"_s, {{u"CODIGO"_s, artigo}, {u"CL07"_s, u"1"_s}, {u"CL08"_s, u"1"_s}});
+        insere(*m_db, u"CLART"_s,
+               {{u"CODIGO"_s, artigo}, {u"CL07"_s, u"1"_s}, {u"CL08"_s, u"1"_s}});
     struct Doc {
         int numero;
         QDate dia;
@@ -295,12 +295,17 @@ void tst_frmSal::exportaOQueAGrelhaMostra()
     QCOMPARE(livro.valor(0, visivel(cCliente)), QVariant(u"Cliente"_s));
 
     // Column 0 of each row: a heading's text, or the day of a data row.
-    const QVariantList primeira = {
-        u"Cliente: 1001PT (3)"_s, u"CALDAY: 20260305 (2)"_s, u"20260305"_s, u"20260305"_s,
-        u"CALDAY: 20260306 (1)"_s, u"20260306"_s,
-        u"Cliente: 1002PT (1)"_s, u"CALDAY: 20260306 (1)"_s, u"20260306"_s};
-    const QVariantList numeros = {QVariant(), QVariant(), 1.0, 1.0, QVariant(), 3.0,
-                                  QVariant(), QVariant(), 2.0};
+    const QVariantList primeira = {u"Cliente: 1001PT (3)"_s,
+                                   u"CALDAY: 20260305 (2)"_s,
+                                   u"20260305"_s,
+                                   u"20260305"_s,
+                                   u"CALDAY: 20260306 (1)"_s,
+                                   u"20260306"_s,
+                                   u"Cliente: 1002PT (1)"_s,
+                                   u"CALDAY: 20260306 (1)"_s,
+                                   u"20260306"_s};
+    const QVariantList numeros = {QVariant(), QVariant(), 1.0,        1.0, QVariant(),
+                                  3.0,        QVariant(), QVariant(), 2.0};
     QCOMPARE(livro.linhas(), 1 + primeira.size());
     for (int i = 0; i < primeira.size(); ++i) {
         const int r = i + 1;

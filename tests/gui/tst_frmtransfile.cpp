@@ -1,13 +1,13 @@
 // The transfer window: the log (time stamps, texts, always showing its newest
-// line, whole lines), errors in the log only, events while waiting, the rate line's number forms, the
-// progress bar, and a real upload to a local FTP server shown in the window.
+// line, whole lines), errors in the log only, events while waiting, the rate line's number forms,
+// the progress bar, and a real upload to a local FTP server shown in the window.
 
 #include "guitestutil.h"
 
 #include "core/config/configuracao.h"
-#include "fixtures/ftpserver.h"
 #include "core/platform/clock.h"
 #include "core/transfer/cl_ftp2.h"
+#include "fixtures/ftpserver.h"
 #include "gui/transfer/frmtransfile.h"
 
 #include <QLabel>
@@ -107,12 +107,14 @@ void tst_frmTransFile::erroSoNoRegisto()
     QVERIFY(QTest::qWaitForWindowExposed(&janela));
     GravaMensagens mensagens;
 
-    const QString longa = u"O servidor respondeu: "_s + QString(u"palavra "_s).repeated(40).trimmed();
+    const QString longa =
+        u"O servidor respondeu: "_s + QString(u"palavra "_s).repeated(40).trimmed();
     emit janela.myFtp()->Erro(u"Erro ao enviar o ficheiro a.txt.\r\n"_s + longa + u"\r\n"_s);
 
     QVERIFY(mensagens->mensagens.isEmpty());
-    QCOMPARE(linhas(&janela), (QStringList{u"<09:05:07> <<ERRO>> Erro ao enviar o ficheiro a.txt."_s,
-                                           u"    "_s + longa}));
+    QCOMPARE(linhas(&janela),
+             (QStringList{u"<09:05:07> <<ERRO>> Erro ao enviar o ficheiro a.txt."_s,
+                          u"    "_s + longa}));
     auto *lista = controlo<QListWidget>(&janela, u"Lista"_s);
     const QRect r = lista->visualItemRect(lista->item(1));
     QVERIFY2(r.width() <= lista->viewport()->width(), qPrintable(QString::number(r.width())));
@@ -152,7 +154,8 @@ void tst_frmTransFile::eventosDuranteAEspera()
     QVERIFY(!janela.Ligacao_Abrir());
     QVERIFY2(t.elapsed() < 20'000, qPrintable(QString::number(t.elapsed())));
     QVERIFY2(batidas >= 5, qPrintable(QString::number(batidas)));
-    QVERIFY2(linhas(&janela).join(u'\n').contains(u"421"_s), qPrintable(linhas(&janela).join(u'\n')));
+    QVERIFY2(linhas(&janela).join(u'\n').contains(u"421"_s),
+             qPrintable(linhas(&janela).join(u'\n')));
 }
 
 void tst_frmTransFile::linhaVelocidade_data()
@@ -164,14 +167,18 @@ void tst_frmTransFile::linhaVelocidade_data()
 
     const QLocale c = QLocale::c();
     const QLocale de(QLocale::German, QLocale::Germany);
-    QTest::newRow("zero") << 0 << 0 << c << u"Total enviado - 0 bytes - Velocidade de envio 0 bytes/s"_s;
-    QTest::newRow("zero enviado") << 0 << 1500 << c
-                                  << u"Total enviado - 0 bytes - Velocidade de envio 1,500 bytes/s"_s;
-    QTest::newRow("até 999") << 999 << 12 << c << u"Total enviado - 999 bytes - Velocidade de envio 12 bytes/s"_s;
-    QTest::newRow("milhões") << 1234567 << 2000000000 << c
-                             << u"Total enviado - 1,234,567 bytes - Velocidade de envio 2,000,000,000 bytes/s"_s;
+    QTest::newRow("zero") << 0 << 0 << c
+                          << u"Total enviado - 0 bytes - Velocidade de envio 0 bytes/s"_s;
+    QTest::newRow("zero enviado")
+        << 0 << 1500 << c << u"Total enviado - 0 bytes - Velocidade de envio 1,500 bytes/s"_s;
+    QTest::newRow("até 999") << 999 << 12 << c
+                             << u"Total enviado - 999 bytes - Velocidade de envio 12 bytes/s"_s;
+    QTest::newRow("milhões")
+        << 1234567 << 2000000000 << c
+        << u"Total enviado - 1,234,567 bytes - Velocidade de envio 2,000,000,000 bytes/s"_s;
     QTest::newRow("separador do locale")
-        << 1234567 << 45678 << de << u"Total enviado - 1.234.567 bytes - Velocidade de envio 45.678 bytes/s"_s;
+        << 1234567 << 45678 << de
+        << u"Total enviado - 1.234.567 bytes - Velocidade de envio 45.678 bytes/s"_s;
 }
 
 void tst_frmTransFile::linhaVelocidade()
@@ -228,13 +235,14 @@ void tst_frmTransFile::envioReal()
                 .startsWith(u"Total enviado - 300,000 bytes - Velocidade de envio "_s.replace(
                     u',', QLocale::system().groupSeparator())));
     const QString t = u"<09:05:07> "_s;
-    QCOMPARE(linhas(&janela),
-             (QStringList{t + u" Aviso Ligação ao servidor aberta."_s,
-                          t + u"Inicio de upload "_s + ficheiro, t + u"Fim do upload "_s + ficheiro,
-                          t + u" Aviso Ficheiro Expedicao_1.txt enviado com sucesso!"_s,
-                          t + u" Aviso Verificar se o ficheiro Expedicao_1.txt existe no servidor"_s,
-                          t + u" Aviso Verificar se o ficheiro Expedicao_1.txt existe no servidor"_s,
-                          t + u" Aviso Ligação terminada"_s}));
+    QCOMPARE(
+        linhas(&janela),
+        (QStringList{t + u" Aviso Ligação ao servidor aberta."_s,
+                     t + u"Inicio de upload "_s + ficheiro, t + u"Fim do upload "_s + ficheiro,
+                     t + u" Aviso Ficheiro Expedicao_1.txt enviado com sucesso!"_s,
+                     t + u" Aviso Verificar se o ficheiro Expedicao_1.txt existe no servidor"_s,
+                     t + u" Aviso Verificar se o ficheiro Expedicao_1.txt existe no servidor"_s,
+                     t + u" Aviso Ligação terminada"_s}));
     QCOMPARE(conteudo(servidor.root() + u"/Expedicao_1.txt"_s), QByteArray(300'000, 'x'));
 }
 

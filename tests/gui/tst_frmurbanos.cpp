@@ -6,11 +6,11 @@
 
 #include "core/carriers/cl_tas.h"
 #include "core/carriers/cl_urbanos.h"
-#include "gui/carriers/frmurbanos.h"
 #include "core/config/configuracao.h"
 #include "core/platform/clock.h"
-#include "support/basedadosteste.h"
+#include "gui/carriers/frmurbanos.h"
 #include "gui/widgets/grelha.h"
+#include "support/basedadosteste.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -26,8 +26,7 @@ namespace {
 
 const QDate Dia(2026, 12, 12);
 
-template <typename T>
-T *controlo(QWidget *ecra, const QString &nome)
+template <typename T> T *controlo(QWidget *ecra, const QString &nome)
 {
     return ecra->findChild<T *>(nome);
 }
@@ -91,7 +90,8 @@ private slots:
             teste::insereDocumento(*m_db, tp, u"1"_s, num, 2026, QDateTime(Dia, QTime()),
                                    {{u"EXPEDIR"_s, u"URB"_s}, {u"TERCEIRO"_s, u"C1"_s}});
             teste::insereTerceiro(*m_db, tp, u"1"_s, num, 2026, {{u"NOME"_s, u"Cliente"_s}});
-            teste::insereLinha(*m_db, tp, u"1"_s, num, 2026, 1, {{u"ARTIGO"_s, u"A"_s}, {u"QTDORIG"_s, 1}});
+            teste::insereLinha(*m_db, tp, u"1"_s, num, 2026, 1,
+                               {{u"ARTIGO"_s, u"A"_s}, {u"QTDORIG"_s, 1}});
         }
     }
 
@@ -110,7 +110,8 @@ private slots:
         QTreeView *v = g->view();
         v->setCurrentIndex(g->viewIndex(0, 0));
         QTest::keyClick(v, Qt::Key_Space);
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(g->viewIndex(2, 0)).center());
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                          v->visualRect(g->viewIndex(2, 0)).center());
         QCOMPARE(marcas(ecra.get()), (QList<bool>{true, false, true}));
         QTest::mouseClick(controlo<QPushButton>(ecra.get(), u"btMarcar"_s), Qt::LeftButton);
         QCOMPARE(marcas(ecra.get()), (QList<bool>{false, true, false}));
@@ -125,7 +126,8 @@ private slots:
         // No SFTP server here: one message says it all, no "terminada" after it.
         QCOMPARE(msgs->mensagens.size(), 1);
         QCOMPARE(msgs->mensagens.constLast().tipo, TipoMensagem::Erro);
-        QVERIFY2(msgs->mensagens.constLast().texto.startsWith(u"Os ficheiros não foram enviados por SFTP:\n"_s),
+        QVERIFY2(msgs->mensagens.constLast().texto.startsWith(
+                     u"Os ficheiros não foram enviados por SFTP:\n"_s),
                  qPrintable(msgs->mensagens.constLast().texto));
         QVERIFY(controlo<QPushButton>(ecra.get(), u"btReenviar"_s)->isEnabled());
     }
@@ -138,7 +140,8 @@ private slots:
         QVERIFY(qobject_cast<carriers::cl_TAS *>(ecra->escritor()));
         QTest::mouseClick(controlo<QPushButton>(ecra.get(), u"btConf"_s), Qt::LeftButton);
         QCOMPARE(msgs->mensagens.size(), 1);
-        QCOMPARE(msgs->mensagens.first().texto, u"Não foram selecionados documentos para exportar !"_s);
+        QCOMPARE(msgs->mensagens.first().texto,
+                 u"Não foram selecionados documentos para exportar !"_s);
         QVERIFY(ecra->isVisible());
     }
 };

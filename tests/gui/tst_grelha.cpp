@@ -55,8 +55,8 @@ RecordSet listagem()
         const char *peso;
     };
     const Linha linhas[] = {
-        {true, "Alfa", u"Sul"_s, 2, "1.5"},      {true, "Beta", u"Norte"_s, 10, "0"},
-        {false, "Gama", u"Sul"_s, 0, "12.25"},   {true, "Delta", u"Centro"_s, 2, "1.5"},
+        {true, "Alfa", u"Sul"_s, 2, "1.5"},     {true, "Beta", u"Norte"_s, 10, "0"},
+        {false, "Gama", u"Sul"_s, 0, "12.25"},  {true, "Delta", u"Centro"_s, 2, "1.5"},
         {false, "Epsilon", u"Norte"_s, 1, "3"}, {true, "Zeta", u"Sul"_s, 10, "1234.5"},
     };
     for (const Linha &l : linhas) {
@@ -88,7 +88,7 @@ QStringList descreveVista(const Grelha &g)
     QStringList out;
     const QAbstractItemModel *m = g.view()->model();
     const std::function<void(const QModelIndex &, int)> percorre = [&](const QModelIndex &pai,
-                                                                        int nivel) {
+                                                                       int nivel) {
         for (int r = 0; r < m->rowCount(pai); ++r) {
             const QModelIndex i = m->index(r, 0, pai);
             const int linha = g.recordSetRow(i);
@@ -212,36 +212,63 @@ void tst_Grelha::agrupamento_data()
     QTest::addColumn<QStringList>("esperado");
 
     QTest::newRow("texto") << QList<int>{Zona}
-                           << QStringList{u"0 Zona: Centro (1)"_s, u"1 #3"_s,
-                                          u"0 Zona: Norte (2)"_s,  u"1 #1"_s, u"1 #4"_s,
-                                          u"0 Zona: Sul (3)"_s,    u"1 #0"_s, u"1 #2"_s,
+                           << QStringList{u"0 Zona: Centro (1)"_s,
+                                          u"1 #3"_s,
+                                          u"0 Zona: Norte (2)"_s,
+                                          u"1 #1"_s,
+                                          u"1 #4"_s,
+                                          u"0 Zona: Sul (3)"_s,
+                                          u"1 #0"_s,
+                                          u"1 #2"_s,
                                           u"1 #5"_s};
     // 10 after 2: numbers sort as numbers, not as text.
     QTest::newRow("inteiro") << QList<int>{Quantidade}
-                             << QStringList{u"0 Quantidade: 0 (1)"_s,  u"1 #2"_s,
-                                            u"0 Quantidade: 1 (1)"_s,  u"1 #4"_s,
-                                            u"0 Quantidade: 2 (2)"_s,  u"1 #0"_s, u"1 #3"_s,
-                                            u"0 Quantidade: 10 (2)"_s, u"1 #1"_s, u"1 #5"_s};
+                             << QStringList{u"0 Quantidade: 0 (1)"_s,
+                                            u"1 #2"_s,
+                                            u"0 Quantidade: 1 (1)"_s,
+                                            u"1 #4"_s,
+                                            u"0 Quantidade: 2 (2)"_s,
+                                            u"1 #0"_s,
+                                            u"1 #3"_s,
+                                            u"0 Quantidade: 10 (2)"_s,
+                                            u"1 #1"_s,
+                                            u"1 #5"_s};
     QTest::newRow("lógico") << QList<int>{Sel}
                             << QStringList{u"0 Sel: Não (2)"_s, u"1 #2"_s, u"1 #4"_s,
                                            u"0 Sel: Sim (4)"_s, u"1 #0"_s, u"1 #1"_s,
                                            u"1 #3"_s,           u"1 #5"_s};
-    QTest::newRow("dois níveis")
-        << QList<int>{Zona, Sel}
-        << QStringList{u"0 Zona: Centro (1)"_s, u"1 Sel: Sim (1)"_s, u"2 #3"_s,
-                       u"0 Zona: Norte (2)"_s,  u"1 Sel: Não (1)"_s, u"2 #4"_s,
-                       u"1 Sel: Sim (1)"_s,     u"2 #1"_s,
-                       u"0 Zona: Sul (3)"_s,    u"1 Sel: Não (1)"_s, u"2 #2"_s,
-                       u"1 Sel: Sim (2)"_s,     u"2 #0"_s,           u"2 #5"_s};
+    QTest::newRow("dois níveis") << QList<int>{Zona, Sel}
+                                 << QStringList{u"0 Zona: Centro (1)"_s,
+                                                u"1 Sel: Sim (1)"_s,
+                                                u"2 #3"_s,
+                                                u"0 Zona: Norte (2)"_s,
+                                                u"1 Sel: Não (1)"_s,
+                                                u"2 #4"_s,
+                                                u"1 Sel: Sim (1)"_s,
+                                                u"2 #1"_s,
+                                                u"0 Zona: Sul (3)"_s,
+                                                u"1 Sel: Não (1)"_s,
+                                                u"2 #2"_s,
+                                                u"1 Sel: Sim (2)"_s,
+                                                u"2 #0"_s,
+                                                u"2 #5"_s};
     QTest::newRow("moeda") << QList<int>{Peso, Zona}
-                           << QStringList{u"0 Peso: 0 (1)"_s,      u"1 Zona: Norte (1)"_s,
-                                          u"2 #1"_s,               u"0 Peso: 1,5 (2)"_s,
-                                          u"1 Zona: Centro (1)"_s, u"2 #3"_s,
-                                          u"1 Zona: Sul (1)"_s,    u"2 #0"_s,
-                                          u"0 Peso: 3 (1)"_s,      u"1 Zona: Norte (1)"_s,
-                                          u"2 #4"_s,               u"0 Peso: 12,25 (1)"_s,
-                                          u"1 Zona: Sul (1)"_s,    u"2 #2"_s,
-                                          u"0 Peso: 1234,5 (1)"_s, u"1 Zona: Sul (1)"_s,
+                           << QStringList{u"0 Peso: 0 (1)"_s,
+                                          u"1 Zona: Norte (1)"_s,
+                                          u"2 #1"_s,
+                                          u"0 Peso: 1,5 (2)"_s,
+                                          u"1 Zona: Centro (1)"_s,
+                                          u"2 #3"_s,
+                                          u"1 Zona: Sul (1)"_s,
+                                          u"2 #0"_s,
+                                          u"0 Peso: 3 (1)"_s,
+                                          u"1 Zona: Norte (1)"_s,
+                                          u"2 #4"_s,
+                                          u"0 Peso: 12,25 (1)"_s,
+                                          u"1 Zona: Sul (1)"_s,
+                                          u"2 #2"_s,
+                                          u"0 Peso: 1234,5 (1)"_s,
+                                          u"1 Zona: Sul (1)"_s,
                                           u"2 #5"_s};
 }
 
@@ -270,27 +297,25 @@ void tst_Grelha::agrupamentoOrdenaValores()
     // Query results: NULLs, accented text and dates, as the driver gives them.
     const QDateTime natal(QDate(2023, 12, 25), QTime(0, 0));
     const QDateTime marco(QDate(2024, 3, 5), QTime(0, 0));
-    RecordSet rs(QStringList{u"Cidade"_s, u"Data"_s},
-                 {{u"Faro"_s, marco},
-                  {QVariant(), QVariant()},
-                  {u"Évora"_s, natal},
-                  {u"Braga"_s, marco},
-                  {u"Faro"_s, natal}});
+    RecordSet rs(QStringList{u"Cidade"_s, u"Data"_s}, {{u"Faro"_s, marco},
+                                                       {QVariant(), QVariant()},
+                                                       {u"Évora"_s, natal},
+                                                       {u"Braga"_s, marco},
+                                                       {u"Faro"_s, natal}});
     Grelha g;
     g.setNumberLocale(QLocale(u"pt_PT"_s));
     g.setRecordSet(rs);
     g.setFormat(1, u"dd-mm-yyyy"_s);
 
     g.groupBy(0);
-    QCOMPARE(descreve(g), (QStringList{u"0 Cidade:  (1)"_s, u"1 #1"_s,
-                                       u"0 Cidade: Braga (1)"_s, u"1 #3"_s,
-                                       u"0 Cidade: Évora (1)"_s, u"1 #2"_s,
+    QCOMPARE(descreve(g), (QStringList{u"0 Cidade:  (1)"_s, u"1 #1"_s, u"0 Cidade: Braga (1)"_s,
+                                       u"1 #3"_s, u"0 Cidade: Évora (1)"_s, u"1 #2"_s,
                                        u"0 Cidade: Faro (2)"_s, u"1 #0"_s, u"1 #4"_s}));
     g.ungroup(0);
     g.groupBy(1);
-    QCOMPARE(descreve(g), (QStringList{u"0 Data:  (1)"_s, u"1 #1"_s,
-                                       u"0 Data: 25-12-2023 (2)"_s, u"1 #2"_s, u"1 #4"_s,
-                                       u"0 Data: 05-03-2024 (2)"_s, u"1 #0"_s, u"1 #3"_s}));
+    QCOMPARE(descreve(g),
+             (QStringList{u"0 Data:  (1)"_s, u"1 #1"_s, u"0 Data: 25-12-2023 (2)"_s, u"1 #2"_s,
+                          u"1 #4"_s, u"0 Data: 05-03-2024 (2)"_s, u"1 #0"_s, u"1 #3"_s}));
 }
 
 void tst_Grelha::desagrupaAteFicarPlana()
@@ -441,7 +466,8 @@ void tst_Grelha::marcaComRato()
         QCOMPARE(marcas(g), esperado);
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.takeFirst(), (QList<QVariant>{linha, int(Sel)}));
-        QCOMPARE(idx.data(Qt::CheckStateRole).toInt(), esperado[linha] ? Qt::Checked : Qt::Unchecked);
+        QCOMPARE(idx.data(Qt::CheckStateRole).toInt(),
+                 esperado[linha] ? Qt::Checked : Qt::Unchecked);
     }
 
     // A click elsewhere in a row ticks nothing.
@@ -592,8 +618,8 @@ void tst_Grelha::refrescaAposAlteracaoDirecta()
     inverte();
     QCOMPARE(marcas(g), inicio);
     QCOMPARE(descreveVista(g),
-             (QStringList{u"0 Sel: Não (2)"_s, u"1 #2"_s, u"1 #4"_s, u"0 Sel: Sim (4)"_s,
-                          u"1 #0"_s, u"1 #1"_s, u"1 #3"_s, u"1 #5"_s}));
+             (QStringList{u"0 Sel: Não (2)"_s, u"1 #2"_s, u"1 #4"_s, u"0 Sel: Sim (4)"_s, u"1 #0"_s,
+                          u"1 #1"_s, u"1 #3"_s, u"1 #5"_s}));
     QCOMPARE(spy.size(), 0); // changes made by code are not the operator's ticks
 
     // Rows added behind the grid's back appear after a refresh.
@@ -616,10 +642,15 @@ void tst_Grelha::gruposFechadosNaoMostramLinhas()
     QVERIFY(QTest::qWaitForWindowExposed(&g));
     g.view()->collapse(g.viewIndex(1, Cliente).parent().parent()); // Norte
 
-    const QStringList esperado{u"0 Zona: Centro (1)"_s, u"1 Sel: Sim (1)"_s, u"2 #3"_s,
-                               u"0 Zona: Norte (2)"_s,  u"0 Zona: Sul (3)"_s,
-                               u"1 Sel: Não (1)"_s,     u"2 #2"_s,
-                               u"1 Sel: Sim (2)"_s,     u"2 #0"_s,
+    const QStringList esperado{u"0 Zona: Centro (1)"_s,
+                               u"1 Sel: Sim (1)"_s,
+                               u"2 #3"_s,
+                               u"0 Zona: Norte (2)"_s,
+                               u"0 Zona: Sul (3)"_s,
+                               u"1 Sel: Não (1)"_s,
+                               u"2 #2"_s,
+                               u"1 Sel: Sim (2)"_s,
+                               u"2 #0"_s,
                                u"2 #5"_s};
     QCOMPARE(descreve(g), esperado);
     QCOMPARE(descreveVista(g), esperado);
@@ -638,8 +669,10 @@ void tst_Grelha::formatos_data()
     const QString g = QLocale(u"pt_PT"_s).groupSeparator();
     const auto m = [](const char *t) { return QVariant::fromValue(moeda(t)); };
 
-    QTest::newRow("##### de 0 fica vazio") << u"#####"_s << QVariant(qlonglong(0)) << u"pt_PT"_s << QString();
-    QTest::newRow("##### inteiro") << u"#####"_s << QVariant(qlonglong(12)) << u"pt_PT"_s << u"12"_s;
+    QTest::newRow("##### de 0 fica vazio")
+        << u"#####"_s << QVariant(qlonglong(0)) << u"pt_PT"_s << QString();
+    QTest::newRow("##### inteiro")
+        << u"#####"_s << QVariant(qlonglong(12)) << u"pt_PT"_s << u"12"_s;
     QTest::newRow("##### arredonda") << u"#####"_s << m("2.5") << u"C"_s << u"3"_s;
     QTest::newRow("##0.00 pt") << u"##0.00"_s << m("1.5") << u"pt_PT"_s << u"1,50"_s;
     QTest::newRow("##0.00 C") << u"##0.00"_s << m("1.5") << u"C"_s << u"1.50"_s;
@@ -650,18 +683,19 @@ void tst_Grelha::formatos_data()
                                    << (u"1"_s + g + u"234"_s + g + u"567,89"_s);
     QTest::newRow("###,##0.00 C") << u"###,##0.00"_s << m("1234567.891") << u"C"_s
                                   << u"1,234,567.89"_s;
-    QTest::newRow("###,##0.00 int") << u"###,##0.00"_s << QVariant(4321) << u"C"_s
-                                    << u"4,321.00"_s;
-    QTest::newRow("###,###.## pt") << u"###,###.##"_s << m("1234.5") << u"pt_PT"_s
-                                   << (u"1"_s + g + u"234,5"_s);
+    QTest::newRow("###,##0.00 int") << u"###,##0.00"_s << QVariant(4321) << u"C"_s << u"4,321.00"_s;
+    QTest::newRow("###,###.## pt")
+        << u"###,###.##"_s << m("1234.5") << u"pt_PT"_s << (u"1"_s + g + u"234,5"_s);
     QTest::newRow("###,###.## de 0") << u"###,###.##"_s << m("0") << u"C"_s << u"0"_s;
-    QTest::newRow("###,###.## inteiro") << u"###,###.##"_s << m("1376") << u"pt_PT"_s
-                                        << (u"1"_s + g + u"376"_s);
-    QTest::newRow("texto fica como está") << u"##0.00"_s << QVariant(u"12.5"_s) << u"pt_PT"_s << u"12.5"_s;
+    QTest::newRow("###,###.## inteiro")
+        << u"###,###.##"_s << m("1376") << u"pt_PT"_s << (u"1"_s + g + u"376"_s);
+    QTest::newRow("texto fica como está")
+        << u"##0.00"_s << QVariant(u"12.5"_s) << u"pt_PT"_s << u"12.5"_s;
     QTest::newRow("NULL vazio") << u"##0.00"_s << QVariant() << u"pt_PT"_s << QString();
     QTest::newRow("moeda sem formato pt") << QString() << m("12.5") << u"pt_PT"_s << u"12,5"_s;
     QTest::newRow("double sem formato C") << QString() << QVariant(12.5) << u"C"_s << u"12.5"_s;
-    QTest::newRow("volume de seis casas") << QString() << QVariant(0.001963) << u"pt_PT"_s << u"0,001963"_s;
+    QTest::newRow("volume de seis casas")
+        << QString() << QVariant(0.001963) << u"pt_PT"_s << u"0,001963"_s;
     QTest::newRow("inteiro sem formato") << QString() << QVariant(7) << u"pt_PT"_s << u"7"_s;
     QTest::newRow("data com formato")
         << u"dd-mm-yyyy"_s << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << u"C"_s
@@ -981,14 +1015,16 @@ void tst_Grelha::tabelaCompactaComoRecordSet()
     QVector<QVector<QVariant>> linhas;
     auto tabela = std::make_shared<TabelaCompacta>(nomes);
     for (int r = 0; r < 3000; ++r) {
-        const QVector<QVariant> l{u"C%1 ç"_s.arg(r % 17), r % 5 == 0 ? QVariant() : QVariant(u"Z%1"_s.arg(r % 3)),
+        const QVector<QVariant> l{u"C%1 ç"_s.arg(r % 17),
+                                  r % 5 == 0 ? QVariant() : QVariant(u"Z%1"_s.arg(r % 3)),
                                   QVariant::fromValue(Currency::fromRaw(qint64(r) * 1234 - 99999)),
                                   QDate(2026, 12, 1).addDays(r % 9), qlonglong(r)};
         linhas.push_back(l);
         tabela->acrescenta(l);
     }
     Grelha a, b;
-    QAbstractItemModelTester tester(b.view()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(b.view()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     a.setRecordSet(RecordSet(nomes, linhas));
     b.setTabela(tabela);
     QCOMPARE(b.rowCount(), 3000);

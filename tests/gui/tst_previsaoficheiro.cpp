@@ -62,30 +62,44 @@ private slots:
         QTest::addColumn<int>("coluna");
         QTest::addColumn<QString>("estado");
 
-        QTest::newRow("FIL") << DN << 1 << 30
-                             << u"Linha 1, coluna 30 — registo FIL, campo 4 TipoFicheiro (colunas 30-49): «DELIVERYNOTES»"_s;
-        QTest::newRow("L01 nome, acentos") << DN << 2 << 200
-                                           << u"Linha 2, coluna 200 — registo L01, campo 17 Nome (colunas 182-301): «Oficina Conceição»"_s;
-        QTest::newRow("L01 entre campos") << DN << 2 << 140 << u"Linha 2, coluna 140 — registo L01, sem campo"_s;
-        QTest::newRow("L02 quantidade") << DN << 3 << 187
-                                        << u"Linha 3, coluna 187 — registo L02, campo 6 Quantidade (colunas 173-187): «00000000002.000»"_s;
-        QTest::newRow("L03 fim de linha") << DN << 12 << 56
-                                          << u"Linha 12, coluna 56 — registo L03, fora do registo (largura 55)"_s;
-        QTest::newRow("PC2 barras") << MM << 3 << 22
-                                    << u"Linha 3, coluna 22 — registo PC2, campo 3 CodigoBarras (colunas 22-39): «5601234567890»"_s;
-        QTest::newRow("EDI C nome") << EDI << 1 << 357
-                                    << u"Linha 1, coluna 357 — registo C, campo 21 NomeCliente (colunas 323-357): «Drogaria Conceição & Irmãos, Limita»"_s;
-        QTest::newRow("EDI D descrição cortada") << EDI << 2 << 68
-                                                 << u"Linha 2, coluna 68 — registo D, campo 5 Descricao (colunas 68-102): «Parafuso inox A2 cabeça sextavada 4»"_s;
-        QTest::newRow("EDI D quantidade a seguir") << EDI << 2 << 103
-                                                   << u"Linha 2, coluna 103 — registo D, campo 6 Quantidade (colunas 103-112): «10»"_s;
-        QTest::newRow("EDI R taxa") << EDI << 6 << 5 << u"Linha 6, coluna 5 — registo R, campo 3 Taxa (colunas 5-9): «23»"_s;
-        QTest::newRow("Dovuzira cabeçalho") << DOVUZIRA << 1 << 200
-                                            << u"Linha 1, coluna 200 — registo 21, campo 16 Observacoes (colunas 154-233): «Entregar de manhã»"_s;
-        QTest::newRow("Dovuzira linha") << DOVUZIRA << 2 << 31
-                                        << u"Linha 2, coluna 31 — registo linha, campo 4 Referencia (colunas 31-50): «REF-000001»"_s;
-        QTest::newRow("Dovuzira quantidade") << DOVUZIRA << 2 << 108
-                                             << u"Linha 2, coluna 108 — registo linha, campo 6 Quantidade (colunas 101-108): «500.00»"_s;
+        QTest::newRow("FIL")
+            << DN << 1 << 30
+            << u"Linha 1, coluna 30 — registo FIL, campo 4 TipoFicheiro (colunas 30-49): «DELIVERYNOTES»"_s;
+        QTest::newRow("L01 nome, acentos")
+            << DN << 2 << 200
+            << u"Linha 2, coluna 200 — registo L01, campo 17 Nome (colunas 182-301): «Oficina Conceição»"_s;
+        QTest::newRow("L01 entre campos")
+            << DN << 2 << 140 << u"Linha 2, coluna 140 — registo L01, sem campo"_s;
+        QTest::newRow("L02 quantidade")
+            << DN << 3 << 187
+            << u"Linha 3, coluna 187 — registo L02, campo 6 Quantidade (colunas 173-187): «00000000002.000»"_s;
+        QTest::newRow("L03 fim de linha")
+            << DN << 12 << 56
+            << u"Linha 12, coluna 56 — registo L03, fora do registo (largura 55)"_s;
+        QTest::newRow("PC2 barras")
+            << MM << 3 << 22
+            << u"Linha 3, coluna 22 — registo PC2, campo 3 CodigoBarras (colunas 22-39): «5601234567890»"_s;
+        QTest::newRow("EDI C nome")
+            << EDI << 1 << 357
+            << u"Linha 1, coluna 357 — registo C, campo 21 NomeCliente (colunas 323-357): «Drogaria Conceição & Irmãos, Limita»"_s;
+        QTest::newRow("EDI D descrição cortada")
+            << EDI << 2 << 68
+            << u"Linha 2, coluna 68 — registo D, campo 5 Descricao (colunas 68-102): «Parafuso inox A2 cabeça sextavada 4»"_s;
+        QTest::newRow("EDI D quantidade a seguir")
+            << EDI << 2 << 103
+            << u"Linha 2, coluna 103 — registo D, campo 6 Quantidade (colunas 103-112): «10»"_s;
+        QTest::newRow("EDI R taxa")
+            << EDI << 6 << 5
+            << u"Linha 6, coluna 5 — registo R, campo 3 Taxa (colunas 5-9): «23»"_s;
+        QTest::newRow("Dovuzira cabeçalho")
+            << DOVUZIRA << 1 << 200
+            << u"Linha 1, coluna 200 — registo 21, campo 16 Observacoes (colunas 154-233): «Entregar de manhã»"_s;
+        QTest::newRow("Dovuzira linha")
+            << DOVUZIRA << 2 << 31
+            << u"Linha 2, coluna 31 — registo linha, campo 4 Referencia (colunas 31-50): «REF-000001»"_s;
+        QTest::newRow("Dovuzira quantidade")
+            << DOVUZIRA << 2 << 108
+            << u"Linha 2, coluna 108 — registo linha, campo 6 Quantidade (colunas 101-108): «500.00»"_s;
     }
 
     void estado()
@@ -115,7 +129,8 @@ private slots:
         p.show();
         QVERIFY(QTest::qWaitForWindowExposed(&p));
         p.texto()->setFocus();
-        QCOMPARE(p.textoEstado(), u"Linha 1, coluna 1 — registo FIL, campo 1 TipoRegisto (colunas 1-3): «FIL»"_s);
+        QCOMPARE(p.textoEstado(),
+                 u"Linha 1, coluna 1 — registo FIL, campo 1 TipoRegisto (colunas 1-3): «FIL»"_s);
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(p.texto(), Qt::Key_Right);
         QCOMPARE(p.textoEstado(),
@@ -159,14 +174,16 @@ private slots:
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("valor");
 
-        QTest::newRow("CTT nome") << u"ctt/base.txt"_s << &layouts::ctt() << 4 << 1 << 5 << u"NomeDestinatario"_s
-                                  << u"Oficina Conceição & Filhos, Lda."_s;
-        QTest::newRow("CTT último campo") << u"ctt/base.txt"_s << &layouts::ctt() << 4 << 3 << 32 << u"CodigoAT"_s
-                                          << u"AT1"_s;
-        QTest::newRow("controlo cliente") << u"urbanos/Control_20261213091530.csv"_s << &layouts::controlo() << 3
-                                          << 2 << 3 << u"Cliente"_s << u"Armazém Madrid"_s;
-        QTest::newRow("controlo documento") << u"urbanos/Control_20261213091530.csv"_s << &layouts::controlo() << 3
-                                            << 4 << 1 << u"Documento"_s << u"VD3       "_s;
+        QTest::newRow("CTT nome") << u"ctt/base.txt"_s << &layouts::ctt() << 4 << 1 << 5
+                                  << u"NomeDestinatario"_s << u"Oficina Conceição & Filhos, Lda."_s;
+        QTest::newRow("CTT último campo")
+            << u"ctt/base.txt"_s << &layouts::ctt() << 4 << 3 << 32 << u"CodigoAT"_s << u"AT1"_s;
+        QTest::newRow("controlo cliente")
+            << u"urbanos/Control_20261213091530.csv"_s << &layouts::controlo() << 3 << 2 << 3
+            << u"Cliente"_s << u"Armazém Madrid"_s;
+        QTest::newRow("controlo documento")
+            << u"urbanos/Control_20261213091530.csv"_s << &layouts::controlo() << 3 << 4 << 1
+            << u"Documento"_s << u"VD3       "_s;
     }
 
     void tabela()
@@ -200,7 +217,8 @@ private slots:
         QCOMPARE(i.data().toString(), valor);
         p.posiciona(linha, campo);
         QCOMPARE(p.tabela()->currentIndex(), i);
-        QCOMPARE(p.textoEstado(), u"Linha %1, campo %2 %3: «%4»"_s.arg(linha).arg(campo).arg(nome, valor));
+        QCOMPARE(p.textoEstado(),
+                 u"Linha %1, campo %2 %3: «%4»"_s.arg(linha).arg(campo).arg(nome, valor));
         // Read-only.
         QVERIFY(!(m->flags(i) & Qt::ItemIsEditable));
         QCOMPARE(p.tabela()->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -214,7 +232,8 @@ private slots:
         const LayoutSeparado &l = layouts::controlo();
         PrevisaoFicheiro p;
         p.defineLayoutSeparado(&l);
-        p.mostra(QByteArray(l.cabecalho().toLatin1() + "\r\nA;B;C;D;E;F;G;H;I;extra;mais\r\nA;B\r\n"));
+        p.mostra(
+            QByteArray(l.cabecalho().toLatin1() + "\r\nA;B;C;D;E;F;G;H;I;extra;mais\r\nA;B\r\n"));
         const QAbstractItemModel *m = p.tabela()->model();
         QCOMPARE(m->rowCount(), 2);
         QCOMPARE(m->columnCount(), 11);
@@ -222,11 +241,13 @@ private slots:
         QCOMPARE(cabecalho(p.tabela(), 9), u"Campo 10"_s);
         QCOMPARE(cabecalho(p.tabela(), 10), u"Campo 11"_s);
         p.posiciona(2, 10);
-        QCOMPARE(p.textoEstado(),
-                 u"Linha 2, campo 10 Campo 10: «extra» — a linha tem 11 campos, o registo Controlo tem 9"_s);
+        QCOMPARE(
+            p.textoEstado(),
+            u"Linha 2, campo 10 Campo 10: «extra» — a linha tem 11 campos, o registo Controlo tem 9"_s);
         p.posiciona(3, 3);
-        QCOMPARE(p.textoEstado(),
-                 u"Linha 3, campo 3 Cliente: sem valor — a linha tem 2 campos, o registo Controlo tem 9"_s);
+        QCOMPARE(
+            p.textoEstado(),
+            u"Linha 3, campo 3 Cliente: sem valor — a linha tem 2 campos, o registo Controlo tem 9"_s);
 
         p.defineLayout(&urbanos::ficheiroDN());
         QVERIFY(p.tabela()->isHidden());

@@ -30,16 +30,18 @@ void tst_RitmoProgresso::regra_data()
     QTest::addColumn<QList<int>>("mostradas");
 
     // 1 % of 1000 is 10 rows.
-    QTest::newRow("time without rows") << 1000 << QList<int>{1, 9, 11} << QList<qint64>{60, 500, 510}
-                                      << QList<int>{11};
-    QTest::newRow("rows without time") << 1000 << QList<int>{10, 20, 30} << QList<qint64>{10, 20, 49}
-                                      << QList<int>{};
-    QTest::newRow("each at its edge") << 1000 << QList<int>{10, 20, 29, 38, 39}
-                                     << QList<qint64>{50, 99, 100, 200, 200} << QList<int>{10, 29, 39};
-    QTest::newRow("last row at once") << 1000 << QList<int>{5, 1000} << QList<qint64>{1, 2}
-                                     << QList<int>{1000};
+    QTest::newRow("time without rows")
+        << 1000 << QList<int>{1, 9, 11} << QList<qint64>{60, 500, 510} << QList<int>{11};
+    QTest::newRow("rows without time")
+        << 1000 << QList<int>{10, 20, 30} << QList<qint64>{10, 20, 49} << QList<int>{};
+    QTest::newRow("each at its edge")
+        << 1000 << QList<int>{10, 20, 29, 38, 39} << QList<qint64>{50, 99, 100, 200, 200}
+        << QList<int>{10, 29, 39};
+    QTest::newRow("last row at once")
+        << 1000 << QList<int>{5, 1000} << QList<qint64>{1, 2} << QList<int>{1000};
     // Below 100 rows every row is more than 1 %: time alone decides.
-    QTest::newRow("few rows") << 3 << QList<int>{1, 2, 3} << QList<qint64>{10, 70, 71} << QList<int>{2, 3};
+    QTest::newRow("few rows") << 3 << QList<int>{1, 2, 3} << QList<qint64>{10, 70, 71}
+                              << QList<int>{2, 3};
     QTest::newRow("nothing to do") << 0 << QList<int>{0} << QList<qint64>{0} << QList<int>{0};
 }
 

@@ -23,8 +23,9 @@ inline void insere(Db &db, const QString &tabela, const Valores &valores)
         marks << QStringLiteral("?");
         params << it.value();
     }
-    db.exec(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
-                + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
+    db.exec(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") +
+                cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                marks.join(QStringLiteral(", ")) + u')',
             params);
 }
 
@@ -32,11 +33,11 @@ inline void insere(Db &db, const QString &tabela, const Valores &valores)
 inline void insereDocumento(Db &db, const QString &tpdoc, const QString &serie, int numero, int ano,
                             const QDateTime &data, const Valores &extra = {})
 {
-    Valores v{{QStringLiteral("TPDOC"), tpdoc},     {QStringLiteral("SERIE"), serie},
-              {QStringLiteral("NNUMDOC"), numero},  {QStringLiteral("ANO"), ano},
-              {QStringLiteral("DATA"), data},       {QStringLiteral("AREAG"), 4},
-              {QStringLiteral("TPOPER"), 2},        {QStringLiteral("NATCONTA"), 1},
-              {QStringLiteral("SINALCT"), 1},       {QStringLiteral("NVIAS"), 0}};
+    Valores v{{QStringLiteral("TPDOC"), tpdoc},    {QStringLiteral("SERIE"), serie},
+              {QStringLiteral("NNUMDOC"), numero}, {QStringLiteral("ANO"), ano},
+              {QStringLiteral("DATA"), data},      {QStringLiteral("AREAG"), 4},
+              {QStringLiteral("TPOPER"), 2},       {QStringLiteral("NATCONTA"), 1},
+              {QStringLiteral("SINALCT"), 1},      {QStringLiteral("NVIAS"), 0}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         v.insert(it.key(), it.value());
     insere(db, QStringLiteral("DOCGCCAB"), v);
@@ -46,8 +47,10 @@ inline void insereDocumento(Db &db, const QString &tpdoc, const QString &serie, 
 inline void insereTerceiro(Db &db, const QString &tpdoc, const QString &serie, int numero, int ano,
                            const Valores &extra)
 {
-    Valores v{{QStringLiteral("TPDOC"), tpdoc}, {QStringLiteral("SERIE"), serie},
-              {QStringLiteral("NUMDOC"), numero}, {QStringLiteral("ANO"), ano}};
+    Valores v{{QStringLiteral("TPDOC"), tpdoc},
+              {QStringLiteral("SERIE"), serie},
+              {QStringLiteral("NUMDOC"), numero},
+              {QStringLiteral("ANO"), ano}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         v.insert(it.key(), it.value());
     insere(db, QStringLiteral("TERCVDI"), v);
@@ -56,7 +59,7 @@ inline void insereTerceiro(Db &db, const QString &tpdoc, const QString &serie, i
 inline void insereLinha(Db &db, const QString &tpdoc, const QString &serie, int numero, int ano,
                         int linha, const Valores &extra)
 {
-    Valores v{{QStringLiteral("TPDOCUM"), tpdoc}, {QStringLiteral("SERIE"), serie},
+    Valores v{{QStringLiteral("TPDOCUM"), tpdoc},  {QStringLiteral("SERIE"), serie},
               {QStringLiteral("NNUMDOC"), numero}, {QStringLiteral("ANO"), ano},
               {QStringLiteral("NUMLINHA"), linha}, {QStringLiteral("TPLINHA"), 1}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)

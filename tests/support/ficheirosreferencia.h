@@ -29,7 +29,9 @@ inline QString comparaReferencia(const QByteArray &actual, const QString &name)
         if (f.open(QIODevice::WriteOnly))
             f.write(actual);
         if (!update)
-            return QStringLiteral("reference %1 was missing and has been written: review it and commit it").arg(ref);
+            return QStringLiteral(
+                       "reference %1 was missing and has been written: review it and commit it")
+                .arg(ref);
         return {};
     }
     const QByteArray expected = leBytes(ref);
@@ -39,8 +41,9 @@ inline QString comparaReferencia(const QByteArray &actual, const QString &name)
     while (i < expected.size() && i < actual.size() && expected.at(i) == actual.at(i))
         ++i;
     const qsizetype lineStart = expected.lastIndexOf('\n', i) + 1;
-    return QStringLiteral("%1 differs at byte %2\n  expected: %3\n  actual:   %4\n"
-                          "regenerate with: ZUNEDI_UPDATE_REFERENCES=1 ctest -R <test> (then review the diff)")
+    return QStringLiteral(
+               "%1 differs at byte %2\n  expected: %3\n  actual:   %4\n"
+               "regenerate with: ZUNEDI_UPDATE_REFERENCES=1 ctest -R <test> (then review the diff)")
         .arg(ref)
         .arg(i)
         .arg(QString::fromLatin1(expected.mid(lineStart, 160).toPercentEncoding(" +,/:;=-")),
@@ -49,8 +52,8 @@ inline QString comparaReferencia(const QByteArray &actual, const QString &name)
 
 } // namespace zunedi::teste
 
-#define ZUNEDI_COMPARE_REFERENCE(actual, name)                                                   \
-    do {                                                                                         \
-        const QString zunediDiff = zunedi::teste::comparaReferencia((actual), (name));           \
-        QVERIFY2(zunediDiff.isEmpty(), qPrintable(zunediDiff));                                  \
+#define ZUNEDI_COMPARE_REFERENCE(actual, name)                                                     \
+    do {                                                                                           \
+        const QString zunediDiff = zunedi::teste::comparaReferencia((actual), (name));             \
+        QVERIFY2(zunediDiff.isEmpty(), qPrintable(zunediDiff));                                    \
     } while (false)

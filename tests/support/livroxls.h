@@ -19,8 +19,8 @@ class LivroXls
 public:
     explicit LivroXls(const QString &path)
     {
-        m_ok = freexl_open(QFile::encodeName(path).constData(), &m_handle) == FREEXL_OK
-            && freexl_select_active_worksheet(m_handle, 0) == FREEXL_OK;
+        m_ok = freexl_open(QFile::encodeName(path).constData(), &m_handle) == FREEXL_OK &&
+               freexl_select_active_worksheet(m_handle, 0) == FREEXL_OK;
     }
     ~LivroXls()
     {

@@ -8,10 +8,10 @@
 #include "core/edi/zeradazaru.h"
 #include "core/exports/diario.h"
 #include "core/exports/tiposexportacao.h"
-#include "core/platform/sqldialect.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
 #include "core/platform/db.h"
+#include "core/platform/sqldialect.h"
 #include "core/platform/xlswriter.h"
 
 #include <QSet>
@@ -30,7 +30,8 @@ namespace {
 
 // --- carriers: a day's listing -------------------------------------------
 
-std::unique_ptr<carriers::ExportacaoDia> exportacaoDia(Db &db, const QString &cfg, const Argumentos &a)
+std::unique_ptr<carriers::ExportacaoDia> exportacaoDia(Db &db, const QString &cfg,
+                                                       const Argumentos &a)
 {
     auto d = carriers::ExportacaoDia::doTipo(a.tipo->numero);
     if (!d)
@@ -50,8 +51,9 @@ RecordSet listaDia(carriers::ExportacaoDia &d, const Argumentos &a)
 {
     RecordSet rs;
     const bool incluir = a.sinais.contains(u"include-sent"_s);
-    const bool ok = a.tem(u"data-de"_s) ? d.listaIntervalo(a.data(u"data-de"_s), a.data(u"data-ate"_s), incluir, rs)
-                                       : d.lista(a.data(u"date"_s), incluir, rs);
+    const bool ok = a.tem(u"data-de"_s)
+                        ? d.listaIntervalo(a.data(u"data-de"_s), a.data(u"data-ate"_s), incluir, rs)
+                        : d.lista(a.data(u"date"_s), incluir, rs);
     if (!ok)
         falha(d.errorString());
     return rs;
@@ -153,8 +155,8 @@ QStringList listaDocumentos(Db &db, const Argumentos &a)
     const RecordSet rs = edi::SeleccionaDocumentos(db, seleccao(db, a));
     QStringList out;
     for (int r = 0; r < rs.RecordCount(); ++r)
-        out << edi::chaveDocumento(rs, r) + u'\t'
-                   + Db::readDateTime(rs.value(r, 4)).date().toString(u"yyyy-MM-dd"_s);
+        out << edi::chaveDocumento(rs, r) + u'\t' +
+                   Db::readDateTime(rs.value(r, 4)).date().toString(u"yyyy-MM-dd"_s);
     return out;
 }
 
@@ -193,10 +195,11 @@ QStringList listaMapaVendas(Db &db, const Argumentos &a)
               cValor = rs.columnIndex(u"G_AVVPXB"_s);
     QStringList out;
     for (int r = 0; r < rs.RecordCount(); ++r)
-        out << sTrataNulos(rs.value(r, cTipo)) + u'/' + sTrataNulos(rs.value(r, cSerie)) + u'/'
-                   + sTrataNulos(rs.value(r, cNumero)) + u'/' + sTrataNulos(rs.value(r, cAno)) + u'\t'
-                   + sTrataNulos(rs.value(r, cDia)) + u'\t' + sTrataNulos(rs.value(r, cMaterial)) + u'\t'
-                   + cTrataNulos(rs.value(r, cValor)).toPlainString();
+        out << sTrataNulos(rs.value(r, cTipo)) + u'/' + sTrataNulos(rs.value(r, cSerie)) + u'/' +
+                   sTrataNulos(rs.value(r, cNumero)) + u'/' + sTrataNulos(rs.value(r, cAno)) +
+                   u'\t' + sTrataNulos(rs.value(r, cDia)) + u'\t' +
+                   sTrataNulos(rs.value(r, cMaterial)) + u'\t' +
+                   cTrataNulos(rs.value(r, cValor)).toPlainString();
     return out;
 }
 
@@ -211,9 +214,10 @@ QStringList exportaMapaVendas(Db &db, const QString &cfg, const Argumentos &a)
     }
     // Row by row from the database into the file: a map of any size.
     XlsStreamWriter xls(caminho);
-    if (edi::Zeradazaru::escreveFolha(db, a.data(u"data-de"_s), a.data(u"data-ate"_s), xls) == 0
-        && xls.errorString().isEmpty())
-        falha(u"Não existem vendas entre %1 e %2"_s.arg(a.valor(u"data-de"_s), a.valor(u"data-ate"_s)));
+    if (edi::Zeradazaru::escreveFolha(db, a.data(u"data-de"_s), a.data(u"data-ate"_s), xls) == 0 &&
+        xls.errorString().isEmpty())
+        falha(u"Não existem vendas entre %1 e %2"_s.arg(a.valor(u"data-de"_s),
+                                                        a.valor(u"data-ate"_s)));
     if (!xls.commit())
         falha(xls.errorString());
     exports::Execucao e;
@@ -289,7 +293,8 @@ QStringList sqlCriacao(const Argumentos &a)
 {
     const bool sqlServer = a.valor(u"engine"_s) == u"sqlserver"_s;
     QStringList out;
-    for (const QString &sql : SqlDialect(sqlServer ? Engine::SqlServer : Engine::SQLite).sqlPreparacao(true)) {
+    for (const QString &sql :
+         SqlDialect(sqlServer ? Engine::SqlServer : Engine::SQLite).sqlPreparacao(true)) {
         out << sql + (sqlServer ? QString() : u";"_s);
         if (sqlServer)
             out << u"GO"_s;
@@ -319,8 +324,9 @@ QStringList sqlDoTipo(const Argumentos &a)
     QStringList args{tipo->nome()};
     switch (tipo->familia) {
     case exports::Familia::Documentos:
-        args << u"--tipodoc"_s << u"FAC"_s << u"--serie"_s << u"1"_s << u"--ano"_s << u"2026"_s << u"--cliente-de"_s
-             << u"0"_s << u"--cliente-ate"_s << u"ZZZZ"_s << u"--numero-de"_s << u"13"_s << u"--numero-ate"_s << u"16"_s;
+        args << u"--tipodoc"_s << u"FAC"_s << u"--serie"_s << u"1"_s << u"--ano"_s << u"2026"_s
+             << u"--cliente-de"_s << u"0"_s << u"--cliente-ate"_s << u"ZZZZ"_s << u"--numero-de"_s
+             << u"13"_s << u"--numero-ate"_s << u"16"_s;
         break;
     case exports::Familia::MapaVendas:
         args << u"--data-de"_s << u"2026-12-01"_s << u"--data-ate"_s << u"2026-12-12"_s;
@@ -367,18 +373,23 @@ QStringList historico(Db &db, const Argumentos &a)
         const std::optional<exports::Execucao> e = exports::Diario::le(db, id);
         if (!e)
             falha(u"a exportação %1 não existe no histórico"_s.arg(id));
-        out << u"exportação\t%1"_s.arg(e->id) << u"tipo\t%1 (%2)"_s.arg(exports::NomeTipoExportacao(e->tipo)).arg(e->tipo)
+        out << u"exportação\t%1"_s.arg(e->id)
+            << u"tipo\t%1 (%2)"_s.arg(exports::NomeTipoExportacao(e->tipo)).arg(e->tipo)
             << u"início\t"_s + textoData(e->inicio) << u"fim\t"_s + textoData(e->fim)
-            << u"ficheiros no lugar\t"_s + textoData(e->concluida) << u"utilizador\t"_s + e->utilizador
-            << u"máquina\t"_s + e->maquina << u"configuração\t"_s + e->configuracao
-            << u"selecção\t"_s + e->seleccao << u"envio\t"_s + exports::TextoEstadoEnvio(e->estado);
+            << u"ficheiros no lugar\t"_s + textoData(e->concluida)
+            << u"utilizador\t"_s + e->utilizador << u"máquina\t"_s + e->maquina
+            << u"configuração\t"_s + e->configuracao << u"selecção\t"_s + e->seleccao
+            << u"envio\t"_s + exports::TextoEstadoEnvio(e->estado);
         for (const exports::ChaveDocumento &k : e->chaves)
             out << u"documento\t"_s + k.texto();
         for (const exports::FicheiroRegistado &f : e->ficheiros)
-            out << u"%1\t%2\t%3\t%4"_s.arg(f.anexo ? u"anexo"_s : u"ficheiro"_s, f.caminho).arg(f.tamanho).arg(f.sha256);
+            out << u"%1\t%2\t%3\t%4"_s.arg(f.anexo ? u"anexo"_s : u"ficheiro"_s, f.caminho)
+                       .arg(f.tamanho)
+                       .arg(f.sha256);
         for (const exports::EnvioRegistado &v : e->envios)
             out << u"envio\t%1\t%2\t%3\t%4\t%5"_s.arg(textoData(v.momento), v.metodo, v.destino,
-                                                   v.enviado ? u"enviado"_s : u"falhou"_s, v.erro);
+                                                      v.enviado ? u"enviado"_s : u"falhou"_s,
+                                                      v.erro);
         return out;
     }
     exports::Diario::Filtro f;
@@ -410,7 +421,8 @@ QStringList reenvia(Db &db, const QString &ficheiroConfiguracao, const Argumento
         falha(u"a exportação %1 não existe no histórico"_s.arg(id));
     const exports::TipoExportacao *t = exports::TipoPorNumero(e->tipo);
     if (!t || t->entrega == exports::Entrega::Nenhuma)
-        falha(u"a exportação %1 (%2) não tem envio"_s.arg(id).arg(exports::NomeTipoExportacao(e->tipo)));
+        falha(u"a exportação %1 (%2) não tem envio"_s.arg(id).arg(
+            exports::NomeTipoExportacao(e->tipo)));
     QString problema;
     const QStringList ficheiros = exports::Diario::ficheirosParaReenvio(*e, &problema);
     if (ficheiros.isEmpty())

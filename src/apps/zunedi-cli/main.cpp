@@ -1,12 +1,12 @@
 // zunedi-cli: the writers without windows, for scheduled or scripted exports.
 
+#include "apps/zunedi-cli/faces.h"
+#include "apps/zunedi-cli/opcoes.h"
 #include "core/config/configuracao.h"
 #include "core/config/ligacaosql.h"
 #include "core/demo/demodatabase.h"
 #include "core/exports/diario.h"
 #include "core/exports/tiposexportacao.h"
-#include "apps/zunedi-cli/faces.h"
-#include "apps/zunedi-cli/opcoes.h"
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
 #include "core/platform/folders.h"
@@ -78,8 +78,8 @@ int runDemo(const cli::Argumentos &a)
 int runTypes()
 {
     for (const exports::TipoExportacao &t : exports::TiposExportacao())
-        out(QString::number(t.numero) + u'\t' + t.nome() + u'\t' + t.texto.trimmed() + u'\t' + t.seccao + u'\t'
-            + exports::TextoEntrega(t.entrega));
+        out(QString::number(t.numero) + u'\t' + t.nome() + u'\t' + t.texto.trimmed() + u'\t' +
+            t.seccao + u'\t' + exports::TextoEntrega(t.entrega));
     return 0;
 }
 
@@ -90,7 +90,9 @@ void openDatabase(Db &db, const QString &configFile)
         throw std::runtime_error(sql.erroPassword.toStdString());
     if (!sql.completa())
         throw std::runtime_error(
-            QStringLiteral("a ligação à base de dados não está configurada em %1").arg(configFile).toStdString());
+            QStringLiteral("a ligação à base de dados não está configurada em %1")
+                .arg(configFile)
+                .toStdString());
     db.open(config::LigacaoSQL(sql));
 }
 
@@ -195,8 +197,9 @@ int main(int argc, char **argv)
         if (command == QStringLiteral("demo"))
             return runDemo(a);
         if (command == QStringLiteral("sql")) {
-            for (const QString &line : a.posicionais.constFirst() == QStringLiteral("setup") ? cli::sqlCriacao(a)
-                                                                                            : cli::sqlDoTipo(a))
+            for (const QString &line : a.posicionais.constFirst() == QStringLiteral("setup")
+                                           ? cli::sqlCriacao(a)
+                                           : cli::sqlDoTipo(a))
                 out(line);
             return 0;
         }

@@ -54,9 +54,9 @@ const Opcao *opcao(const QString &nome)
     return nullptr;
 }
 
-const QStringList seleccaoDocumentos = {u"tipodoc"_s,   u"serie"_s,      u"ano"_s,     u"cliente-de"_s,
-                                        u"cliente-ate"_s, u"numero-de"_s, u"numero-ate"_s, u"data-de"_s,
-                                        u"data-ate"_s};
+const QStringList seleccaoDocumentos = {u"tipodoc"_s,    u"serie"_s,       u"ano"_s,
+                                        u"cliente-de"_s, u"cliente-ate"_s, u"numero-de"_s,
+                                        u"numero-ate"_s, u"data-de"_s,     u"data-ate"_s};
 
 // The options a command takes, for a type when it names one.
 QStringList opcoesDe(const QString &comando, const exports::TipoExportacao *t)
@@ -119,7 +119,8 @@ void verificaValor(const Opcao &o, const QString &v)
     case V::Anexo: {
         const qsizetype igual = v.indexOf(u'=');
         if (igual <= 0 || !exports::ChaveDocumento::deTexto(v.left(igual)))
-            throw ErroUtilizacao{u"--%1 precisa de TYPE/SERIE/NUM/ANO=FICHEIRO: %2"_s.arg(o.nome, v)};
+            throw ErroUtilizacao{
+                u"--%1 precisa de TYPE/SERIE/NUM/ANO=FICHEIRO: %2"_s.arg(o.nome, v)};
         if (!QFileInfo(v.mid(igual + 1)).isFile())
             throw ErroUtilizacao{u"ficheiro PDF não encontrado: %1"_s.arg(v.mid(igual + 1))};
         return;
@@ -150,7 +151,8 @@ void verificaConjunto(const Argumentos &a)
 {
     using exports::Familia;
     if (a.comando == u"history"_s) {
-        if (!a.posicionais.isEmpty() && (a.posicionais.size() != 2 || a.posicionais.first() != u"show"_s))
+        if (!a.posicionais.isEmpty() &&
+            (a.posicionais.size() != 2 || a.posicionais.first() != u"show"_s))
             throw ErroUtilizacao{u"use history [opções] ou history show ID"_s};
         if (a.posicionais.size() == 2 && !a.valores.isEmpty())
             throw ErroUtilizacao{u"history show ID não leva opções"_s};
@@ -171,7 +173,8 @@ void verificaConjunto(const Argumentos &a)
             return;
         }
         if (a.posicionais.size() != 1 || !exports::TipoPorNome(a.posicionais.constFirst()))
-            throw ErroUtilizacao{u"use sql setup --engine sqlserver|sqlite, ou sql TYPE [--engine sqlserver|sqlite]"_s};
+            throw ErroUtilizacao{
+                u"use sql setup --engine sqlserver|sqlite, ou sql TYPE [--engine sqlserver|sqlite]"_s};
         return;
     }
     if (a.comando == u"setup"_s)
@@ -185,8 +188,8 @@ void verificaConjunto(const Argumentos &a)
     switch (a.tipo->familia) {
     case Familia::Transportadora:
         if (a.tem(u"resend"_s)) {
-            if (a.tem(u"date"_s) || a.tem(u"data-de"_s) || a.tem(u"data-ate"_s) || a.tem(u"only"_s)
-                || a.tem(u"include-sent"_s) || a.tem(u"no-send"_s))
+            if (a.tem(u"date"_s) || a.tem(u"data-de"_s) || a.tem(u"data-ate"_s) ||
+                a.tem(u"only"_s) || a.tem(u"include-sent"_s) || a.tem(u"no-send"_s))
                 throw ErroUtilizacao{u"--resend last não leva outras opções"_s};
             return;
         }
@@ -240,9 +243,9 @@ QString Argumentos::obrigatoria(const QString &nome) const
 
 bool comandoConhecido(const QString &comando)
 {
-    return comando == u"demo"_s || comando == u"list"_s || comando == u"export"_s || comando == u"types"_s
-           || comando == u"help"_s || comando == u"setup"_s || comando == u"sql"_s || comando == u"history"_s
-           || comando == u"resend"_s;
+    return comando == u"demo"_s || comando == u"list"_s || comando == u"export"_s ||
+           comando == u"types"_s || comando == u"help"_s || comando == u"setup"_s ||
+           comando == u"sql"_s || comando == u"history"_s || comando == u"resend"_s;
 }
 
 Argumentos leArgumentos(const QString &comando, const QStringList &args)
@@ -261,7 +264,9 @@ Argumentos leArgumentos(const QString &comando, const QStringList &args)
     const QStringList aceites = opcoesDe(comando, a.tipo);
     const QString onde = a.tipo ? comando + u' ' + a.tipo->nome() : comando;
     // Words the command takes before its options.
-    const int palavras = comando == u"history"_s ? 2 : comando == u"resend"_s || comando == u"sql"_s ? 1 : 0;
+    const int palavras = comando == u"history"_s                         ? 2
+                         : comando == u"resend"_s || comando == u"sql"_s ? 1
+                                                                         : 0;
     for (; i < args.size(); ++i) {
         const QString &s = args.at(i);
         if (!s.startsWith(u"--"_s)) {
@@ -313,25 +318,31 @@ QString utilizacao(const QString &comando)
     if (todos || comando == u"demo"_s)
         texto += u"  demo --dir DIR [--documents N] [--seed S] [--date YYYY-MM-DD]\n"_s;
     if (todos || comando == u"types"_s)
-        texto += u"  types   (one line per export type: number, name, list text, section, delivery)\n"_s;
+        texto +=
+            u"  types   (one line per export type: number, name, list text, section, delivery)\n"_s;
     if (todos || comando == u"list"_s)
-        texto += u"  list TYPE --date YYYY-MM-DD | --data-de D --data-ate D [--include-sent]   (carriers)\n"
-                 u"  list TYPE --tipodoc T [--serie S] --ano A --cliente-de C --cliente-ate C\n"
-                 u"            [--numero-de N --numero-ate N] [--data-de D --data-ate D]   (documents)\n"
-                 u"  list zeradazaru --data-de D --data-ate D\n"_s;
+        texto +=
+            u"  list TYPE --date YYYY-MM-DD | --data-de D --data-ate D [--include-sent]   "
+            u"(carriers)\n"
+            u"  list TYPE --tipodoc T [--serie S] --ano A --cliente-de C --cliente-ate C\n"
+            u"            [--numero-de N --numero-ate N] [--data-de D --data-ate D]   (documents)\n"
+            u"  list zeradazaru --data-de D --data-ate D\n"_s;
     if (todos || comando == u"export"_s)
-        texto += u"  export TYPE --date YYYY-MM-DD | --data-de D --data-ate D [--include-sent] [--only TYPE/SERIE/NUM/ANO ...]\n"
-                 u"              [--no-send]                               (carriers that deliver)\n"
-                 u"  export torres-tir ... [--pdf TYPE/SERIE/NUM/ANO=FILE ...]\n"
-                 u"  export urbanos|tas --resend last   (sends the last export's files again)\n"
-                 u"  export TYPE --tipodoc T [--serie S] --ano A --cliente-de C --cliente-ate C\n"
-                 u"              [--numero-de N --numero-ate N] [--data-de D --data-ate D]\n"
-                 u"  export zeradazaru --data-de D --data-ate D [--out FILE]\n"_s;
+        texto +=
+            u"  export TYPE --date YYYY-MM-DD | --data-de D --data-ate D [--include-sent] [--only "
+            u"TYPE/SERIE/NUM/ANO ...]\n"
+            u"              [--no-send]                               (carriers that deliver)\n"
+            u"  export torres-tir ... [--pdf TYPE/SERIE/NUM/ANO=FILE ...]\n"
+            u"  export urbanos|tas --resend last   (sends the last export's files again)\n"
+            u"  export TYPE --tipodoc T [--serie S] --ano A --cliente-de C --cliente-ate C\n"
+            u"              [--numero-de N --numero-ate N] [--data-de D --data-ate D]\n"
+            u"  export zeradazaru --data-de D --data-ate D [--out FILE]\n"_s;
     if (todos || comando == u"setup"_s)
         texto += u"  setup   (creates the export journal's tables that are missing)\n"_s;
     if (todos || comando == u"sql"_s)
-        texto += u"  sql setup --engine sqlserver|sqlite   (prints the statements, for an administrator)\n"_s
-                 u"  sql TYPE [--engine sqlserver|sqlite]  (every statement an export of TYPE sends)\n"_s;
+        texto +=
+            u"  sql setup --engine sqlserver|sqlite   (prints the statements, for an administrator)\n"_s
+            u"  sql TYPE [--engine sqlserver|sqlite]  (every statement an export of TYPE sends)\n"_s;
     if (todos || comando == u"history"_s)
         texto += u"  history [--type TYPE] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--limit N]\n"
                  u"  history show ID\n"_s;

@@ -42,7 +42,7 @@ QString primeiros(const QString &s, int n)
 QString numeroRegisto(const QVariant &v)
 {
     QString t = v.userType() == qMetaTypeId<Currency>() ? v.value<Currency>().toPlainString()
-                                                          : sTrataNulos(v);
+                                                        : sTrataNulos(v);
     return t.replace(u'.', u',');
 }
 
@@ -56,7 +56,8 @@ QString limpaTelefone(const QString &phone)
 
 bool soDigitos(const QString &s)
 {
-    return !s.isEmpty() && std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !s.isEmpty() &&
+           std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 QStringList codigos(const QString &list)
@@ -144,42 +145,56 @@ bool cl_Ctt::GetRs(const QDate &data, bool incluirEnviados, RecordSet &rs)
                 marks << QStringLiteral("?");
                 params << c;
             }
-            cobranca += QStringLiteral(" WHEN DOCGCCAB.EXPEDIR IN (") + marks.join(QStringLiteral(", "))
-                        + QStringLiteral(") THEN '") + QString::fromLatin1(tipo) + u'\'';
+            cobranca += QStringLiteral(" WHEN DOCGCCAB.EXPEDIR IN (") +
+                        marks.join(QStringLiteral(", ")) + QStringLiteral(") THEN '") +
+                        QString::fromLatin1(tipo) + u'\'';
         }
-        cobranca = cobranca.isEmpty() ? QStringLiteral("''")
-                                      : QStringLiteral("CASE") + cobranca + QStringLiteral(" ELSE '' END");
+        cobranca = cobranca.isEmpty()
+                       ? QStringLiteral("''")
+                       : QStringLiteral("CASE") + cobranca + QStringLiteral(" ELSE '' END");
 
         // The delivery address unless both its address and locality are blank.
         const QString semEntrega = QStringLiteral(
             "CONCAT(RTRIM(LTRIM(DOCGCCAB.MORADADSG)), RTRIM(LTRIM(DOCGCCAB.LOCALDSG))) = ''");
 
-        QString sql = QStringLiteral("SELECT ") + cobranca + QStringLiteral(" AS Cobranca,\n"
-            " DOCGCCAB.TERCEIRO AS Referencia,\n"
-            " (SELECT SUM(QTDORIG) FROM DOCGCLIN WHERE DOCGCLIN.TPDOCUM = DOCGCCAB.TPDOC"
-            " AND DOCGCLIN.NNUMDOC = DOCGCCAB.NNUMDOC AND DOCGCLIN.SERIE = DOCGCCAB.SERIE"
-            " AND DOCGCLIN.ANO = DOCGCCAB.ANO AND DOCGCLIN.TPLINHA = 1) AS Quantidade,\n"
-            " DOCGCCAB.VOLTOT AS QuantidadeCabecalho,\n")
-            + (cfg.QualPeso != 0 ? QStringLiteral(" DOCGCCAB.PESOLIQ AS Peso,\n")
-                                 : QStringLiteral(" DOCGCCAB.PESOTOT AS Peso,\n"))
-            + QStringLiteral(" DOCGCCAB.MBORI AS ValorCobrar,\n"
-            " TERCVDI.NOME AS Nome,\n"
-            " CASE WHEN ") + semEntrega + QStringLiteral(" THEN TERCVDI.MORADA ELSE DOCGCCAB.MORADADSG END AS Morada,\n"
-            " CASE WHEN ") + semEntrega + QStringLiteral(" THEN TERCVDI.LOCALIDA ELSE DOCGCCAB.LOCALDSG END AS Localidade,\n"
-            " CASE WHEN ") + semEntrega + QStringLiteral(" THEN TERCVDI.CODPOST ELSE DOCGCCAB.CDPOSTDSG END AS CodigoPostal,\n"
-            " DOCGCCAB.OBSERV AS Observacoes,\n"
-            " CLIENTES.TELEF AS Telefone,\n"
-            " CAST(CLIENTES.EMAIL AS nvarchar(255)) AS Email,\n"
-            " CLIENTES.TELEX AS Telemovel,\n"
-            " EXPEDIR.DESCR AS ExpedicaoDescricao,\n"
-            " DOCGCCAB.TPDOC, DOCGCCAB.NNUMDOC, DOCGCCAB.SERIE, DOCGCCAB.ANO\n"
-            "FROM DOCGCCAB INNER JOIN TERCVDI ON DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC = TERCVDI.TPDOC"
-            " AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC AND DOCGCCAB.SERIE = TERCVDI.SERIE\n"
-            " INNER JOIN CLIENTES ON DOCGCCAB.TERCEIRO = CLIENTES.CODIGO\n"
-            " LEFT OUTER JOIN EXPEDIR ON DOCGCCAB.EXPEDIR = EXPEDIR.CODIGO\n"
-            " LEFT OUTER JOIN CLDOCGC ON DOCGCCAB.ANO = CLDOCGC.ANO AND DOCGCCAB.TPDOC = CLDOCGC.TIPODOC"
-            " AND DOCGCCAB.SERIE = CLDOCGC.SERIE AND DOCGCCAB.NNUMDOC = CLDOCGC.NDOC\n"
-            "WHERE ");
+        QString sql =
+            QStringLiteral("SELECT ") + cobranca +
+            QStringLiteral(
+                " AS Cobranca,\n"
+                " DOCGCCAB.TERCEIRO AS Referencia,\n"
+                " (SELECT SUM(QTDORIG) FROM DOCGCLIN WHERE DOCGCLIN.TPDOCUM = DOCGCCAB.TPDOC"
+                " AND DOCGCLIN.NNUMDOC = DOCGCCAB.NNUMDOC AND DOCGCLIN.SERIE = DOCGCCAB.SERIE"
+                " AND DOCGCLIN.ANO = DOCGCCAB.ANO AND DOCGCLIN.TPLINHA = 1) AS Quantidade,\n"
+                " DOCGCCAB.VOLTOT AS QuantidadeCabecalho,\n") +
+            (cfg.QualPeso != 0 ? QStringLiteral(" DOCGCCAB.PESOLIQ AS Peso,\n")
+                               : QStringLiteral(" DOCGCCAB.PESOTOT AS Peso,\n")) +
+            QStringLiteral(" DOCGCCAB.MBORI AS ValorCobrar,\n"
+                           " TERCVDI.NOME AS Nome,\n"
+                           " CASE WHEN ") +
+            semEntrega +
+            QStringLiteral(" THEN TERCVDI.MORADA ELSE DOCGCCAB.MORADADSG END AS Morada,\n"
+                           " CASE WHEN ") +
+            semEntrega +
+            QStringLiteral(" THEN TERCVDI.LOCALIDA ELSE DOCGCCAB.LOCALDSG END AS Localidade,\n"
+                           " CASE WHEN ") +
+            semEntrega +
+            QStringLiteral(
+                " THEN TERCVDI.CODPOST ELSE DOCGCCAB.CDPOSTDSG END AS CodigoPostal,\n"
+                " DOCGCCAB.OBSERV AS Observacoes,\n"
+                " CLIENTES.TELEF AS Telefone,\n"
+                " CAST(CLIENTES.EMAIL AS nvarchar(255)) AS Email,\n"
+                " CLIENTES.TELEX AS Telemovel,\n"
+                " EXPEDIR.DESCR AS ExpedicaoDescricao,\n"
+                " DOCGCCAB.TPDOC, DOCGCCAB.NNUMDOC, DOCGCCAB.SERIE, DOCGCCAB.ANO\n"
+                "FROM DOCGCCAB INNER JOIN TERCVDI ON DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC "
+                "= TERCVDI.TPDOC"
+                " AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC AND DOCGCCAB.SERIE = TERCVDI.SERIE\n"
+                " INNER JOIN CLIENTES ON DOCGCCAB.TERCEIRO = CLIENTES.CODIGO\n"
+                " LEFT OUTER JOIN EXPEDIR ON DOCGCCAB.EXPEDIR = EXPEDIR.CODIGO\n"
+                " LEFT OUTER JOIN CLDOCGC ON DOCGCCAB.ANO = CLDOCGC.ANO AND DOCGCCAB.TPDOC = "
+                "CLDOCGC.TIPODOC"
+                " AND DOCGCCAB.SERIE = CLDOCGC.SERIE AND DOCGCCAB.NNUMDOC = CLDOCGC.NDOC\n"
+                "WHERE ");
         // The administrator's own condition comes first, as written in the
         // configuration; it is the one piece of SQL that is not bound.
         if (!cfg.Seleccao.trimmed().isEmpty())
@@ -201,7 +216,8 @@ bool cl_Ctt::GetRs(const QDate &data, bool incluirEnviados, RecordSet &rs)
             params << tipo << serie;
         }
         sql += QStringLiteral("\n AND (") + alternativas.join(QStringLiteral(" OR ")) + u')';
-        sql += QStringLiteral("\nORDER BY DOCGCCAB.ANO, DOCGCCAB.TPDOC, DOCGCCAB.SERIE, DOCGCCAB.NNUMDOC");
+        sql += QStringLiteral(
+            "\nORDER BY DOCGCCAB.ANO, DOCGCCAB.TPDOC, DOCGCCAB.SERIE, DOCGCCAB.NNUMDOC");
 
         const RecordSet q = bd->query(sql, params);
         rs = RecordSet(colunas());
@@ -212,11 +228,12 @@ bool cl_Ctt::GetRs(const QDate &data, bool incluirEnviados, RecordSet &rs)
         }
         auto col = [&](const char *name) { return q.columnIndex(QString::fromLatin1(name)); };
         const int iCob = col("Cobranca"), iRef = col("Referencia"), iQtd = col("Quantidade"),
-                  iQtdCab = col("QuantidadeCabecalho"), iPeso = col("Peso"), iValor = col("ValorCobrar"),
-                  iNome = col("Nome"), iMorada = col("Morada"), iLocal = col("Localidade"),
-                  iCp = col("CodigoPostal"), iObs = col("Observacoes"), iTel = col("Telefone"),
-                  iEmail = col("Email"), iTlm = col("Telemovel"), iExp = col("ExpedicaoDescricao"),
-                  iTp = col("TPDOC"), iNum = col("NNUMDOC"), iSerie = col("SERIE"), iAno = col("ANO");
+                  iQtdCab = col("QuantidadeCabecalho"), iPeso = col("Peso"),
+                  iValor = col("ValorCobrar"), iNome = col("Nome"), iMorada = col("Morada"),
+                  iLocal = col("Localidade"), iCp = col("CodigoPostal"), iObs = col("Observacoes"),
+                  iTel = col("Telefone"), iEmail = col("Email"), iTlm = col("Telemovel"),
+                  iExp = col("ExpedicaoDescricao"), iTp = col("TPDOC"), iNum = col("NNUMDOC"),
+                  iSerie = col("SERIE"), iAno = col("ANO");
 
         for (int r = 0; r < q.RecordCount(); ++r) {
             auto v = [&](int i) { return q.value(r, i); };
@@ -253,8 +270,9 @@ bool cl_Ctt::GetRs(const QDate &data, bool incluirEnviados, RecordSet &rs)
             rs.setValue(QStringLiteral("Back"), cfg.Back);
             rs.setValue(QStringLiteral("Código Documento em Anexo"), documento);
             const QString tel = limpaTelefone(sTrataNulos(v(iTel)));
-            const bool telValido = tel.size() == 9 && soDigitos(tel)
-                                   && (tel.startsWith(u'9') || tel.startsWith(u'2') || tel.startsWith(u'3'));
+            const bool telValido =
+                tel.size() == 9 && soDigitos(tel) &&
+                (tel.startsWith(u'9') || tel.startsWith(u'2') || tel.startsWith(u'3'));
             rs.setValue(QStringLiteral("Telefone"), telValido ? tel : cfg.Telefone);
             rs.setValue(QStringLiteral("Sábado"), cfg.Sabado);
             rs.setValue(QStringLiteral("Email"), v(iEmail));
@@ -263,7 +281,8 @@ bool cl_Ctt::GetRs(const QDate &data, bool incluirEnviados, RecordSet &rs)
             rs.setValue(QStringLiteral("Documento de Cobrança"), cobr);
             rs.setValue(QStringLiteral("Código da Minuta a enviar por Email"), cfg.CodigoMinuta);
             const QString tlm = limpaTelefone(sTrataNulos(v(iTlm)));
-            rs.setValue(QStringLiteral("Telemóvel"), tlm.size() == 9 && soDigitos(tlm) ? tlm : QString());
+            rs.setValue(QStringLiteral("Telemóvel"),
+                        tlm.size() == 9 && soDigitos(tlm) ? tlm : QString());
             rs.setValue(QStringLiteral("2 Entrega Agendada"), cfg.SegundaEntrega);
             rs.setValue(QStringLiteral("Data de entrega Agendada"), QString());
             rs.setValue(QStringLiteral("Devolução de Documento Assinado"), cfg.Assinado);
@@ -302,9 +321,10 @@ bool cl_Ctt::GerarTxt(RecordSet &rs)
         ExecucaoExportacao run(*bd, config::CTT);
         // AbreFicheiro
         const auto abre = [&]() -> PartnerFile & {
-            return run.abreFicheiro(juntaPasta(
-                pasta, QStringLiteral("Ctt_") + formatDate(agora, QStringLiteral("yyyymmdd_hhMMss"))
-                           + QStringLiteral(".txt")));
+            return run.abreFicheiro(
+                juntaPasta(pasta, QStringLiteral("Ctt_") +
+                                      formatDate(agora, QStringLiteral("yyyymmdd_hhMMss")) +
+                                      QStringLiteral(".txt")));
         };
         PartnerFile *ficheiro = &abre();
         while (run.nomeOcupado()) {
@@ -318,7 +338,9 @@ bool cl_Ctt::GerarTxt(RecordSet &rs)
         funcao = QStringLiteral("GeraFicheiro");
         const int total = rs.RecordCount();
         // Columns by name once per run, not once per row and field.
-        const auto col = [&](const char *name) { return rs.requireColumn(QString::fromUtf8(name)); };
+        const auto col = [&](const char *name) {
+            return rs.requireColumn(QString::fromUtf8(name));
+        };
         // The record's fields in order: how each is written, from which
         // listing column, cut to what width.
         enum class Como { Referencia, Numero, Valor, Texto, Vazio, Tal };
@@ -327,7 +349,9 @@ bool cl_Ctt::GerarTxt(RecordSet &rs)
             int coluna;
             int largura;
         };
-        const auto texto = [&](const char *name, int largura) { return Campo{Como::Texto, col(name), largura}; };
+        const auto texto = [&](const char *name, int largura) {
+            return Campo{Como::Texto, col(name), largura};
+        };
         const Campo vazio{Como::Vazio, -1, 0};
         const Campo registo[] = {
             {Como::Referencia, col("Referência do Cliente"), 21},
@@ -382,7 +406,8 @@ bool cl_Ctt::GerarTxt(RecordSet &rs)
                     campos << numeroRegisto(rs.value(c.coluna)).left(c.largura);
                     break;
                 case Como::Valor:
-                    campos << numeroRegisto(rs.value(c.coluna)).left(c.largura) + QStringLiteral("ue");
+                    campos << numeroRegisto(rs.value(c.coluna)).left(c.largura) +
+                                  QStringLiteral("ue");
                     break;
                 case Como::Texto:
                     campos << primeiros(sTrataNulos(rs.value(c.coluna)), c.largura);
@@ -430,7 +455,8 @@ public:
     }
     QStringList colunasEscondidas() const override
     {
-        return {QStringLiteral("Ano"), QStringLiteral("TpDoc"), QStringLiteral("Serie"), QStringLiteral("NNUMDOC")};
+        return {QStringLiteral("Ano"), QStringLiteral("TpDoc"), QStringLiteral("Serie"),
+                QStringLiteral("NNUMDOC")};
     }
 
     bool exporta(RecordSet &rs, const QList<int> &linhas, const OpcoesDia &,
@@ -455,8 +481,8 @@ public:
 protected:
     std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const override
     {
-        return chaveDe(rs, row, QStringLiteral("Ano"), QStringLiteral("TpDoc"), QStringLiteral("Serie"),
-                       QStringLiteral("NNUMDOC"));
+        return chaveDe(rs, row, QStringLiteral("Ano"), QStringLiteral("TpDoc"),
+                       QStringLiteral("Serie"), QStringLiteral("NNUMDOC"));
     }
 };
 

@@ -24,8 +24,8 @@ class cl_Ctt : public QObject, public exports::Escritor
 public:
     explicit cl_Ctt(QObject *parent = nullptr);
 
-    Db *bd = nullptr;              ///< set by the screen before any other call
-    QString ficheiroConfiguracao;  ///< the configuration file of the process
+    Db *bd = nullptr;             ///< set by the screen before any other call
+    QString ficheiroConfiguracao; ///< the configuration file of the process
 
     /// The 34 columns of the listing, in order.
     static QVector<ColumnDef> colunas();

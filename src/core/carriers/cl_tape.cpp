@@ -54,8 +54,19 @@ QString decimal(const QVariant &v)
 
 // The listing columns the record is written from, in record order.
 enum ColunaRegisto {
-    Codigo, Contribuinte, Nome, Morada, CodigoPostal, Localidade, Tipo, Qtd, Peso, Valor, Observacoes,
-    RefInterna, NumColunasRegisto
+    Codigo,
+    Contribuinte,
+    Nome,
+    Morada,
+    CodigoPostal,
+    Localidade,
+    Tipo,
+    Qtd,
+    Peso,
+    Valor,
+    Observacoes,
+    RefInterna,
+    NumColunasRegisto
 };
 const char *const NomesRegisto[NumColunasRegisto] = {
     "Codigo", "Contribuinte", "NOME", "Morada", "CodigoPostal", "Localidade",
@@ -69,18 +80,19 @@ cl_TAPE::cl_TAPE(QObject *parent) : EscritorTransportadora(parent) {}
 QStringList cl_TAPE::colunas()
 {
     return {
-        QStringLiteral("Codigo"),     QStringLiteral("Contribuinte"), QStringLiteral("NOME"),
-        QStringLiteral("Morada"),     QStringLiteral("CodigoPostal"), QStringLiteral("Localidade"),
-        QStringLiteral("Tipo"),       QStringLiteral("Qtd"),          QStringLiteral("Peso"),
-        QStringLiteral("Valor"),      QStringLiteral("Observações"),  QStringLiteral("RefInterna"),
-        QStringLiteral("TPDOC"),      QStringLiteral("SERIE"),        QStringLiteral("NNUMDOC"),
+        QStringLiteral("Codigo"), QStringLiteral("Contribuinte"), QStringLiteral("NOME"),
+        QStringLiteral("Morada"), QStringLiteral("CodigoPostal"), QStringLiteral("Localidade"),
+        QStringLiteral("Tipo"),   QStringLiteral("Qtd"),          QStringLiteral("Peso"),
+        QStringLiteral("Valor"),  QStringLiteral("Observações"),  QStringLiteral("RefInterna"),
+        QStringLiteral("TPDOC"),  QStringLiteral("SERIE"),        QStringLiteral("NNUMDOC"),
         QStringLiteral("Ano"),
     };
 }
 
 QStringList cl_TAPE::colunasEscondidas() const
 {
-    return {QStringLiteral("TPDOC"), QStringLiteral("SERIE"), QStringLiteral("NNUMDOC"), QStringLiteral("Ano")};
+    return {QStringLiteral("TPDOC"), QStringLiteral("SERIE"), QStringLiteral("NNUMDOC"),
+            QStringLiteral("Ano")};
 }
 
 QString cl_TAPE::nomeClasse() const
@@ -95,13 +107,14 @@ QString cl_TAPE::prefixoFicheiro() const
 
 ChaveDocumento cl_TAPE::chave(const RecordSet &rs, int row) const
 {
-    return chaveDasColunas(rs, row, QStringLiteral("Ano"), QStringLiteral("TPDOC"), QStringLiteral("SERIE"),
-                           QStringLiteral("NNUMDOC"));
+    return chaveDasColunas(rs, row, QStringLiteral("Ano"), QStringLiteral("TPDOC"),
+                           QStringLiteral("SERIE"), QStringLiteral("NNUMDOC"));
 }
 
 RecordSet cl_TAPE::lista(const QDate &data, bool incluirEnviados)
 {
-    const config::ConfiguracaoRsContreras cfg = config::LeConfiguracaoRsContreras(ficheiroConfiguracao);
+    const config::ConfiguracaoRsContreras cfg =
+        config::LeConfiguracaoRsContreras(ficheiroConfiguracao);
     QVariantList params;
 
     // The delivery address counts only when its address or locality holds
@@ -111,42 +124,59 @@ RecordSet cl_TAPE::lista(const QDate &data, bool incluirEnviados)
         "CONCAT(RTRIM(LTRIM(DOCGCCAB.MORADADSG)), RTRIM(LTRIM(DOCGCCAB.LOCALDSG))) = ''");
     const QString faturaCobranca = QStringLiteral("DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?");
 
-    QString sql = QStringLiteral(
-        "SELECT DOCGCCAB.TERCEIRO AS Codigo,\n"
-        " DOCGCCAB.NCONTRIB AS Contribuinte,\n"
-        " TERCVDI.NOME AS NOME,\n"
-        " CASE WHEN ") + semEntrega + QStringLiteral(" THEN CONCAT(TERCVDI.MORADA, ' ', TERCVDI.LOCALIDA)"
-        " ELSE CONCAT(DOCGCCAB.MORADADSG, ' ', DOCGCCAB.LOCALDSG) END AS Morada,\n"
-        " CASE WHEN ") + semEntrega + QStringLiteral(" THEN TERCVDI.CODPOST ELSE DOCGCCAB.CDPOSTDSG END AS CodigoPostal,\n"
-        " CASE WHEN ") + semEntrega + QStringLiteral(" THEN CODPOST.DESCR ELSE CODPOST_1.DESCR END AS Localidade,\n"
-        " '002' AS Tipo,\n"
-        " (SELECT SUM(DOCGCLIN.QUANT) FROM DOCGCLIN WHERE DOCGCLIN.TPDOCUM = DOCGCCAB.TPDOC"
-        " AND DOCGCLIN.NNUMDOC = DOCGCCAB.NNUMDOC AND DOCGCLIN.SERIE = DOCGCCAB.SERIE"
-        " AND DOCGCLIN.ANO = DOCGCCAB.ANO AND DOCGCLIN.TPLINHA = 1) AS Qtd,\n"
-        " DOCGCCAB.PESOTOT AS Peso,\n"
-        " CASE WHEN ") + faturaCobranca + QStringLiteral(" THEN DOCGCCAB.TOTDOCMB ELSE 0 END AS Valor,\n"
-        " CASE WHEN ") + faturaCobranca + QStringLiteral(" THEN EXPEDIR.DESCR ELSE '' END AS Observacoes,\n"
-        " CONCAT(DOCGCCAB.TPDOC, '/', DOCGCCAB.SERIE, '/', CAST(DOCGCCAB.NNUMDOC AS nvarchar(8)), '/',"
-        " CAST(DOCGCCAB.ANO AS nvarchar(4))) AS RefInterna,\n"
-        " DOCGCCAB.TPDOC AS TPDOC, DOCGCCAB.SERIE AS SERIE, DOCGCCAB.NNUMDOC AS NNUMDOC, DOCGCCAB.ANO AS Ano\n"
-        "FROM DOCGCCAB INNER JOIN TERCVDI ON DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC = TERCVDI.TPDOC"
-        " AND DOCGCCAB.SERIE = TERCVDI.SERIE AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC\n"
-        " LEFT OUTER JOIN CODPOST ON TERCVDI.CODPOST = CODPOST.COD\n"
-        " LEFT OUTER JOIN CODPOST AS CODPOST_1 ON DOCGCCAB.CDPOSTDSG = CODPOST_1.COD\n"
-        " LEFT OUTER JOIN CLDOCGC ON DOCGCCAB.ANO = CLDOCGC.ANO AND DOCGCCAB.TPDOC = CLDOCGC.TIPODOC"
-        " AND DOCGCCAB.SERIE = CLDOCGC.SERIE AND DOCGCCAB.NNUMDOC = CLDOCGC.NDOC\n"
-        " LEFT OUTER JOIN EXPEDIR ON DOCGCCAB.EXPEDIR = EXPEDIR.CODIGO\n"
-        "WHERE (DOCGCCAB.NVIAS > -1) AND DOCGCCAB.DATA >= ? AND DOCGCCAB.DATA < ?\n"
-        " AND DOCGCCAB.EXPEDIR IN (") + listaModos() + u')';
+    QString sql =
+        QStringLiteral("SELECT DOCGCCAB.TERCEIRO AS Codigo,\n"
+                       " DOCGCCAB.NCONTRIB AS Contribuinte,\n"
+                       " TERCVDI.NOME AS NOME,\n"
+                       " CASE WHEN ") +
+        semEntrega +
+        QStringLiteral(" THEN CONCAT(TERCVDI.MORADA, ' ', TERCVDI.LOCALIDA)"
+                       " ELSE CONCAT(DOCGCCAB.MORADADSG, ' ', DOCGCCAB.LOCALDSG) END AS Morada,\n"
+                       " CASE WHEN ") +
+        semEntrega +
+        QStringLiteral(" THEN TERCVDI.CODPOST ELSE DOCGCCAB.CDPOSTDSG END AS CodigoPostal,\n"
+                       " CASE WHEN ") +
+        semEntrega +
+        QStringLiteral(
+            " THEN CODPOST.DESCR ELSE CODPOST_1.DESCR END AS Localidade,\n"
+            " '002' AS Tipo,\n"
+            " (SELECT SUM(DOCGCLIN.QUANT) FROM DOCGCLIN WHERE DOCGCLIN.TPDOCUM = DOCGCCAB.TPDOC"
+            " AND DOCGCLIN.NNUMDOC = DOCGCCAB.NNUMDOC AND DOCGCLIN.SERIE = DOCGCCAB.SERIE"
+            " AND DOCGCLIN.ANO = DOCGCCAB.ANO AND DOCGCLIN.TPLINHA = 1) AS Qtd,\n"
+            " DOCGCCAB.PESOTOT AS Peso,\n"
+            " CASE WHEN ") +
+        faturaCobranca +
+        QStringLiteral(" THEN DOCGCCAB.TOTDOCMB ELSE 0 END AS Valor,\n"
+                       " CASE WHEN ") +
+        faturaCobranca +
+        QStringLiteral(
+            " THEN EXPEDIR.DESCR ELSE '' END AS Observacoes,\n"
+            " CONCAT(DOCGCCAB.TPDOC, '/', DOCGCCAB.SERIE, '/', CAST(DOCGCCAB.NNUMDOC AS "
+            "nvarchar(8)), '/',"
+            " CAST(DOCGCCAB.ANO AS nvarchar(4))) AS RefInterna,\n"
+            " DOCGCCAB.TPDOC AS TPDOC, DOCGCCAB.SERIE AS SERIE, DOCGCCAB.NNUMDOC AS NNUMDOC, "
+            "DOCGCCAB.ANO AS Ano\n"
+            "FROM DOCGCCAB INNER JOIN TERCVDI ON DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC = "
+            "TERCVDI.TPDOC"
+            " AND DOCGCCAB.SERIE = TERCVDI.SERIE AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC\n"
+            " LEFT OUTER JOIN CODPOST ON TERCVDI.CODPOST = CODPOST.COD\n"
+            " LEFT OUTER JOIN CODPOST AS CODPOST_1 ON DOCGCCAB.CDPOSTDSG = CODPOST_1.COD\n"
+            " LEFT OUTER JOIN CLDOCGC ON DOCGCCAB.ANO = CLDOCGC.ANO AND DOCGCCAB.TPDOC = "
+            "CLDOCGC.TIPODOC"
+            " AND DOCGCCAB.SERIE = CLDOCGC.SERIE AND DOCGCCAB.NNUMDOC = CLDOCGC.NDOC\n"
+            " LEFT OUTER JOIN EXPEDIR ON DOCGCCAB.EXPEDIR = EXPEDIR.CODIGO\n"
+            "WHERE (DOCGCCAB.NVIAS > -1) AND DOCGCCAB.DATA >= ? AND DOCGCCAB.DATA < ?\n"
+            " AND DOCGCCAB.EXPEDIR IN (") +
+        listaModos() + u')';
     params << cfg.Fatura << cfg.SerieFatura2 << cfg.Fatura << cfg.SerieFatura2;
     params << data << data.addDays(1);
     if (!incluirEnviados)
         sql += QStringLiteral("\n AND (CLDOCGC.CL20 IS NULL OR CLDOCGC.CL20 = '')");
-    sql += QStringLiteral(
-        "\n AND ((DOCGCCAB.TPDOC = ? AND (DOCGCCAB.SERIE = ? OR DOCGCCAB.SERIE = ?))"
-        " OR (DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?)"
-        " OR (DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?))"
-        "\nORDER BY DOCGCCAB.ANO, DOCGCCAB.TPDOC, DOCGCCAB.SERIE, DOCGCCAB.NNUMDOC");
+    sql +=
+        QStringLiteral("\n AND ((DOCGCCAB.TPDOC = ? AND (DOCGCCAB.SERIE = ? OR DOCGCCAB.SERIE = ?))"
+                       " OR (DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?)"
+                       " OR (DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?))"
+                       "\nORDER BY DOCGCCAB.ANO, DOCGCCAB.TPDOC, DOCGCCAB.SERIE, DOCGCCAB.NNUMDOC");
     params << cfg.Fatura << cfg.SerieFatura1 << cfg.SerieFatura2 << cfg.GuiaTransporte
            << cfg.SerieGuiaTransporte << cfg.GuiaRemessa << cfg.SerieGuiaRemessa;
 
@@ -171,7 +201,8 @@ void cl_TAPE::abreFicheiros(ExecucaoExportacao &run)
     if (pasta.isEmpty())
         throw ErroExportacao(QStringLiteral("A directoria de ficheiros não está configurada."));
     m_ficheiro = &run.abreFicheiro(juntaPasta(
-        pasta, prefixoFicheiro() + formatDate(momento(), QStringLiteral("yyyymmddhhMMss")) + QStringLiteral(".txt")));
+        pasta, prefixoFicheiro() + formatDate(momento(), QStringLiteral("yyyymmddhhMMss")) +
+                   QStringLiteral(".txt")));
 }
 
 void cl_TAPE::preparaColunas(const RecordSet &rs)
@@ -214,8 +245,8 @@ void cl_TAPE::exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao &run
 
 QString cl_TAPE::mensagemFinal(const QStringList &ficheiros) const
 {
-    return QStringLiteral("Foi criado o ficheiro ")
-           + (ficheiros.isEmpty() ? QString() : QDir::toNativeSeparators(ficheiros.constFirst()));
+    return QStringLiteral("Foi criado o ficheiro ") +
+           (ficheiros.isEmpty() ? QString() : QDir::toNativeSeparators(ficheiros.constFirst()));
 }
 
 } // namespace zunedi::carriers

@@ -42,7 +42,8 @@ bool cl_TAS::entrega(const QStringList &ficheiros)
 QStringList cl_TAS::ultimaExportacao(const QString &pasta) const
 {
     const QDir dir(pasta);
-    const QStringList controlos = dir.entryList({QStringLiteral("Control_*.csv")}, QDir::Files, QDir::Name);
+    const QStringList controlos =
+        dir.entryList({QStringLiteral("Control_*.csv")}, QDir::Files, QDir::Name);
     if (controlos.isEmpty())
         return {};
     return {dir.filePath(controlos.constLast())};
@@ -51,9 +52,11 @@ QStringList cl_TAS::ultimaExportacao(const QString &pasta) const
 QString cl_TAS::avisoEntregaFalhada(const QStringList &ficheiros) const
 {
     const QString para = destinoEntrega().trimmed();
-    return QStringLiteral("Não foi possivel enviar o email%1:\n%2\n\n"
-                          "O ficheiro %3 ficou guardado e os documentos ficaram marcados como exportados.\n\n"
-                          "Verifique a configuração do servidor de correio e use «Reenviar» para o enviar de novo.")
+    return QStringLiteral(
+               "Não foi possivel enviar o email%1:\n%2\n\n"
+               "O ficheiro %3 ficou guardado e os documentos ficaram marcados como exportados.\n\n"
+               "Verifique a configuração do servidor de correio e use «Reenviar» para o enviar de "
+               "novo.")
         .arg(para.isEmpty() ? QString() : QStringLiteral(" para ") + para, errorString(),
              ficheiros.isEmpty() ? QString() : QDir::toNativeSeparators(ficheiros.constFirst()));
 }
@@ -93,8 +96,9 @@ public:
         for (const int r : linhas) {
             progresso(++atual, int(linhas.size()));
             // A failed document has been reported and its run dropped.
-            if (!m_w->SincDoc(sTrataNulos(rs.value(r, u"Tipo"_s)), sTrataNulos(rs.value(r, u"Número"_s)),
-                              sTrataNulos(rs.value(r, u"Serie"_s)), sTrataNulos(rs.value(r, u"Ano"_s))))
+            if (!m_w->SincDoc(
+                    sTrataNulos(rs.value(r, u"Tipo"_s)), sTrataNulos(rs.value(r, u"Número"_s)),
+                    sTrataNulos(rs.value(r, u"Serie"_s)), sTrataNulos(rs.value(r, u"Ano"_s))))
                 return false;
         }
         return m_w->Ficheiros_Fechar(!linhas.isEmpty());

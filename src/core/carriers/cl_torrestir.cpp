@@ -19,16 +19,58 @@ namespace {
 
 // Listing columns read by the export (by position, as the layout names them).
 enum Coluna {
-    NR_Conta = 0, NR_EXTERNO = 2, Data = 3, Nome_Des = 4, Morada_Des = 5, OBSERV = 9,
-    V_Reembols = 10, Tipo_Pag = 11, Taxa_Iva = 12, V_Fac = 13, Pagador = 14, Trans_Gran = 15,
-    Livre = 16, Postal_Des = 17, Livre2 = 18, DES_P_Des = 19, INST_Exp2 = 22, Livre3 = 23,
-    Marcas1 = 24, Marcas2 = 25, Natur1 = 26, Natur2 = 27, Cod_Dest = 30, V_Extra = 31,
-    Livre4 = 32, EMAIL = 33, Contrib_D = 34, Cod_Merc = 35, Comprov = 36, Nr_User = 37,
-    Nome_Exp = 38, Morada_Exp = 39, Postal_Exp = 40, Local_exp = 41, Nr_Palgest = 42,
-    Matricula = 47, Reboque = 48, Modo_Reem = 49, Nr_Extern2 = 51, Contacto = 52,
-    Pais_Dest = 53, Tipo_Servico = 54, Cod_At = 55, INST_EXP = 56, INST_EXP2 = 57,
-    MORADADSG = 58, LOCALDSG = 59, CDPOSTDSG = 60, Volumes_Qtd = 62, Volumes_Peso = 63,
-    Paletes_Qtd = 64, Paletes_Peso = 65,
+    NR_Conta = 0,
+    NR_EXTERNO = 2,
+    Data = 3,
+    Nome_Des = 4,
+    Morada_Des = 5,
+    OBSERV = 9,
+    V_Reembols = 10,
+    Tipo_Pag = 11,
+    Taxa_Iva = 12,
+    V_Fac = 13,
+    Pagador = 14,
+    Trans_Gran = 15,
+    Livre = 16,
+    Postal_Des = 17,
+    Livre2 = 18,
+    DES_P_Des = 19,
+    INST_Exp2 = 22,
+    Livre3 = 23,
+    Marcas1 = 24,
+    Marcas2 = 25,
+    Natur1 = 26,
+    Natur2 = 27,
+    Cod_Dest = 30,
+    V_Extra = 31,
+    Livre4 = 32,
+    EMAIL = 33,
+    Contrib_D = 34,
+    Cod_Merc = 35,
+    Comprov = 36,
+    Nr_User = 37,
+    Nome_Exp = 38,
+    Morada_Exp = 39,
+    Postal_Exp = 40,
+    Local_exp = 41,
+    Nr_Palgest = 42,
+    Matricula = 47,
+    Reboque = 48,
+    Modo_Reem = 49,
+    Nr_Extern2 = 51,
+    Contacto = 52,
+    Pais_Dest = 53,
+    Tipo_Servico = 54,
+    Cod_At = 55,
+    INST_EXP = 56,
+    INST_EXP2 = 57,
+    MORADADSG = 58,
+    LOCALDSG = 59,
+    CDPOSTDSG = 60,
+    Volumes_Qtd = 62,
+    Volumes_Peso = 63,
+    Paletes_Qtd = 64,
+    Paletes_Peso = 65,
 };
 
 constexpr int ColTPDOC = cl_TorresTir::ColunaChave;
@@ -55,8 +97,8 @@ QString numeroFixo(const QVariant &valor, int n, int coluna)
         const std::optional<Decimal> lido = Decimal::fromVariant(valor);
         if (!lido) {
             MensagemSimples(QStringLiteral("Erro 13\r\n(Tipos incompatíveis)\r\n"
-                                           "Na função FormataNumero do cl_TorresTir - Coluna ")
-                            + QString::number(coluna));
+                                           "Na função FormataNumero do cl_TorresTir - Coluna ") +
+                            QString::number(coluna));
             return QString(n, u'0');
         }
         numero = *lido;
@@ -128,12 +170,14 @@ QString cl_TorresTir::Sql_Get(const QString &codigoConta, QVariantList &params)
         // sub-query answers one row at most.
         " (SELECT NOME FROM EMPRESA WHERE (CODIGO = 0)) AS Nome_Exp,"
         " (SELECT MORADA FROM EMPRESA AS EMPRESA_3 WHERE (CODIGO = 0)) AS Morada_Exp,"
-        " (SELECT SUBSTRING(CODPOSTA, 1, 8) FROM EMPRESA AS EMPRESA_2 WHERE (CODIGO = 0)) AS Postal_Exp,"
+        " (SELECT SUBSTRING(CODPOSTA, 1, 8) FROM EMPRESA AS EMPRESA_2 WHERE (CODIGO = 0)) AS "
+        "Postal_Exp,"
         " (SELECT LOCALIDA FROM EMPRESA AS EMPRESA_1 WHERE (CODIGO = 0)) AS Local_exp,\n"
         " 0 AS Nr_Palgest, 0 AS Nr_Palgest2, 0 AS Nr_Palgest3, 0 AS Nr_Palgest4, 0 AS Nr_Palgest5,"
         " SPACE(15) AS Matricula,"
         " SPACE(15) AS Reboque,"
-        " CASE Cab.MODOPGT WHEN 'NUM' THEN 2 WHEN 'CPD' THEN 1 WHEN 'CHQ' THEN 1 ELSE 0 END AS Modo_Reem,"
+        " CASE Cab.MODOPGT WHEN 'NUM' THEN 2 WHEN 'CPD' THEN 1 WHEN 'CHQ' THEN 1 ELSE 0 END AS "
+        "Modo_Reem,"
         " SPACE(10) AS Data_Entr,"
         " SPACE(80) AS Nr_Extern2,\n"
         " C.TELEF AS Contacto,"
@@ -238,8 +282,8 @@ void cl_TorresTir::abreFicheiros(ExecucaoExportacao &run)
     if (pasta.isEmpty())
         throw ErroExportacao(QStringLiteral("A directoria de ficheiros não está configurada."));
     m_envios = &run.abreFicheiro(juntaPasta(
-        pasta, QStringLiteral("EDI") + formatDate(momento(), QStringLiteral("yyyymmddhhMMss"))
-                   + QStringLiteral(".txt")));
+        pasta, QStringLiteral("EDI") + formatDate(momento(), QStringLiteral("yyyymmddhhMMss")) +
+                   QStringLiteral(".txt")));
     m_destinatarios = &run.abreFicheiro(juntaPasta(pasta, QStringLiteral("DEST.txt")),
                                         ExecucaoExportacao::Nome::Substituivel);
 }
@@ -259,18 +303,49 @@ void cl_TorresTir::exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao
     const auto NouVazio = [&](int c, int n) { return zero(c) ? QString() : N(c, n); };
 
     QStringList envio{
-        sTrataNulos(v(NR_Conta)).trimmed(), T(NR_EXTERNO, 10), dataFixa(v(Data)), T(Nome_Des, 50),
-        T(MORADADSG, 50), T(CDPOSTDSG, 10), NouVazio(Volumes_Qtd, 5), NouVazio(Volumes_Peso, 9),
-        T(OBSERV, 50), N(V_Reembols, 11), T(Tipo_Pag, 1), N(Taxa_Iva, 2), N(V_Fac, 11), T(Pagador, 1),
-        T(Trans_Gran, 1), T(Livre, 50), T(CDPOSTDSG, 10), T(Livre2, 30), T(LOCALDSG, 25),
-        NouVazio(Paletes_Qtd, 9), NouVazio(Paletes_Peso, 9), T(INST_Exp2, 50), T(Livre3, 50),
-        T(Marcas1, 15), T(Marcas2, 15), T(Natur1, 20), T(Natur2, 20),
+        sTrataNulos(v(NR_Conta)).trimmed(),
+        T(NR_EXTERNO, 10),
+        dataFixa(v(Data)),
+        T(Nome_Des, 50),
+        T(MORADADSG, 50),
+        T(CDPOSTDSG, 10),
+        NouVazio(Volumes_Qtd, 5),
+        NouVazio(Volumes_Peso, 9),
+        T(OBSERV, 50),
+        N(V_Reembols, 11),
+        T(Tipo_Pag, 1),
+        N(Taxa_Iva, 2),
+        N(V_Fac, 11),
+        T(Pagador, 1),
+        T(Trans_Gran, 1),
+        T(Livre, 50),
+        T(CDPOSTDSG, 10),
+        T(Livre2, 30),
+        T(LOCALDSG, 25),
+        NouVazio(Paletes_Qtd, 9),
+        NouVazio(Paletes_Peso, 9),
+        T(INST_Exp2, 50),
+        T(Livre3, 50),
+        T(Marcas1, 15),
+        T(Marcas2, 15),
+        T(Natur1, 20),
+        T(Natur2, 20),
         // Unit flags: 0 = the weight is the volumes', 1 = the pallets'.
         zero(Volumes_Peso) ? QString() : QStringLiteral("0"),
         zero(Paletes_Peso) ? QString() : QStringLiteral("1"),
-        T(Cod_Dest, 10), N(V_Extra, 10), T(Livre4, 6), T(EMAIL, 100), T(Contrib_D, 15), T(Cod_Merc, 10),
-        N(Comprov, 3), T(Nr_User, 15), T(Nome_Exp, 50), T(Morada_Exp, 50), T(Postal_Exp, 10),
-        T(Local_exp, 25), N(Nr_Palgest, 15),
+        T(Cod_Dest, 10),
+        N(V_Extra, 10),
+        T(Livre4, 6),
+        T(EMAIL, 100),
+        T(Contrib_D, 15),
+        T(Cod_Merc, 10),
+        N(Comprov, 3),
+        T(Nr_User, 15),
+        T(Nome_Exp, 50),
+        T(Morada_Exp, 50),
+        T(Postal_Exp, 10),
+        T(Local_exp, 25),
+        N(Nr_Palgest, 15),
     };
     for (int c = Nr_Palgest + 1; c <= Nr_Palgest + 4; ++c)
         envio << N(c, 5);
@@ -278,7 +353,8 @@ void cl_TorresTir::exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao
     // The payment mode only matters when there is something to collect.
     envio << (zero(V_Reembols) ? QStringLiteral(" ") : T(Modo_Reem, 1));
     envio << formatDate(momento().addDays(1), QStringLiteral("yyyy.mm.dd"));
-    envio << T(Nr_Extern2, 80) << T(Contacto, 15) << T(Pais_Dest, 3) << N(Tipo_Servico, 2) << T(Cod_At, 30);
+    envio << T(Nr_Extern2, 80) << T(Contacto, 15) << T(Pais_Dest, 3) << N(Tipo_Servico, 2)
+          << T(Cod_At, 30);
     m_envios->writeLine(layouts::torrestirEnvios().junta(envio));
 
     m_destinatarios->writeLine(layouts::torrestirDestinatarios().junta(
@@ -293,8 +369,8 @@ void cl_TorresTir::exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao
 
 QString cl_TorresTir::mensagemFinal(const QStringList &ficheiros) const
 {
-    return QStringLiteral("Forami criados o ficheiros \r\n") + ficheiros.value(0) + QStringLiteral("\r\n")
-           + ficheiros.value(1);
+    return QStringLiteral("Forami criados o ficheiros \r\n") + ficheiros.value(0) +
+           QStringLiteral("\r\n") + ficheiros.value(1);
 }
 
 } // namespace zunedi::carriers

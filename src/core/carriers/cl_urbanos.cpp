@@ -33,7 +33,6 @@ using exports::ExecucaoExportacao;
 
 namespace {
 
-
 std::function<void(const QString &)> &abridor()
 {
     static std::function<void(const QString &)> f;
@@ -45,16 +44,17 @@ const QString Transportadora = QStringLiteral("URBANOS");
 // The documents of a batch, as a table the statements join: their order in
 // the batch and their key.
 const QString TabelaLote = QStringLiteral("lote");
-const QStringList ColunasLote = {QStringLiteral("ORDEM"), QStringLiteral("TPDOC"), QStringLiteral("SERIE"),
-                                 QStringLiteral("NNUMDOC"), QStringLiteral("ANO")};
+const QStringList ColunasLote = {QStringLiteral("ORDEM"), QStringLiteral("TPDOC"),
+                                 QStringLiteral("SERIE"), QStringLiteral("NNUMDOC"),
+                                 QStringLiteral("ANO")};
 
 // The lines of a batch's document, and those that qualify: an article, a
 // normal line, a quantity.
-const QString LinhasDoDocumento = QStringLiteral(
-    "DOCGCLIN.TPDOCUM = lote.TPDOC AND DOCGCLIN.SERIE = lote.SERIE AND DOCGCLIN.NNUMDOC = lote.NNUMDOC"
-    " AND DOCGCLIN.ANO = lote.ANO");
-const QString Qualificada = QStringLiteral(
-    "DOCGCLIN.ARTIGO > '' AND DOCGCLIN.TPLINHA = 1 AND DOCGCLIN.QTDORIG > 0");
+const QString LinhasDoDocumento = QStringLiteral("DOCGCLIN.TPDOCUM = lote.TPDOC AND DOCGCLIN.SERIE "
+                                                 "= lote.SERIE AND DOCGCLIN.NNUMDOC = lote.NNUMDOC"
+                                                 " AND DOCGCLIN.ANO = lote.ANO");
+const QString Qualificada =
+    QStringLiteral("DOCGCLIN.ARTIGO > '' AND DOCGCLIN.TPLINHA = 1 AND DOCGCLIN.QTDORIG > 0");
 
 // A total of the qualifying lines of the row's document. Each total is its
 // own subquery on that document alone, so its lines are added up in the
@@ -62,54 +62,66 @@ const QString Qualificada = QStringLiteral(
 // then the same to the last bit).
 QString totalDasLinhas(const char *expressao, const char *nome)
 {
-    return QStringLiteral(" (SELECT ") + QLatin1StringView(expressao)
-           + QStringLiteral(" FROM DOCGCLIN LEFT OUTER JOIN ARTIGOS ON DOCGCLIN.ARTIGO = ARTIGOS.CODIGO WHERE ")
-           + LinhasDoDocumento + QStringLiteral(" AND ") + Qualificada + QStringLiteral(") AS ")
-           + QLatin1StringView(nome);
+    return QStringLiteral(" (SELECT ") + QLatin1StringView(expressao) +
+           QStringLiteral(" FROM DOCGCLIN LEFT OUTER JOIN ARTIGOS ON DOCGCLIN.ARTIGO = "
+                          "ARTIGOS.CODIGO WHERE ") +
+           LinhasDoDocumento + QStringLiteral(" AND ") + Qualificada + QStringLiteral(") AS ") +
+           QLatin1StringView(nome);
 }
 
 // What the header record and the control line need, for every document of
 // a batch found: header, customer, delivery address and the totals of the
 // qualifying lines (with their count, which decides whether the document is
 // written).
-const QString SqlCabecalhos = QStringLiteral(
-    "SELECT lote.ORDEM AS Ordem, DOCGCCAB.MBORI AS TotalValue, DOCGCCAB.DATA AS Data, DOCGCCAB.TERCEIRO AS Terceiro,"
-    " TERCVDI.NOME AS Nome, TERCVDI.MORADA AS Morada, TERCVDI.CODPOST AS CodPost,"
-    " TERCVDI.LOCALIDA AS Localidade, CODPOST.DESCR AS DescricaoPostal, PAISES.CODINTRA AS Pais,"
-    " CLIENTES.NCONTRIB AS Contribuinte, CLIENTES.TELEF AS Telefone, CLIENTES.FAX AS Fax,"
-    " CLIENTES.TELEX AS Telemovel, DOCGCCAB.OBSERV AS Observacoes,"
-    " MORADAS.DESCR AS EntNome, MORADAS.MORADA AS EntMorada, MORADAS.CDPOSTAL AS EntCodPost,"
-    " MORADAS.LOCAL AS EntLocalidade, CPENT.DESCR AS EntDescricaoPostal, PAISENT.CODINTRA AS EntPais,"
-    " MORADAS.TELEF AS EntTelefone, MORADAS.FAX AS EntFax, MORADAS.TELEX AS EntTelemovel,")
-    + totalDasLinhas("SUM(ARTIGOS.PESO * DOCGCLIN.QTDORIG)", "Peso") + u','
-    + totalDasLinhas("SUM(ARTIGOS.VOLUME * DOCGCLIN.QTDORIG) * 1000", "Volume") + u','
-    + totalDasLinhas("SUM(DOCGCLIN.QTDORIG)", "Pacotes") + u','
-    + totalDasLinhas("SUM(DOCGCLIN.VALORO)", "ValorMerc") + u','
-    + totalDasLinhas("COUNT(*)", "Linhas") + QStringLiteral("\n"
-    "FROM lote INNER JOIN DOCGCCAB ON DOCGCCAB.TPDOC = lote.TPDOC AND DOCGCCAB.SERIE = lote.SERIE"
-    " AND DOCGCCAB.NNUMDOC = lote.NNUMDOC AND DOCGCCAB.ANO = lote.ANO\n"
-    " LEFT OUTER JOIN TERCVDI ON TERCVDI.ANO = DOCGCCAB.ANO AND TERCVDI.SERIE = DOCGCCAB.SERIE"
-    " AND TERCVDI.NUMDOC = DOCGCCAB.NNUMDOC AND TERCVDI.TPDOC = DOCGCCAB.TPDOC\n"
-    " LEFT OUTER JOIN CODPOST ON TERCVDI.CODPOST = CODPOST.COD\n"
-    " LEFT OUTER JOIN CLIENTES ON CLIENTES.CODIGO = DOCGCCAB.TERCEIRO\n"
-    " LEFT OUTER JOIN PAISES ON CLIENTES.PAIS = PAISES.COD\n"
-    " LEFT OUTER JOIN MORADAS ON MORADAS.TPTERC = DOCGCCAB.TPTERC AND MORADAS.TERCEIRO = DOCGCCAB.TERCEIRO"
-    " AND MORADAS.CDMORADA = DOCGCCAB.ONDEENTR\n"
-    " LEFT OUTER JOIN PAISES AS PAISENT ON PAISENT.COD = MORADAS.PAÍS\n"
-    " LEFT OUTER JOIN CODPOST AS CPENT ON MORADAS.CDPOSTAL = CPENT.COD");
+const QString SqlCabecalhos =
+    QStringLiteral(
+        "SELECT lote.ORDEM AS Ordem, DOCGCCAB.MBORI AS TotalValue, DOCGCCAB.DATA AS Data, "
+        "DOCGCCAB.TERCEIRO AS Terceiro,"
+        " TERCVDI.NOME AS Nome, TERCVDI.MORADA AS Morada, TERCVDI.CODPOST AS CodPost,"
+        " TERCVDI.LOCALIDA AS Localidade, CODPOST.DESCR AS DescricaoPostal, PAISES.CODINTRA AS "
+        "Pais,"
+        " CLIENTES.NCONTRIB AS Contribuinte, CLIENTES.TELEF AS Telefone, CLIENTES.FAX AS Fax,"
+        " CLIENTES.TELEX AS Telemovel, DOCGCCAB.OBSERV AS Observacoes,"
+        " MORADAS.DESCR AS EntNome, MORADAS.MORADA AS EntMorada, MORADAS.CDPOSTAL AS EntCodPost,"
+        " MORADAS.LOCAL AS EntLocalidade, CPENT.DESCR AS EntDescricaoPostal, PAISENT.CODINTRA AS "
+        "EntPais,"
+        " MORADAS.TELEF AS EntTelefone, MORADAS.FAX AS EntFax, MORADAS.TELEX AS EntTelemovel,") +
+    totalDasLinhas("SUM(ARTIGOS.PESO * DOCGCLIN.QTDORIG)", "Peso") + u',' +
+    totalDasLinhas("SUM(ARTIGOS.VOLUME * DOCGCLIN.QTDORIG) * 1000", "Volume") + u',' +
+    totalDasLinhas("SUM(DOCGCLIN.QTDORIG)", "Pacotes") + u',' +
+    totalDasLinhas("SUM(DOCGCLIN.VALORO)", "ValorMerc") + u',' +
+    totalDasLinhas("COUNT(*)", "Linhas") +
+    QStringLiteral(
+        "\n"
+        "FROM lote INNER JOIN DOCGCCAB ON DOCGCCAB.TPDOC = lote.TPDOC AND DOCGCCAB.SERIE = "
+        "lote.SERIE"
+        " AND DOCGCCAB.NNUMDOC = lote.NNUMDOC AND DOCGCCAB.ANO = lote.ANO\n"
+        " LEFT OUTER JOIN TERCVDI ON TERCVDI.ANO = DOCGCCAB.ANO AND TERCVDI.SERIE = DOCGCCAB.SERIE"
+        " AND TERCVDI.NUMDOC = DOCGCCAB.NNUMDOC AND TERCVDI.TPDOC = DOCGCCAB.TPDOC\n"
+        " LEFT OUTER JOIN CODPOST ON TERCVDI.CODPOST = CODPOST.COD\n"
+        " LEFT OUTER JOIN CLIENTES ON CLIENTES.CODIGO = DOCGCCAB.TERCEIRO\n"
+        " LEFT OUTER JOIN PAISES ON CLIENTES.PAIS = PAISES.COD\n"
+        " LEFT OUTER JOIN MORADAS ON MORADAS.TPTERC = DOCGCCAB.TPTERC AND MORADAS.TERCEIRO = "
+        "DOCGCCAB.TERCEIRO"
+        " AND MORADAS.CDMORADA = DOCGCCAB.ONDEENTR\n"
+        " LEFT OUTER JOIN PAISES AS PAISENT ON PAISENT.COD = MORADAS.PAÍS\n"
+        " LEFT OUTER JOIN CODPOST AS CPENT ON MORADAS.CDPOSTAL = CPENT.COD");
 
 // The item and material records of a batch's documents, bar code included:
 // document by document, each in line order (see SqlDialect::selectComMarca
 // for the lines that do not qualify).
 const QString ColunasLinhas = QStringLiteral(
     "lote.ORDEM AS Ordem, DOCGCLIN.ARTIGO AS Artigo, DOCGCLIN.DESCR AS Descricao,"
-    " DOCGCLIN.QTDORIG AS Quantidade, DOCGCLIN.VALORO AS Valor, ARTIGOS.PESO * DOCGCLIN.QTDORIG AS PesoTotal,"
+    " DOCGCLIN.QTDORIG AS Quantidade, DOCGCLIN.VALORO AS Valor, ARTIGOS.PESO * DOCGCLIN.QTDORIG AS "
+    "PesoTotal,"
     " ARTIGOS.VOLUME * DOCGCLIN.QTDORIG * 1000 AS Volume, ARTIGOS.PESO AS PesoUnitario,"
     " ARTIGOS.VOLUME AS VolumeUnitario,"
-    " (SELECT MIN(CBARRAS.CODIGO) FROM CBARRAS WHERE CBARRAS.ARTIGO = DOCGCLIN.ARTIGO AND CBARRAS.TIPO = 3)"
+    " (SELECT MIN(CBARRAS.CODIGO) FROM CBARRAS WHERE CBARRAS.ARTIGO = DOCGCLIN.ARTIGO AND "
+    "CBARRAS.TIPO = 3)"
     " AS CodigoBarras");
-const QString OrigemLinhas = QStringLiteral("lote INNER JOIN DOCGCLIN ON ") + LinhasDoDocumento
-                             + QStringLiteral(" LEFT OUTER JOIN ARTIGOS ON DOCGCLIN.ARTIGO = ARTIGOS.CODIGO");
+const QString OrigemLinhas =
+    QStringLiteral("lote INNER JOIN DOCGCLIN ON ") + LinhasDoDocumento +
+    QStringLiteral(" LEFT OUTER JOIN ARTIGOS ON DOCGCLIN.ARTIGO = ARTIGOS.CODIGO");
 const QString OrdemLinhas = QStringLiteral("lote.ORDEM, DOCGCLIN.NUMLINHA");
 
 // Whether header row `r` names a document with qualifying lines.
@@ -121,11 +133,18 @@ bool temLinhas(const RecordSet &cabecalhos, int r)
 bool ehNumero(const QVariant &v)
 {
     switch (v.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
         return true;
     default:
-        return v.metaType() == QMetaType::fromType<Currency>() || v.metaType() == QMetaType::fromType<Decimal>();
+        return v.metaType() == QMetaType::fromType<Currency>() ||
+               v.metaType() == QMetaType::fromType<Decimal>();
     }
 }
 
@@ -271,8 +290,10 @@ bool cl_urbanos::leConfiguracao()
     // The column name is built into the SQL text: only 1..99 is accepted.
     const auto campo = ExecucaoExportacao::campoLivre(m_cfg.CampoLivre);
     if (!campo)
-        throw ErroExportacao(QStringLiteral("O «Campo Livre Nº» configurado (%1) não é válido: indique um número de 1 a 99.")
-                                 .arg(m_cfg.CampoLivre));
+        throw ErroExportacao(
+            QStringLiteral(
+                "O «Campo Livre Nº» configurado (%1) não é válido: indique um número de 1 a 99.")
+                .arg(m_cfg.CampoLivre));
     m_campo = *campo;
     return true;
 }
@@ -301,11 +322,13 @@ QString cl_urbanos::FormataCampo(const QVariant &valor, const QString &formato, 
             return QString(tamanho, u'0');
         // Rounded down (towards minus infinity), from the stored value: grams
         // are never rounded up, not even by a first rounding to fewer places.
-        const Decimal inteiro = d->scaled(f == u"N100" ? 2 : 3).rounded(0, Decimal::Rounding::Floor);
+        const Decimal inteiro =
+            d->scaled(f == u"N100" ? 2 : 3).rounded(0, Decimal::Rounding::Floor);
         return QString(QString(tamanho, u'0') + inteiro.toPlainString()).right(tamanho);
     }
     if (f == u"D") {
-        const QDateTime d = valor.isNull() || ehNumero(valor) ? QDateTime() : Db::readDateTime(valor);
+        const QDateTime d =
+            valor.isNull() || ehNumero(valor) ? QDateTime() : Db::readDateTime(valor);
         return d.isValid() ? formatDate(d, QStringLiteral("yyyymmdd")) : QString(8, u' ');
     }
     MensagemSimples(QStringLiteral("falta formato"));
@@ -320,27 +343,37 @@ bool cl_urbanos::ListaDocumentos(const QDate &data, bool incluirEnviados, Record
             throw std::logic_error("sem ligação à base de dados");
         leConfiguracao();
         QString sql = QStringLiteral(
-            "SELECT DOCGCCAB.TPDOC AS Tipo, DOCGCCAB.NNUMDOC AS Numero, DOCGCCAB.TERCEIRO AS Codigo,"
-            " TERCVDI.NOME AS Cliente, DOCGCCAB.MBORI AS Total, DOCGCCAB.SERIE AS Serie, DOCGCCAB.ANO AS Ano\n"
-            "FROM DOCGCCAB INNER JOIN TERCVDI ON DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC = TERCVDI.TPDOC"
+            "SELECT DOCGCCAB.TPDOC AS Tipo, DOCGCCAB.NNUMDOC AS Numero, DOCGCCAB.TERCEIRO AS "
+            "Codigo,"
+            " TERCVDI.NOME AS Cliente, DOCGCCAB.MBORI AS Total, DOCGCCAB.SERIE AS Serie, "
+            "DOCGCCAB.ANO AS Ano\n"
+            "FROM DOCGCCAB INNER JOIN TERCVDI ON DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC = "
+            "TERCVDI.TPDOC"
             " AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC AND DOCGCCAB.SERIE = TERCVDI.SERIE\n"
-            " LEFT OUTER JOIN CLDOCGC ON DOCGCCAB.ANO = CLDOCGC.ANO AND DOCGCCAB.TPDOC = CLDOCGC.TIPODOC"
+            " LEFT OUTER JOIN CLDOCGC ON DOCGCCAB.ANO = CLDOCGC.ANO AND DOCGCCAB.TPDOC = "
+            "CLDOCGC.TIPODOC"
             " AND DOCGCCAB.NNUMDOC = CLDOCGC.NDOC AND DOCGCCAB.SERIE = CLDOCGC.SERIE\n"
-            "WHERE DOCGCCAB.EXPEDIR = ? AND DOCGCCAB.NVIAS > -1 AND DOCGCCAB.DATA >= ? AND DOCGCCAB.DATA < ?\n"
-            " AND ((DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?) OR (DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?)"
-            " OR (DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?) OR (DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?))\n"
+            "WHERE DOCGCCAB.EXPEDIR = ? AND DOCGCCAB.NVIAS > -1 AND DOCGCCAB.DATA >= ? AND "
+            "DOCGCCAB.DATA < ?\n"
+            " AND ((DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?) OR (DOCGCCAB.TPDOC = ? AND "
+            "DOCGCCAB.SERIE = ?)"
+            " OR (DOCGCCAB.TPDOC = ? AND DOCGCCAB.SERIE = ?) OR (DOCGCCAB.TPDOC = ? AND "
+            "DOCGCCAB.SERIE = ?))\n"
             // Invoices made from delivery notes travel with the delivery note.
             " AND NOT EXISTS (SELECT 1 FROM DOCGCLIN WHERE DOCGCLIN.TPDOCUM = DOCGCCAB.TPDOC"
             " AND DOCGCLIN.NNUMDOC = DOCGCCAB.NNUMDOC AND DOCGCLIN.SERIE = DOCGCCAB.SERIE"
             " AND DOCGCLIN.ANO = DOCGCCAB.ANO AND DOCGCLIN.ORDOC = ?)");
-        QVariantList params{m_cfg.Expedicao, data, data.addDays(1),
-                            m_cfg.Fatura, m_cfg.SerieFatura, m_cfg.GuiaTransporte, m_cfg.SerieGuiaTransporte,
-                            m_cfg.VendaDinheiro, m_cfg.SerieVendaDinheiro, m_cfg.GuiaRemessa, m_cfg.SerieGuiaRemessa,
-                            m_cfg.GuiaRemessa};
+        QVariantList params{m_cfg.Expedicao,           data,
+                            data.addDays(1),           m_cfg.Fatura,
+                            m_cfg.SerieFatura,         m_cfg.GuiaTransporte,
+                            m_cfg.SerieGuiaTransporte, m_cfg.VendaDinheiro,
+                            m_cfg.SerieVendaDinheiro,  m_cfg.GuiaRemessa,
+                            m_cfg.SerieGuiaRemessa,    m_cfg.GuiaRemessa};
         if (!incluirEnviados)
-            sql += QStringLiteral("\n AND (CLDOCGC.") + m_campo + QStringLiteral(" IS NULL OR CLDOCGC.") + m_campo
-                   + QStringLiteral(" = '')");
-        sql += QStringLiteral("\nORDER BY DOCGCCAB.ANO, DOCGCCAB.TPDOC, DOCGCCAB.SERIE, DOCGCCAB.NNUMDOC");
+            sql += QStringLiteral("\n AND (CLDOCGC.") + m_campo +
+                   QStringLiteral(" IS NULL OR CLDOCGC.") + m_campo + QStringLiteral(" = '')");
+        sql += QStringLiteral(
+            "\nORDER BY DOCGCCAB.ANO, DOCGCCAB.TPDOC, DOCGCCAB.SERIE, DOCGCCAB.NNUMDOC");
         const RecordSet q = bd->query(sql, params);
         QVector<QVector<QVariant>> linhas;
         linhas.reserve(q.RecordCount());
@@ -374,8 +407,10 @@ bool cl_urbanos::Ficheiros_Abrir()
         if (pasta.isEmpty())
             throw ErroExportacao(QStringLiteral("A directoria de ficheiros não está configurada."));
         // Only the Urbanos files are named after the company.
-        if (ficheirosFixos() && (m_cfg.NomeEmpresa.contains(u'/') || m_cfg.NomeEmpresa.contains(u'\\')))
-            throw ErroExportacao(QStringLiteral("O «Nome da Empresa» não pode conter \"/\" nem \"\\\": faz parte dos nomes dos ficheiros."));
+        if (ficheirosFixos() &&
+            (m_cfg.NomeEmpresa.contains(u'/') || m_cfg.NomeEmpresa.contains(u'\\')))
+            throw ErroExportacao(QStringLiteral("O «Nome da Empresa» não pode conter \"/\" nem "
+                                                "\"\\\": faz parte dos nomes dos ficheiros."));
 
         m_linhas = 0;
         m_documentos = 0;
@@ -384,7 +419,8 @@ bool cl_urbanos::Ficheiros_Abrir()
         // Files named after a second an earlier run already used are named
         // again once the clock has passed it.
         for (;; momento = Clock::aposSegundo(momento)) {
-            exec = std::make_unique<Execucao>(*bd, ficheirosFixos() ? config::Urbanos : config::TAS);
+            exec =
+                std::make_unique<Execucao>(*bd, ficheirosFixos() ? config::Urbanos : config::TAS);
             exec->momento = momento;
             const QString hora = formatDate(exec->momento, QStringLiteral("yyyymmddhhMMss"));
             const QString data8 = formatDate(exec->momento, QStringLiteral("yyyymmdd"));
@@ -400,13 +436,16 @@ bool cl_urbanos::Ficheiros_Abrir()
             };
             if (ficheirosFixos()) {
                 exec->entregas = &exec->run.abreFicheiro(
-                    juntaPasta(pasta, m_cfg.NomeEmpresa + QStringLiteral("_DN_") + hora + QStringLiteral("_SP")));
+                    juntaPasta(pasta, m_cfg.NomeEmpresa + QStringLiteral("_DN_") + hora +
+                                          QStringLiteral("_SP")));
                 exec->entregas->writeLine(inicio(QStringLiteral("DELIVERYNOTES")));
                 exec->artigos = &exec->run.abreFicheiro(
-                    juntaPasta(pasta, m_cfg.NomeEmpresa + QStringLiteral("_MM_") + hora + QStringLiteral("_SP")));
+                    juntaPasta(pasta, m_cfg.NomeEmpresa + QStringLiteral("_MM_") + hora +
+                                          QStringLiteral("_SP")));
                 exec->artigos->writeLine(inicio(QStringLiteral("MATERIALMASTER")));
             }
-            exec->controlo = &exec->run.abreFicheiro(juntaPasta(pasta, QStringLiteral("Control_") + hora + QStringLiteral(".csv")));
+            exec->controlo = &exec->run.abreFicheiro(
+                juntaPasta(pasta, QStringLiteral("Control_") + hora + QStringLiteral(".csv")));
             exec->controlo->writeLine(layouts::controlo().cabecalho());
             if (!exec->run.nomeOcupado())
                 break;
@@ -451,7 +490,8 @@ cl_urbanos::Lote cl_urbanos::leLote(const QList<exports::ChaveDocumento> &docume
         const exports::ChaveDocumento &k = documentos.at(i);
         chaves << i << k.tipo << k.serie << k.numero << k.ano;
     }
-    lote.cabecalhos = consulta(dialecto.comTabela(TabelaLote, ColunasLote, n) + SqlCabecalhos, n, chaves);
+    lote.cabecalhos =
+        consulta(dialecto.comTabela(TabelaLote, ColunasLote, n) + SqlCabecalhos, n, chaves);
     const int ordem = lote.cabecalhos.columnIndex(QStringLiteral("Ordem"));
     for (int r = 0; r < lote.cabecalhos.RecordCount(); ++r) {
         const int i = lote.cabecalhos.value(r, ordem).toInt();
@@ -469,9 +509,9 @@ cl_urbanos::Lote cl_urbanos::leLote(const QList<exports::ChaveDocumento> &docume
     if (escritos.isEmpty())
         return lote;
     const int m = int(escritos.size() / ColunasLote.size());
-    lote.linhas = consulta(dialecto.comTabela(TabelaLote, ColunasLote, m)
-                               + dialecto.selectComMarca(QStringLiteral("Qualificada"), ColunasLinhas, OrigemLinhas,
-                                                         Qualificada, OrdemLinhas),
+    lote.linhas = consulta(dialecto.comTabela(TabelaLote, ColunasLote, m) +
+                               dialecto.selectComMarca(QStringLiteral("Qualificada"), ColunasLinhas,
+                                                       OrigemLinhas, Qualificada, OrdemLinhas),
                            m, escritos);
     const int ordemLinha = lote.linhas.columnIndex(QStringLiteral("Ordem"));
     const int qualificada = lote.linhas.columnIndex(QStringLiteral("Qualificada"));
@@ -483,7 +523,8 @@ cl_urbanos::Lote cl_urbanos::leLote(const QList<exports::ChaveDocumento> &docume
     return lote;
 }
 
-std::pair<const cl_urbanos::Lote &, int> cl_urbanos::leDocumento(const exports::ChaveDocumento &documento)
+std::pair<const cl_urbanos::Lote &, int>
+cl_urbanos::leDocumento(const exports::ChaveDocumento &documento)
 {
     Execucao &e = *m_exec;
     qsizetype p = e.seguinte;
@@ -504,7 +545,8 @@ std::pair<const cl_urbanos::Lote &, int> cl_urbanos::leDocumento(const exports::
     return {e.lote, int(p - e.lote.inicio)};
 }
 
-bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QString &serie, const QString &ano)
+bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QString &serie,
+                         const QString &ano)
 {
     if (!m_exec) {
         m_erro = QStringLiteral("Os ficheiros não estão abertos.");
@@ -515,7 +557,8 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
         const qint64 num = numero.trimmed().toLongLong(&okNum);
         const int an = ano.trimmed().toInt(&okAno);
         if (!okNum || !okAno)
-            throw ErroExportacao(QStringLiteral("Documento inválido: %1/%2/%3/%4").arg(tipo, serie, numero, ano));
+            throw ErroExportacao(
+                QStringLiteral("Documento inválido: %1/%2/%3/%4").arg(tipo, serie, numero, ano));
         const auto [lote, i] = leDocumento({an, tipo, serie, num});
         const int linhaCab = lote.cabecalhoDe.at(i);
         // A document without qualifying lines (or gone) is not exported.
@@ -530,7 +573,8 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
         const QVariant nome = temEntrega ? c(u"EntNome"_s) : c(u"Nome"_s);
         const QVariant morada = temEntrega ? c(u"EntMorada"_s) : c(u"Morada"_s);
         const QVariant codPost = temEntrega ? c(u"EntCodPost"_s) : c(u"CodPost"_s);
-        const QVariant descricao = temEntrega ? c(u"EntDescricaoPostal"_s) : c(u"DescricaoPostal"_s);
+        const QVariant descricao =
+            temEntrega ? c(u"EntDescricaoPostal"_s) : c(u"DescricaoPostal"_s);
 
         if (ficheirosFixos()) {
             ++m_documentos;
@@ -568,7 +612,8 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
             r.texto(u"EntMorada", morada);
             r.texto(u"EntCodigoPostal", codPost);
             if (temEntrega) {
-                r.texto(u"EntLocalidade", localidade(c(u"EntLocalidade"_s), c(u"EntDescricaoPostal"_s)));
+                r.texto(u"EntLocalidade",
+                        localidade(c(u"EntLocalidade"_s), c(u"EntDescricaoPostal"_s)));
                 r.texto(u"EntPais", c(u"EntPais"_s));
                 r.texto(u"EntTelefone", c(u"EntTelefone"_s));
                 r.texto(u"EntFax", c(u"EntFax"_s));
@@ -621,7 +666,9 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
                 r.numero(u"PesoTotal", l(u"PesoTotal"_s), 3);
                 // A line without a value has no unit value: the field is all zeros.
                 const QVariant valor = l(u"Valor"_s);
-                r.numero(u"PrecoUnitario", valor.isNull() ? QVariant() : QVariant::fromValue(cTrataNulos(valor) / qtd), 2);
+                r.numero(
+                    u"PrecoUnitario",
+                    valor.isNull() ? QVariant() : QVariant::fromValue(cTrataNulos(valor) / qtd), 2);
                 r.texto(u"UnidadePeso", m_cfg.UnidadePeso);
                 r.numero(u"Volume", l(u"Volume"_s), 3);
                 r.texto(u"UnidadeVolume", m_cfg.UnidadeVolume);
@@ -632,7 +679,8 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
                 p1.texto(u"Unidade", QStringLiteral("PCE"));
                 p1.formato(u"PesoUnitario", l(u"PesoUnitario"_s), QStringLiteral("N1000"));
                 p1.formato(u"VolumeUnitario", l(u"VolumeUnitario"_s), QStringLiteral("N1000"));
-                for (const auto *reservado : {u"Reservado1", u"Reservado2", u"Reservado3", u"Reservado4"})
+                for (const auto *reservado :
+                     {u"Reservado1", u"Reservado2", u"Reservado3", u"Reservado4"})
                     p1.numero(reservado, 0, 0);
                 p1.texto(u"Descricao", l(u"Descricao"_s));
                 m_exec->artigos->writeLine(p1.text());
@@ -712,7 +760,10 @@ std::unique_ptr<transfer::Remetente> cl_urbanos::remetente() const
 QString cl_urbanos::destinoEntrega() const
 {
     const config::ConfiguracaoSFTP c = config::LeConfiguracaoSFTP(ficheiroConfiguracao);
-    return QStringLiteral("%1@%2:%3/%4").arg(c.Utilizador, c.Servidor).arg(c.Porta).arg(c.Directoria);
+    return QStringLiteral("%1@%2:%3/%4")
+        .arg(c.Utilizador, c.Servidor)
+        .arg(c.Porta)
+        .arg(c.Directoria);
 }
 
 bool cl_urbanos::entrega(const QStringList &ficheiros)
@@ -726,10 +777,12 @@ bool cl_urbanos::entrega(const QStringList &ficheiros)
     if (bd && m_idExecucao > 0) {
         try {
             exports::Diario::registaEnvio(*bd, m_idExecucao,
-                                          {QDateTime::currentDateTime(), metodoEntrega(), destinoEntrega(), ok,
+                                          {QDateTime::currentDateTime(), metodoEntrega(),
+                                           destinoEntrega(), ok,
                                            ok ? QString() : envio->errorString()});
         } catch (const DbError &e) {
-            Mensagem(QStringLiteral("O envio não ficou registado no histórico: %1").arg(e.message()), 0);
+            Mensagem(
+                QStringLiteral("O envio não ficou registado no histórico: %1").arg(e.message()), 0);
         }
     }
     return ok;
@@ -737,26 +790,33 @@ bool cl_urbanos::entrega(const QStringList &ficheiros)
 
 QString cl_urbanos::avisoEntregaFalhada(const QStringList &ficheiros) const
 {
-    const QString pasta = ficheiros.isEmpty() ? QString()
-                                              : QDir::toNativeSeparators(QFileInfo(ficheiros.constFirst()).absolutePath());
-    const bool semServidor = config::LeConfiguracaoSFTP(ficheiroConfiguracao).Servidor.trimmed().isEmpty();
-    return QStringLiteral("Os ficheiros não foram enviados por SFTP%1:\n%2\n\n"
-                          "Ficaram guardados em %3 e os documentos ficaram marcados como exportados.\n\n"
-                          "Verifique a ligação e a configuração do servidor SFTP e use «Reenviar» para os "
-                          "enviar de novo.")
-        .arg(semServidor ? QString() : QStringLiteral(" para ") + destinoEntrega(), errorString(), pasta);
+    const QString pasta =
+        ficheiros.isEmpty()
+            ? QString()
+            : QDir::toNativeSeparators(QFileInfo(ficheiros.constFirst()).absolutePath());
+    const bool semServidor =
+        config::LeConfiguracaoSFTP(ficheiroConfiguracao).Servidor.trimmed().isEmpty();
+    return QStringLiteral(
+               "Os ficheiros não foram enviados por SFTP%1:\n%2\n\n"
+               "Ficaram guardados em %3 e os documentos ficaram marcados como exportados.\n\n"
+               "Verifique a ligação e a configuração do servidor SFTP e use «Reenviar» para os "
+               "enviar de novo.")
+        .arg(semServidor ? QString() : QStringLiteral(" para ") + destinoEntrega(), errorString(),
+             pasta);
 }
 
 QStringList cl_urbanos::ultimaExportacao(const QString &pasta) const
 {
     const QDir dir(pasta);
-    QStringList controlos = dir.entryList({QStringLiteral("Control_*.csv")}, QDir::Files, QDir::Name);
+    QStringList controlos =
+        dir.entryList({QStringLiteral("Control_*.csv")}, QDir::Files, QDir::Name);
     // The newest export whose three files are all there.
     for (auto it = controlos.crbegin(); it != controlos.crend(); ++it) {
         const QString hora = it->mid(8, 14);
-        const QStringList f{dir.filePath(m_cfg.NomeEmpresa + QStringLiteral("_DN_") + hora + QStringLiteral("_SP")),
-                            dir.filePath(m_cfg.NomeEmpresa + QStringLiteral("_MM_") + hora + QStringLiteral("_SP")),
-                            dir.filePath(*it)};
+        const QStringList f{
+            dir.filePath(m_cfg.NomeEmpresa + QStringLiteral("_DN_") + hora + QStringLiteral("_SP")),
+            dir.filePath(m_cfg.NomeEmpresa + QStringLiteral("_MM_") + hora + QStringLiteral("_SP")),
+            dir.filePath(*it)};
         if (QFileInfo::exists(f.at(0)) && QFileInfo::exists(f.at(1)))
             return f;
     }
@@ -771,7 +831,8 @@ bool cl_urbanos::reenviaExecucao(qint64 id)
             throw std::logic_error("sem ligação à base de dados");
         const std::optional<exports::Execucao> e = exports::Diario::le(*bd, id);
         if (!e)
-            throw exports::ErroExportacao(QStringLiteral("A exportação %1 não existe no histórico.").arg(id));
+            throw exports::ErroExportacao(
+                QStringLiteral("A exportação %1 não existe no histórico.").arg(id));
         QString problema;
         const QStringList ficheiros = exports::Diario::ficheirosParaReenvio(*e, &problema);
         if (ficheiros.isEmpty())

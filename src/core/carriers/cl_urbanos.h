@@ -25,10 +25,9 @@ namespace transfer {
 class Remetente;
 }
 class PartnerFile;
-}
+} // namespace zunedi
 
 namespace zunedi::carriers {
-
 
 /// The Urbanos delivery-note export: a delivery-notes file ("…_DN_…_SP"), a
 /// material-master file ("…_MM_…_SP") and the operator's control file
@@ -63,7 +62,8 @@ public:
     bool Ficheiros_Abrir();
     /// Writes one document and stamps it; a document without qualifying lines
     /// writes nothing. Arguments as the listing shows them.
-    bool SincDoc(const QString &tipo, const QString &numero, const QString &serie, const QString &ano);
+    bool SincDoc(const QString &tipo, const QString &numero, const QString &serie,
+                 const QString &ano);
     /// The documents the open export will be handed, in the order SincDoc
     /// will get them: they are then read a batch at a time (up to
     /// SqlDialect::LoteDocumentos to a statement) rather than one by one.

@@ -1,8 +1,8 @@
 #include "core/carriers/escritordia.h"
 
+#include "core/config/configuracao.h"
 #include "core/exports/diario.h"
 #include "core/exports/tiposexportacao.h"
-#include "core/config/configuracao.h"
 #include "core/platform/mensagem.h"
 
 namespace zunedi::carriers {
@@ -56,9 +56,11 @@ bool ExportacaoDia::lista(const QDate &dia, bool incluirEnviados, RecordSet &rs)
     if (const exports::TipoExportacao *t = exports::TipoPorNumero(m_tipo)) {
         const QStringList emFalta = config::ChavesEmFalta(m_configuracao, t->seccao);
         if (!emFalta.isEmpty()) {
-            m_erro = QStringLiteral("Faltam no ficheiro de configuração %1 os parâmetros de %2 sem os quais "
-                                    "não se podem listar os documentos:\n%3\nPreencha-os em «Parâmetros».")
-                         .arg(m_configuracao, exports::NomeTipoExportacao(m_tipo), emFalta.join(u'\n'));
+            m_erro =
+                QStringLiteral(
+                    "Faltam no ficheiro de configuração %1 os parâmetros de %2 sem os quais "
+                    "não se podem listar os documentos:\n%3\nPreencha-os em «Parâmetros».")
+                    .arg(m_configuracao, exports::NomeTipoExportacao(m_tipo), emFalta.join(u'\n'));
             Mensagem(m_erro, 2);
             return false;
         }
@@ -66,7 +68,8 @@ bool ExportacaoDia::lista(const QDate &dia, bool incluirEnviados, RecordSet &rs)
     return m_escritor->lista(dia, incluirEnviados, rs);
 }
 
-bool ExportacaoDia::listaIntervalo(const QDate &de, const QDate &ate, bool incluirEnviados, RecordSet &rs)
+bool ExportacaoDia::listaIntervalo(const QDate &de, const QDate &ate, bool incluirEnviados,
+                                   RecordSet &rs)
 {
     if (!lista(de, incluirEnviados, rs))
         return false;
@@ -88,16 +91,21 @@ bool ExportacaoDia::exporta(RecordSet &rs, const QList<int> &linhas, const Opcoe
 {
     // What the journal keeps of the selection: the days listed and the options.
     const QString formato = QStringLiteral("yyyy-MM-dd");
-    QStringList seleccao{m_ate == m_dia ? QStringLiteral("dia %1").arg(m_dia.toString(formato))
-                                        : QStringLiteral("dias %1 a %2").arg(m_dia.toString(formato),
-                                                                             m_ate.toString(formato))};
+    QStringList seleccao{
+        m_ate == m_dia
+            ? QStringLiteral("dia %1").arg(m_dia.toString(formato))
+            : QStringLiteral("dias %1 a %2").arg(m_dia.toString(formato), m_ate.toString(formato))};
     if (m_incluirEnviados)
         seleccao << QStringLiteral("incluir já enviados");
     if (opcoes.semEnvio)
         seleccao << QStringLiteral("sem envio");
-    seleccao << QStringLiteral("%1 documentos escolhidos de %2 listados").arg(linhas.size()).arg(rs.RecordCount());
-    const exports::AmbitoExecucao ambito({m_tipo, seleccao.join(QStringLiteral("; ")), m_configuracao});
-    return m_escritor->exporta(rs, linhas, opcoes, [this](int atual, int total) { emit Progresso(atual, total); });
+    seleccao << QStringLiteral("%1 documentos escolhidos de %2 listados")
+                    .arg(linhas.size())
+                    .arg(rs.RecordCount());
+    const exports::AmbitoExecucao ambito(
+        {m_tipo, seleccao.join(QStringLiteral("; ")), m_configuracao});
+    return m_escritor->exporta(rs, linhas, opcoes,
+                               [this](int atual, int total) { emit Progresso(atual, total); });
 }
 
 } // namespace zunedi::carriers

@@ -22,8 +22,8 @@ namespace zunedi::carriers {
 
 /// What one carrier export is asked to do besides writing the rows.
 struct OpcoesDia {
-    bool semEnvio = false;          ///< write and mark only: no delivery
-    QMap<QString, QString> anexos;  ///< files to send with a document, by its "TYPE/SERIE/NUM/ANO"
+    bool semEnvio = false;         ///< write and mark only: no delivery
+    QMap<QString, QString> anexos; ///< files to send with a document, by its "TYPE/SERIE/NUM/ANO"
 };
 
 /// A carrier writer as a day's export drives it: the same contract over
@@ -76,15 +76,14 @@ protected:
     /// Reads a key from four columns by name or position; nullopt when the
     /// type is empty or the number is not a whole number.
     template <typename Coluna>
-    static std::optional<exports::ChaveDocumento> chaveDe(const RecordSet &rs, int row, const Coluna &ano,
-                                                          const Coluna &tipo, const Coluna &serie,
-                                                          const Coluna &numero);
+    static std::optional<exports::ChaveDocumento>
+    chaveDe(const RecordSet &rs, int row, const Coluna &ano, const Coluna &tipo,
+            const Coluna &serie, const Coluna &numero);
 };
 
 /// The common part of an EscritorDia over a writer class `W` (which has the
 /// writers' usual `bd` and `ficheiroConfiguracao`).
-template <typename W>
-class EscritorDiaSobre : public EscritorDia
+template <typename W> class EscritorDiaSobre : public EscritorDia
 {
 public:
     explicit EscritorDiaSobre(std::unique_ptr<W> w) : m_w(std::move(w)) {}
@@ -134,7 +133,10 @@ public:
     /// Writes `linhas` as one run (see EscritorDia::exporta).
     bool exporta(RecordSet &rs, const QList<int> &linhas, const OpcoesDia &opcoes = {});
 
-    QString errorString() const { return m_erro.isEmpty() ? m_escritor->escritor().errorString() : m_erro; }
+    QString errorString() const
+    {
+        return m_erro.isEmpty() ? m_escritor->escritor().errorString() : m_erro;
+    }
     QStringList ficheiros() const { return m_escritor->escritor().ficheiros(); }
     bool entregue() const { return m_escritor->entregue(); }
 
@@ -152,9 +154,9 @@ private:
 };
 
 template <typename Coluna>
-std::optional<exports::ChaveDocumento> EscritorDia::chaveDe(const RecordSet &rs, int row, const Coluna &ano,
-                                                            const Coluna &tipo, const Coluna &serie,
-                                                            const Coluna &numero)
+std::optional<exports::ChaveDocumento>
+EscritorDia::chaveDe(const RecordSet &rs, int row, const Coluna &ano, const Coluna &tipo,
+                     const Coluna &serie, const Coluna &numero)
 {
     exports::ChaveDocumento k;
     const QString texto = sTrataNulos(rs.value(row, numero)).trimmed();

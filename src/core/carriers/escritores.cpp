@@ -20,7 +20,8 @@ namespace {
 class DiaTransportadora : public EscritorDiaSobre<EscritorTransportadora>
 {
 public:
-    DiaTransportadora(std::unique_ptr<EscritorTransportadora> w, int tipo) : EscritorDiaSobre(std::move(w))
+    DiaTransportadora(std::unique_ptr<EscritorTransportadora> w, int tipo)
+        : EscritorDiaSobre(std::move(w))
     {
         m_w->TipoDeExportacao = qint16(tipo);
     }
@@ -40,8 +41,9 @@ public:
             for (int r = escolhidas.RecordCount() - 1; r >= 0; --r)
                 if (!quais.contains(r))
                     escolhidas.removeRow(r);
-        const auto ligacao = QObject::connect(m_w.get(), &EscritorTransportadora::Progresso,
-                                              [&](int, int atual, int total) { progresso(atual, total); });
+        const auto ligacao =
+            QObject::connect(m_w.get(), &EscritorTransportadora::Progresso,
+                             [&](int, int atual, int total) { progresso(atual, total); });
         bool ok = m_w->Ficheiros_Abrir();
         if (ok) {
             escolhidas.MoveFirst();
@@ -80,11 +82,13 @@ std::unique_ptr<EscritorDia> criaEscritorDiaCARF()
 }
 std::unique_ptr<EscritorDia> criaEscritorDiaGoExpress()
 {
-    return std::make_unique<DiaTransportadora>(std::make_unique<cl_rsContreras>(), config::GoExpress);
+    return std::make_unique<DiaTransportadora>(std::make_unique<cl_rsContreras>(),
+                                               config::GoExpress);
 }
 std::unique_ptr<EscritorDia> criaEscritorDiaTorrestir()
 {
-    return std::make_unique<DiaTransportadora>(std::make_unique<cl_TorresTir>(), config::TorrestirEdi);
+    return std::make_unique<DiaTransportadora>(std::make_unique<cl_TorresTir>(),
+                                               config::TorrestirEdi);
 }
 
 std::unique_ptr<EscritorTransportadora> criaEscritorTransportadora(int tipo)

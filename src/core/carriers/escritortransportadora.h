@@ -51,7 +51,6 @@ public:
     /// The document key of listing row `row` (read from its key columns).
     virtual ChaveDocumento chave(const RecordSet &rs, int row) const = 0;
 
-
 signals:
     /// Once per written row: minimum (always 0), 1-based counter, row count.
     void Progresso(int minimo, int atual, int total);

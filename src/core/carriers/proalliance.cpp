@@ -30,7 +30,6 @@ using exports::ExecucaoExportacao;
 
 namespace {
 
-
 const QString Modulo = u"ProAlliance"_s;
 
 // Listing: the carrier's delivery notes of the day plus the day's warehouse
@@ -40,7 +39,8 @@ const QString SqlLista =
     u"SELECT DOCGCCAB.TPDOC AS Tipo, DOCGCCAB.NNUMDOC AS Numero, DOCGCCAB.TERCEIRO AS Codigo,"
     " TERCVDI.NOME AS Cliente, DOCGCCAB.PROCESSO AS Processo, DOCGCCAB.MBORI AS Total,"
     " DOCGCCAB.SERIE AS Serie, DOCGCCAB.ANO AS Ano"
-    " FROM DOCGCCAB INNER JOIN TERCVDI ON DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC = TERCVDI.TPDOC"
+    " FROM DOCGCCAB INNER JOIN TERCVDI ON DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC = "
+    "TERCVDI.TPDOC"
     " AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC AND DOCGCCAB.SERIE = TERCVDI.SERIE"
     " WHERE DOCGCCAB.TPDOC = ? AND DOCGCCAB.EXPEDIR = ? AND DOCGCCAB.SERIE = ?"
     " AND DOCGCCAB.NVIAS > -1 AND DOCGCCAB.DATA >= ? AND DOCGCCAB.DATA < ?"
@@ -83,38 +83,43 @@ constexpr Destino Destinos[] = {
 // document's place.
 QString sqlLinhas(const SqlDialect &dialecto, int documentos)
 {
-    static const QStringList colunas{u"O"_s, u"TPDOC"_s, u"NNUMDOC"_s, u"SERIE"_s, u"ANO"_s, u"T"_s};
+    static const QStringList colunas{u"O"_s,     u"TPDOC"_s, u"NNUMDOC"_s,
+                                     u"SERIE"_s, u"ANO"_s,   u"T"_s};
     QString destino;
     for (const Destino &d : Destinos)
-        destino += u" CASE WHEN k.T = 1 THEN %1 ELSE %2 END AS %3,"_s.arg(QLatin1StringView(d.transferencia),
-                                                                          QLatin1StringView(d.remessa),
-                                                                          QLatin1StringView(d.coluna));
-    return dialecto.comTabela(u"k"_s, colunas, documentos)
-           + u"SELECT DOCGCCAB.PROCESSO AS Processo,"
-             " CONCAT(DOCGCCAB.TPDOC, '/', CAST(DOCGCCAB.NNUMDOC AS nvarchar(6))) AS ExpAlbOrd,"_s
-           + destino
-           + u" DOCGCLIN.ARTIGO AS AlArtCod, DOCGCLIN.QTDORIG AS AlRlmUni, DOCGCCAB.DATA AS ExpDatEtd,"
-             " DOCGCCAB.OBSERV AS ExpObs, DOCGCCAB.ONDEENTR AS OndeEntregaMercadoria,"
-             " DOCGCCAB.TERCEIRO AS ClienteId, NSERMOVS.NUMSER AS NumeroSerie,"
-             " MORADAS.DESCR AS MoradaDescr, MORADAS.MORADA AS MoradaMorada, MORADAS.[LOCAL] AS MoradaLocal,"
-             " MORADAS.CDPOSTAL AS MoradaCdPostal, MORADAS.[PAÍS] AS MoradaPais, k.O AS Lugar"
-             " FROM k INNER JOIN DOCGCCAB ON DOCGCCAB.TPDOC = k.TPDOC AND DOCGCCAB.ANO = k.ANO"
-             " AND DOCGCCAB.SERIE = k.SERIE AND DOCGCCAB.NNUMDOC = k.NNUMDOC"
-             " INNER JOIN DOCGCLIN ON DOCGCLIN.TPDOCUM = DOCGCCAB.TPDOC"
-             " AND DOCGCLIN.SERIE = DOCGCCAB.SERIE AND DOCGCLIN.NNUMDOC = DOCGCCAB.NNUMDOC"
-             " AND DOCGCLIN.ANO = DOCGCCAB.ANO"
-             " LEFT OUTER JOIN NSERMOVS ON NSERMOVS.TIPDOC = DOCGCLIN.TPDOCUM AND NSERMOVS.NUMDOC = DOCGCLIN.NNUMDOC"
-             " AND NSERMOVS.SERIE = DOCGCLIN.SERIE AND NSERMOVS.LINHA = DOCGCLIN.NUMLINHA"
-             " AND NSERMOVS.ANO = DOCGCLIN.ANO"
-             " LEFT OUTER JOIN ARMAZENS ON k.T = 1 AND DOCGCCAB.TERCEIRO = ARMAZENS.CODIGO"
-             " LEFT OUTER JOIN CLIENTES ON k.T = 0 AND DOCGCCAB.TERCEIRO = CLIENTES.CODIGO"
-             " LEFT OUTER JOIN TERCVDI ON k.T = 0 AND DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC = TERCVDI.TPDOC"
-             " AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC AND DOCGCCAB.SERIE = TERCVDI.SERIE"
-             " LEFT OUTER JOIN MORADAS ON MORADAS.TPTERC = 2 AND MORADAS.TERCEIRO = DOCGCCAB.TERCEIRO"
-             " AND MORADAS.CDMORADA = DOCGCCAB.ONDEENTR"
-             " WHERE "_s
-           + dialecto.condicaoComLote(u"DOCGCLIN.ARTIGO > '' AND DOCGCLIN.TPLINHA = 1"_s, u"k.O"_s)
-           + u" AND (k.T = 0 OR DOCGCLIN.MOVSTC = 1) ORDER BY k.O, DOCGCLIN.NUMLINHA, NSERMOVS.NUMSER"_s;
+        destino += u" CASE WHEN k.T = 1 THEN %1 ELSE %2 END AS %3,"_s.arg(
+            QLatin1StringView(d.transferencia), QLatin1StringView(d.remessa),
+            QLatin1StringView(d.coluna));
+    return dialecto.comTabela(u"k"_s, colunas, documentos) +
+           u"SELECT DOCGCCAB.PROCESSO AS Processo,"
+           " CONCAT(DOCGCCAB.TPDOC, '/', CAST(DOCGCCAB.NNUMDOC AS nvarchar(6))) AS ExpAlbOrd,"_s +
+           destino +
+           u" DOCGCLIN.ARTIGO AS AlArtCod, DOCGCLIN.QTDORIG AS AlRlmUni, DOCGCCAB.DATA AS "
+           u"ExpDatEtd,"
+           " DOCGCCAB.OBSERV AS ExpObs, DOCGCCAB.ONDEENTR AS OndeEntregaMercadoria,"
+           " DOCGCCAB.TERCEIRO AS ClienteId, NSERMOVS.NUMSER AS NumeroSerie,"
+           " MORADAS.DESCR AS MoradaDescr, MORADAS.MORADA AS MoradaMorada, MORADAS.[LOCAL] AS "
+           "MoradaLocal,"
+           " MORADAS.CDPOSTAL AS MoradaCdPostal, MORADAS.[PAÍS] AS MoradaPais, k.O AS Lugar"
+           " FROM k INNER JOIN DOCGCCAB ON DOCGCCAB.TPDOC = k.TPDOC AND DOCGCCAB.ANO = k.ANO"
+           " AND DOCGCCAB.SERIE = k.SERIE AND DOCGCCAB.NNUMDOC = k.NNUMDOC"
+           " INNER JOIN DOCGCLIN ON DOCGCLIN.TPDOCUM = DOCGCCAB.TPDOC"
+           " AND DOCGCLIN.SERIE = DOCGCCAB.SERIE AND DOCGCLIN.NNUMDOC = DOCGCCAB.NNUMDOC"
+           " AND DOCGCLIN.ANO = DOCGCCAB.ANO"
+           " LEFT OUTER JOIN NSERMOVS ON NSERMOVS.TIPDOC = DOCGCLIN.TPDOCUM AND NSERMOVS.NUMDOC = "
+           "DOCGCLIN.NNUMDOC"
+           " AND NSERMOVS.SERIE = DOCGCLIN.SERIE AND NSERMOVS.LINHA = DOCGCLIN.NUMLINHA"
+           " AND NSERMOVS.ANO = DOCGCLIN.ANO"
+           " LEFT OUTER JOIN ARMAZENS ON k.T = 1 AND DOCGCCAB.TERCEIRO = ARMAZENS.CODIGO"
+           " LEFT OUTER JOIN CLIENTES ON k.T = 0 AND DOCGCCAB.TERCEIRO = CLIENTES.CODIGO"
+           " LEFT OUTER JOIN TERCVDI ON k.T = 0 AND DOCGCCAB.ANO = TERCVDI.ANO AND DOCGCCAB.TPDOC "
+           "= TERCVDI.TPDOC"
+           " AND DOCGCCAB.NNUMDOC = TERCVDI.NUMDOC AND DOCGCCAB.SERIE = TERCVDI.SERIE"
+           " LEFT OUTER JOIN MORADAS ON MORADAS.TPTERC = 2 AND MORADAS.TERCEIRO = DOCGCCAB.TERCEIRO"
+           " AND MORADAS.CDMORADA = DOCGCCAB.ONDEENTR"
+           " WHERE "_s +
+           dialecto.condicaoComLote(u"DOCGCLIN.ARTIGO > '' AND DOCGCLIN.TPLINHA = 1"_s, u"k.O"_s) +
+           u" AND (k.T = 0 OR DOCGCLIN.MOVSTC = 1) ORDER BY k.O, DOCGCLIN.NUMLINHA, NSERMOVS.NUMSER"_s;
 }
 
 // Asked once per connection: the number table is there (created when the
@@ -130,10 +135,12 @@ void preparaNumeracao(Db &db)
         dialecto.criaTabelaTorresTirCodigo(db);
     db.defineMemoria(chave, true);
     if (!dialecto.indiceExiste(db, SqlDialect::indiceTorresTir()))
-        Mensagem(u"Falta o índice %1 da numeração Torres Tir: a exportação continua, mas a numeração fica "
-                 "mais lenta. Crie-o com \"zunedi-cli setup\" ou peça ao administrador que corra "
-                 "\"zunedi-cli sql setup --engine sqlserver\"."_s.arg(SqlDialect::indiceTorresTir()),
-                 0);
+        Mensagem(
+            u"Falta o índice %1 da numeração Torres Tir: a exportação continua, mas a numeração "
+            u"fica "
+            "mais lenta. Crie-o com \"zunedi-cli setup\" ou peça ao administrador que corra "
+            "\"zunedi-cli sql setup --engine sqlserver\"."_s.arg(SqlDialect::indiceTorresTir()),
+            0);
 }
 
 // Constant fields of both records.
@@ -146,8 +153,8 @@ QStringList camposStock(const RecordSet &rs, int r)
 {
     const QString serie = ValorTextoVazio(rs.value(r, u"NumeroSerie"_s));
     if (serie.isEmpty())
-        return {ProAlliance::FormataNumero(0, 17), ProAlliance::FormataNumero(rs.value(r, u"AlRlmUni"_s), 17),
-                QString()};
+        return {ProAlliance::FormataNumero(0, 17),
+                ProAlliance::FormataNumero(rs.value(r, u"AlRlmUni"_s), 17), QString()};
     const QString um = ProAlliance::FormataNumero(u"1"_s, 17);
     return {um, um, serie.left(20)};
 }
@@ -169,7 +176,10 @@ public:
     }
     bool Ligacao_Abrir() override { return m_ftp && m_ftp->Ligacao_Abrir(); }
     void contaFicheiros(const QString &) override {}
-    bool LIgacao_enviar(const QString &ficheiro) override { return m_ftp && m_ftp->LIgacao_enviar(ficheiro); }
+    bool LIgacao_enviar(const QString &ficheiro) override
+    {
+        return m_ftp && m_ftp->LIgacao_enviar(ficheiro);
+    }
     bool Ligacao_Fechar() override { return m_ftp && m_ftp->Ligacao_Fechar(); }
     QString ultimoErro() const override { return m_ftp ? m_ftp->ultimoErro() : QString(); }
 
@@ -203,9 +213,9 @@ struct ProAlliance::Execucao {
         bool operator==(const Documento &) const = default;
     };
     QList<Documento> anunciados;
-    qsizetype proximo = 0;                   // the announced document SincDoc expects next
-    qsizetype inicioLote = 0, fimLote = 0;   // announced places numbered and read
-    QList<RecordSet> linhasLote;             // their rows, by place
+    qsizetype proximo = 0;                 // the announced document SincDoc expects next
+    qsizetype inicioLote = 0, fimLote = 0; // announced places numbered and read
+    QList<RecordSet> linhasLote;           // their rows, by place
 
     // By number of documents.
     std::map<int, Db::Statement> processo, numera, linhas;
@@ -253,7 +263,8 @@ QList<RecordSet> ProAlliance::Execucao::numeraELe(Db &db, const QList<Documento>
     // number, and the next numbers stay the same in between.
     instrucao(db, processo, n, [&] { return dialecto.sqlProcessoTorresTir(n); }).exec(chaves);
     instrucao(db, numera, n, [&] { return dialecto.sqlNumeraTorresTir(n); }).exec(chaves);
-    const RecordSet rs = instrucao(db, linhas, n, [&] { return sqlLinhas(dialecto, n); }).query(comTipo);
+    const RecordSet rs =
+        instrucao(db, linhas, n, [&] { return sqlLinhas(dialecto, n); }).query(comTipo);
 
     QList<QVector<QVector<QVariant>>> porLugar(n);
     const int cLugar = rs.columnCount() - 1;
@@ -277,9 +288,9 @@ QVector<ColumnDef> ProAlliance::colunas()
 {
     using T = ColumnType;
     return {
-        {u"Sel"_s, T::Boolean, 0},     {u"Tipo"_s, T::Text, 3},       {u"Número"_s, T::Integer, 0},
-        {u"Código"_s, T::Text, 15},    {u"Nome"_s, T::Text, 50},      {u"Processo"_s, T::Text, 25},
-        {u"PDF"_s, T::Text, 250},      {u"Total"_s, T::Currency, 0},  {u"Serie"_s, T::Text, 10},
+        {u"Sel"_s, T::Boolean, 0},  {u"Tipo"_s, T::Text, 3},      {u"Número"_s, T::Integer, 0},
+        {u"Código"_s, T::Text, 15}, {u"Nome"_s, T::Text, 50},     {u"Processo"_s, T::Text, 25},
+        {u"PDF"_s, T::Text, 250},   {u"Total"_s, T::Currency, 0}, {u"Serie"_s, T::Text, 10},
         {u"Ano"_s, T::Integer, 0},
     };
 }
@@ -302,7 +313,8 @@ bool ProAlliance::ListaDocumentos(const QDate &DataDoc, QString &Dog, QString &C
     try {
         if (!bd)
             throw std::logic_error("sem ligação à base de dados");
-        const config::ConfiguracaoProAlliance cfg = config::LeConfiguracaoProAlliance(ficheiroConfiguracao);
+        const config::ConfiguracaoProAlliance cfg =
+            config::LeConfiguracaoProAlliance(ficheiroConfiguracao);
         Dog = cfg.DelegacaoOrigem;
         CPLE = cfg.CodigoPostalLocalExpedicao;
         GrDoc = cfg.Remessa;
@@ -310,9 +322,9 @@ bool ProAlliance::ListaDocumentos(const QDate &DataDoc, QString &Dog, QString &C
         m_modoPagamento = cfg.ModoPagamento;
 
         const QDate fim = DataDoc.addDays(1);
-        const RecordSet q = bd->query(SqlLista, {cfg.Remessa, cfg.Expedicao, cfg.SerieRemessa, DataDoc, fim,
-                                                 cfg.TransferenciaArmazem, cfg.SerieTransferenciaArmazem,
-                                                 DataDoc, fim});
+        const RecordSet q = bd->query(SqlLista, {cfg.Remessa, cfg.Expedicao, cfg.SerieRemessa,
+                                                 DataDoc, fim, cfg.TransferenciaArmazem,
+                                                 cfg.SerieTransferenciaArmazem, DataDoc, fim});
         rs = RecordSet(colunas());
         for (int r = 0; r < q.RecordCount(); ++r) {
             rs.AddNew();
@@ -347,7 +359,8 @@ bool ProAlliance::Ficheiros_Abrir(const QString &Dog, const QString &CPLE)
     try {
         if (!bd)
             throw std::logic_error("sem ligação à base de dados");
-        const config::ConfiguracaoProAlliance cfg = config::LeConfiguracaoProAlliance(ficheiroConfiguracao);
+        const config::ConfiguracaoProAlliance cfg =
+            config::LeConfiguracaoProAlliance(ficheiroConfiguracao);
         m_modoPagamento = cfg.ModoPagamento;
         const QString pasta = config::LeDirectoria(ficheiroConfiguracao).trimmed();
         if (pasta.isEmpty())
@@ -357,8 +370,10 @@ bool ProAlliance::Ficheiros_Abrir(const QString &Dog, const QString &CPLE)
         for (;;) {
             const QString momento = formatDate(agora, u"yyyymmddhhMMss"_s);
             run = std::make_unique<Execucao>(*bd);
-            run->entradas = &run->run.abreFicheiro(juntaPasta(pasta, u"edi"_s + Dog + CPLE + momento + u".txt"_s));
-            run->saidas = &run->run.abreFicheiro(juntaPasta(pasta, u"recolha"_s + CPLE + momento + u".txt"_s));
+            run->entradas = &run->run.abreFicheiro(
+                juntaPasta(pasta, u"edi"_s + Dog + CPLE + momento + u".txt"_s));
+            run->saidas = &run->run.abreFicheiro(
+                juntaPasta(pasta, u"recolha"_s + CPLE + momento + u".txt"_s));
             if (!run->run.nomeOcupado())
                 break;
             agora = Clock::aposSegundo(agora);
@@ -388,7 +403,8 @@ bool ProAlliance::SincDoc(const QString &Tipodoc, const QString &NumDoc, const Q
         const qint64 numero = NumDoc.trimmed().toLongLong(&okNumero);
         const int ano = Ano.trimmed().toInt(&okAno);
         if (!okNumero || !okAno)
-            throw ErroExportacao(u"Documento inválido: %1/%2/%3/%4"_s.arg(Tipodoc, Serie, NumDoc, Ano));
+            throw ErroExportacao(
+                u"Documento inválido: %1/%2/%3/%4"_s.arg(Tipodoc, Serie, NumDoc, Ano));
 
         // NumeraDocumento: the number is taken inside the export's
         // transaction and kept for ever once the export is kept.
@@ -400,13 +416,16 @@ bool ProAlliance::SincDoc(const QString &Tipodoc, const QString &NumDoc, const Q
             if (x.proximo >= x.fimLote) {
                 x.inicioLote = x.proximo;
                 x.fimLote = std::min(x.proximo + LoteTorresTir, x.anunciados.size());
-                x.linhasLote = x.numeraELe(db, x.anunciados.mid(x.inicioLote, x.fimLote - x.inicioLote));
+                x.linhasLote =
+                    x.numeraELe(db, x.anunciados.mid(x.inicioLote, x.fimLote - x.inicioLote));
             }
-            rs = std::move(x.linhasLote[x.proximo++ - x.inicioLote]); // each place is handed over once
+            rs = std::move(
+                x.linhasLote[x.proximo++ - x.inicioLote]); // each place is handed over once
         } else {
             // Documents already numbered would be left without their export.
             if (x.proximo < x.fimLote)
-                throw ErroExportacao(u"O documento %1/%2/%3/%4 não é o anunciado a seguir."_s.arg(Tipodoc, Serie, NumDoc, Ano));
+                throw ErroExportacao(u"O documento %1/%2/%3/%4 não é o anunciado a seguir."_s.arg(
+                    Tipodoc, Serie, NumDoc, Ano));
             x.anunciados.clear();
             x.proximo = x.inicioLote = x.fimLote = 0;
             x.linhasLote.clear();
@@ -427,8 +446,9 @@ bool ProAlliance::SincDoc(const QString &Tipodoc, const QString &NumDoc, const Q
     return false;
 }
 
-void ProAlliance::AnunciaDocumento(const QString &Tipodoc, const QString &NumDoc, const QString &Serie,
-                                   const QString &Ano, bool TransferenciaArmazem)
+void ProAlliance::AnunciaDocumento(const QString &Tipodoc, const QString &NumDoc,
+                                   const QString &Serie, const QString &Ano,
+                                   bool TransferenciaArmazem)
 {
     bool okNumero = false, okAno = false;
     const qint64 numero = NumDoc.trimmed().toLongLong(&okNumero);
@@ -443,7 +463,8 @@ void ProAlliance::AddEntradas(const RecordSet &rs)
     for (int r = 0; r < rs.RecordCount(); ++r) {
         const QString obs = LimpaTexto(ValorTextoVazio(rs.value(r, u"ExpObs"_s)));
         // The whole carrier number: a cut would make numbers above 999 collide.
-        QStringList campos{ValorTextoVazio(rs.value(r, u"Processo"_s)), texto(rs, r, u"AlArtCod"_s, 15)};
+        QStringList campos{ValorTextoVazio(rs.value(r, u"Processo"_s)),
+                           texto(rs, r, u"AlArtCod"_s, 15)};
         campos << camposStock(rs, r);
         campos << FormataData(QString()) << TraCod.left(2) << MerCod.left(2) << obs.mid(0, 70)
                << obs.mid(70, 70);
@@ -456,7 +477,8 @@ MoradaEntrega ProAlliance::LeMoradaEntrega(const RecordSet &rs) const
 {
     const int r = rs.position();
     return {TextoDeNulo(rs.value(r, u"MoradaDescr"_s)), TextoDeNulo(rs.value(r, u"MoradaMorada"_s)),
-            TextoDeNulo(rs.value(r, u"MoradaLocal"_s)), TextoDeNulo(rs.value(r, u"MoradaCdPostal"_s)),
+            TextoDeNulo(rs.value(r, u"MoradaLocal"_s)),
+            TextoDeNulo(rs.value(r, u"MoradaCdPostal"_s)),
             TextoDeNulo(rs.value(r, u"MoradaPais"_s))};
 }
 
@@ -465,7 +487,8 @@ void ProAlliance::AddSaidas(const RecordSet &rs)
     RecordSet linha = rs;
     for (int r = 0; r < rs.RecordCount(); ++r) {
         const QString obs = LimpaTexto(ValorTextoVazio(rs.value(r, u"ExpObs"_s)));
-        QStringList campos{texto(rs, r, u"ExpAlbOrd"_s, 10), QString(), texto(rs, r, u"ExpDesDes"_s, 40)};
+        QStringList campos{texto(rs, r, u"ExpAlbOrd"_s, 10), QString(),
+                           texto(rs, r, u"ExpDesDes"_s, 40)};
         if (!ValorTextoVazio(rs.value(r, u"OndeEntregaMercadoria"_s)).trimmed().isEmpty()) {
             linha.setPosition(r);
             const MoradaEntrega m = LeMoradaEntrega(linha);
@@ -474,16 +497,18 @@ void ProAlliance::AddSaidas(const RecordSet &rs)
         } else {
             campos << texto(rs, r, u"ExpDesDom"_s, 50)
                    << LimpaCodigoPostal(ValorTextoVazio(rs.value(r, u"ExpDespos"_s)))
-                   << texto(rs, r, u"ExpDesPob"_s, 45) << CodigoPais(ValorTextoVazio(rs.value(r, u"Pais"_s)));
+                   << texto(rs, r, u"ExpDesPob"_s, 45)
+                   << CodigoPais(ValorTextoVazio(rs.value(r, u"Pais"_s)));
         }
-        campos << texto(rs, r, u"ExpdesTe"_s, 15) << texto(rs, r, u"ExpDesNIF"_s, 12) << TraCod.left(2)
-               << texto(rs, r, u"AlArtCod"_s, 15);
+        campos << texto(rs, r, u"ExpdesTe"_s, 15) << texto(rs, r, u"ExpDesNIF"_s, 12)
+               << TraCod.left(2) << texto(rs, r, u"AlArtCod"_s, 15);
         campos << camposStock(rs, r);
         campos << FormataData(QString()) << MerCod.left(2);
         // Cash on delivery only for the configured payment method; an
         // unconfigured method charges nobody.
         const QString meio = ValorTextoVazio(rs.value(r, u"MeioPagamento"_s)).toUpper();
-        const bool cobranca = !m_modoPagamento.trimmed().isEmpty() && meio == m_modoPagamento.toUpper();
+        const bool cobranca =
+            !m_modoPagamento.trimmed().isEmpty() && meio == m_modoPagamento.toUpper();
         campos << (cobranca ? FormataNumero(rs.value(r, u"TotalDoc"_s), 17) : FormataNumero(0, 17));
         campos << FormataData(rs.value(r, u"ExpDatEtd"_s)) << obs.mid(0, 70) << obs.mid(70, 70);
         m_run->saidas->writeLine(layouts::torresTirSaidas().junta(campos));
@@ -511,7 +536,8 @@ bool ProAlliance::Ficheiros_Fechar(bool PodeEnviar)
     }
     try {
         if (m_run->proximo < m_run->fimLote)
-            throw ErroExportacao(u"Há documentos numerados que não foram exportados: a exportação não foi gravada."_s);
+            throw ErroExportacao(
+                u"Há documentos numerados que não foram exportados: a exportação não foi gravada."_s);
         m_run->libertaInstrucoes();
         m_ficheiros = m_run->run.conclui();
         m_idExecucao = m_run->run.id();
@@ -547,7 +573,8 @@ bool ProAlliance::TransfereERegista()
         const config::ConfiguracaoFTP c = config::LeConfiguracaoFTP(ficheiroConfiguracao);
         try {
             exports::Diario::registaEnvio(*bd, m_idExecucao,
-                                          {QDateTime::currentDateTime(), u"FTP"_s, c.Servidor + u'/' + c.Directoria, ok,
+                                          {QDateTime::currentDateTime(), u"FTP"_s,
+                                           c.Servidor + u'/' + c.Directoria, ok,
                                            ok ? QString() : motivoEnvio()});
         } catch (const DbError &e) {
             Mensagem(u"O envio não ficou registado no histórico: %1"_s.arg(e.message()), 0);
@@ -578,8 +605,9 @@ bool ProAlliance::reenviaExecucao(qint64 id)
         return false;
     }
     if (!TransfereERegista()) {
-        m_erro = u"Nem todos os ficheiros da exportação %1 foram enviados por FTP: %2"_s.arg(id).arg(
-            motivoEnvio());
+        m_erro =
+            u"Nem todos os ficheiros da exportação %1 foram enviados por FTP: %2"_s.arg(id).arg(
+                motivoEnvio());
         return false;
     }
     return true;
@@ -589,7 +617,8 @@ bool ProAlliance::TransfereFicheiros()
 {
     const QStringList todos = m_ficheiros + m_anexos;
     const int n = int(todos.size());
-    auto janela = criaJanelaTransferencia ? criaJanelaTransferencia() : criaTransferenciaSemJanela();
+    auto janela =
+        criaJanelaTransferencia ? criaJanelaTransferencia() : criaTransferenciaSemJanela();
     m_errosEnvio.clear();
     janela->Start(ficheiroConfiguracao);
     janela->mostra();
@@ -614,14 +643,16 @@ QString ProAlliance::avisoEntregaFalhada() const
     const config::ConfiguracaoFTP c = config::LeConfiguracaoFTP(ficheiroConfiguracao);
     const QStringList todos = m_ficheiros + m_anexos;
     const QString pasta =
-        todos.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(todos.constFirst()).absolutePath());
+        todos.isEmpty() ? QString()
+                        : QDir::toNativeSeparators(QFileInfo(todos.constFirst()).absolutePath());
     QStringList motivos;
     for (const QString &m : m_errosEnvio)
         motivos << (m.trimmed().isEmpty() ? u"o envio falhou sem motivo indicado"_s : m.trimmed());
     return u"Os ficheiros não foram todos enviados por FTP para %1:\n%2\n\n"
-           "Ficaram guardados em %3 e os documentos ficaram numerados e marcados como exportados.\n\n"
+           "Ficaram guardados em %3 e os documentos ficaram numerados e marcados como "
+           "exportados.\n\n"
            "Verifique a ligação e a configuração do servidor FTP e use «Reenviar» para os enviar de novo."_s
-        .arg(c.Servidor + u'/' + c.Directoria, motivos.join(u'\n'), pasta);
+               .arg(c.Servidor + u'/' + c.Directoria, motivos.join(u'\n'), pasta);
 }
 
 QString ProAlliance::motivoEnvio() const
@@ -652,7 +683,9 @@ QString ProAlliance::FormataData(const QVariant &v)
 
 QString ProAlliance::FormataNumero(const QVariant &v, int n)
 {
-    return formatNumber(Decimal::fromVariant(v).value_or(Decimal()), u"#####0.#0"_s).replace(u',', u'.').right(n);
+    return formatNumber(Decimal::fromVariant(v).value_or(Decimal()), u"#####0.#0"_s)
+        .replace(u',', u'.')
+        .right(n);
 }
 
 QString ProAlliance::CodigoPais(const QString &codigo)
@@ -710,8 +743,9 @@ public:
         };
         QList<Documento> documentos;
         for (const int r : linhas)
-            documentos.append({sTrataNulos(rs.value(r, u"Tipo"_s)), sTrataNulos(rs.value(r, u"Número"_s)),
-                               sTrataNulos(rs.value(r, u"Serie"_s)), sTrataNulos(rs.value(r, u"Ano"_s))});
+            documentos.append(
+                {sTrataNulos(rs.value(r, u"Tipo"_s)), sTrataNulos(rs.value(r, u"Número"_s)),
+                 sTrataNulos(rs.value(r, u"Serie"_s)), sTrataNulos(rs.value(r, u"Ano"_s))});
         for (const Documento &d : std::as_const(documentos))
             m_w->AnunciaDocumento(d.tipo, d.numero, d.serie, d.ano, d.tipo == m_taDoc);
         for (qsizetype i = 0; i < linhas.size(); ++i) {

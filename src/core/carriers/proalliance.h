@@ -19,10 +19,9 @@ class Db;
 namespace exports {
 class ExecucaoExportacao;
 }
-}
+} // namespace zunedi
 
 namespace zunedi::carriers {
-
 
 /// What the Torres Tir export asks of the transfer window while it sends its
 /// files: the screen gives it frmTransFile, the command-line tool a console

@@ -356,7 +356,7 @@ ConfiguracaoSMTP LeConfiguracaoSMTP(const QString &file)
     c.Para = r.s(S, u"Para");
     c.Assunto = r.s(S, u"Assunto");
     const int seg = r.i(S, u"Seguranca");
-    c.seguranca = seg == 1 ? ConfiguracaoSMTP::Seguranca::TlsImplicito
+    c.seguranca = seg == 1   ? ConfiguracaoSMTP::Seguranca::TlsImplicito
                   : seg == 2 ? ConfiguracaoSMTP::Seguranca::Nenhuma
                              : ConfiguracaoSMTP::Seguranca::StartTls;
     const int porta = r.s(S, u"Porta").trimmed().toInt();
@@ -464,8 +464,9 @@ bool GravaConfiguracaoSQL(const QString &file, const ConfiguracaoSQL &c)
 {
     Writer w(file);
     const QString &S = sec::SQL;
-    w.s(S, u"Motor", c.motor == ConfiguracaoSQL::Motor::SQLite ? QStringLiteral("SQLite")
-                                                                : QStringLiteral("SQLServer"));
+    w.s(S, u"Motor",
+        c.motor == ConfiguracaoSQL::Motor::SQLite ? QStringLiteral("SQLite")
+                                                  : QStringLiteral("SQLServer"));
     w.s(S, u"Servidor", c.Servidor);
     w.s(S, u"BaseDados", c.BaseDados);
     w.s(S, u"Utilizador", c.Utilizador);

@@ -36,7 +36,7 @@ enum TipoExportacao : qint16 {
     GoExpress = 9,
     CTM = 10,
     Zeradazaru = 11,
-    TorrestirEdi = 12,        ///< the Torrestir shipment files (EDI…txt, DEST.txt)
+    TorrestirEdi = 12, ///< the Torrestir shipment files (EDI…txt, DEST.txt)
     Dachser = 13,
 };
 
@@ -122,15 +122,17 @@ struct ConfiguracaoSMTP {
     enum class Seguranca { StartTls = 0, TlsImplicito = 1, Nenhuma = 2 };
     QString Servidor, Username, Password, DeNome, DeEmail, Para, Assunto;
     Seguranca seguranca = Seguranca::StartTls;
-    int Porta = 0;       ///< "Porta"; 0 = the usual port of the security mode (587, 465, 25)
-    QString FicheiroCA;  ///< "Certificados CA": extra CA bundle to trust; empty = the system's
+    int Porta = 0;      ///< "Porta"; 0 = the usual port of the security mode (587, 465, 25)
+    QString FicheiroCA; ///< "Certificados CA": extra CA bundle to trust; empty = the system's
     QString erroPassword;
     /// The port actually used.
     int portaEfectiva() const
     {
         if (Porta > 0)
             return Porta;
-        return seguranca == Seguranca::TlsImplicito ? 465 : seguranca == Seguranca::Nenhuma ? 25 : 587;
+        return seguranca == Seguranca::TlsImplicito ? 465
+               : seguranca == Seguranca::Nenhuma    ? 25
+                                                    : 587;
     }
     bool operator==(const ConfiguracaoSMTP &) const = default;
 };
@@ -161,8 +163,8 @@ bool GravaConfiguracaoFTP(const QString &file, const ConfiguracaoFTP &c);
 struct ConfiguracaoSQL {
     enum class Motor { SQLite, SqlServer };
     Motor motor = Motor::SqlServer;
-    QString Servidor;   ///< SQL Server host[\instance] or host,port
-    QString BaseDados;  ///< catalogue name; for SQLite the database file
+    QString Servidor;  ///< SQL Server host[\instance] or host,port
+    QString BaseDados; ///< catalogue name; for SQLite the database file
     QString Utilizador;
     QString Password;
     QString DriverODBC = QStringLiteral("FreeTDS"); ///< ODBC driver name
@@ -185,8 +187,8 @@ struct ConfiguracaoSFTP {
     QString Servidor;
     int Porta = 22;
     QString Utilizador, Password;
-    QString ChavePrivada; ///< private key file; used instead of the password when set
-    QString Directoria;   ///< remote folder
+    QString ChavePrivada;     ///< private key file; used instead of the password when set
+    QString Directoria;       ///< remote folder
     QString ImpressaoDigital; ///< accepted host key, "SHA256:…"
     QString erroPassword;
     bool operator==(const ConfiguracaoSFTP &) const = default;

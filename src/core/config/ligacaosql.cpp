@@ -8,9 +8,9 @@ QString valorOdbc(const QString &value)
 {
     // Some drivers take braces literally, so only values that need them get them.
     static const QString special = QStringLiteral(";{}=");
-    const bool needs = value != value.trimmed()
-                       || std::any_of(value.cbegin(), value.cend(),
-                                      [](QChar c) { return special.contains(c); });
+    const bool needs =
+        value != value.trimmed() ||
+        std::any_of(value.cbegin(), value.cend(), [](QChar c) { return special.contains(c); });
     if (!needs)
         return value;
     return u'{' + value + u'}';
@@ -35,15 +35,17 @@ ConnectionSettings LigacaoSQL(const ConfiguracaoSQL &c)
     s.tempoLimiteLigacao = c.TempoLimiteLigacao;
     s.tempoLimiteConsulta = c.TempoLimiteConsulta;
     const std::pair<const QString &, const char16_t *> valores[] = {
-        {c.DriverODBC, u"Controlador ODBC"}, {c.Servidor, u"Servidor"}, {c.BaseDados, u"Base de dados"},
-        {c.Utilizador, u"Utilizador"},       {c.Password, u"Password"},
+        {c.DriverODBC, u"Controlador ODBC"}, {c.Servidor, u"Servidor"},
+        {c.BaseDados, u"Base de dados"},     {c.Utilizador, u"Utilizador"},
+        {c.Password, u"Password"},
     };
     for (const auto &[valor, nome] : valores) {
         if (!valorOdbcSeguro(valor)) {
-            s.recusa = QStringLiteral("O valor de \"%1\" da ligação ao servidor SQL contém o carácter \"}\", "
-                                      "que a ligação ODBC não consegue transmitir sem alterar os outros "
-                                      "parâmetros. Altere-o (no servidor e na configuração) para um valor "
-                                      "sem esse carácter.")
+            s.recusa = QStringLiteral(
+                           "O valor de \"%1\" da ligação ao servidor SQL contém o carácter \"}\", "
+                           "que a ligação ODBC não consegue transmitir sem alterar os outros "
+                           "parâmetros. Altere-o (no servidor e na configuração) para um valor "
+                           "sem esse carácter.")
                            .arg(QString::fromUtf16(nome));
             return s;
         }
@@ -56,12 +58,12 @@ ConnectionSettings LigacaoSQL(const ConfiguracaoSQL &c)
         port = host.mid(comma + 1).trimmed();
         host = host.left(comma).trimmed();
     }
-    QString text = QStringLiteral("DRIVER=") + valorOdbc(c.DriverODBC) + QStringLiteral(";Server=")
-                   + valorOdbc(host);
+    QString text = QStringLiteral("DRIVER=") + valorOdbc(c.DriverODBC) +
+                   QStringLiteral(";Server=") + valorOdbc(host);
     if (!port.isEmpty())
         text += QStringLiteral(";Port=") + valorOdbc(port);
-    text += QStringLiteral(";Database=") + valorOdbc(c.BaseDados) + QStringLiteral(";UID=")
-            + valorOdbc(c.Utilizador) + QStringLiteral(";PWD=") + valorOdbc(c.Password);
+    text += QStringLiteral(";Database=") + valorOdbc(c.BaseDados) + QStringLiteral(";UID=") +
+            valorOdbc(c.Utilizador) + QStringLiteral(";PWD=") + valorOdbc(c.Password);
     if (c.DriverODBC.compare(QStringLiteral("FreeTDS"), Qt::CaseInsensitive) == 0) {
         if (!c.AtributosODBC.contains(QStringLiteral("TDS_Version"), Qt::CaseInsensitive))
             text += QStringLiteral(";TDS_Version=7.4");

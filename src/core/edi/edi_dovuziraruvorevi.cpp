@@ -1,8 +1,8 @@
 #include "core/edi/edi_dovuziraruvorevi.h"
 
+#include "core/edi/layoutedi.h"
 #include "core/platform/conversions.h"
 #include "core/platform/db.h"
-#include "core/edi/layoutedi.h"
 #include "core/platform/folders.h"
 #include "core/platform/formats.h"
 #include "core/platform/partnerfile.h"
@@ -89,7 +89,8 @@ static_assert(std::size(Itens) == NumColunas);
 // flat chain of joins, because SQLite materialises a parenthesised join on
 // every run. The two line types are bound: 1 and 1, or 1 and 3 where returns
 // are written.
-QString consultaDocumentos(const QString &tabela, const QString &documentos, const SqlDialect &dialecto)
+QString consultaDocumentos(const QString &tabela, const QString &documentos,
+                           const SqlDialect &dialecto)
 {
     QStringList itens;
     for (const Item &i : Itens)
@@ -109,7 +110,8 @@ QString consultaDocumentos(const QString &tabela, const QString &documentos, con
            dialecto.condicaoComLote(QStringLiteral("DOCGCCAB.NVIAS > -1"), QStringLiteral("k.O")) +
            QStringLiteral(" AND ") +
            dialecto.condicaoComLote(
-               QStringLiteral("(DOCGCLIN.TPLINHA = ? OR DOCGCLIN.TPLINHA = ?) AND DOCGCLIN.PRUNIT <> 0"),
+               QStringLiteral(
+                   "(DOCGCLIN.TPLINHA = ? OR DOCGCLIN.TPLINHA = ?) AND DOCGCLIN.PRUNIT <> 0"),
                QStringLiteral("k.O")) +
            QStringLiteral("\nORDER BY k.O, DOCGCLIN.NUMLINHA");
 }
@@ -316,19 +318,18 @@ bool Edi_DovuziraRuvorevi::Gera_Ficheiro()
         h.poe(u"TotalMercadoria", FormataValor(totalMercadoria, 17, 2));
         h.poe(u"TotalDescontos",
               FormataValor(cab.moeda(cDescontoCabecalho) + cab.moeda(cDescontoLinha), 17, 2));
-        h.poe(u"TotalBases",
-              FormataValor(cab.moeda(cBase1) + cab.moeda(cBase2) + cab.moeda(cBase3) +
-                               cab.moeda(cBase4),
-                           17, 2));
-        h.poe(u"TotalIva",
-              FormataValor(cab.moeda(cTotIva1) + cab.moeda(cTotIva2) + cab.moeda(cTotIva3) +
-                               cab.moeda(cTotIva4),
-                           17, 2));
+        h.poe(u"TotalBases", FormataValor(cab.moeda(cBase1) + cab.moeda(cBase2) +
+                                              cab.moeda(cBase3) + cab.moeda(cBase4),
+                                          17, 2));
+        h.poe(u"TotalIva", FormataValor(cab.moeda(cTotIva1) + cab.moeda(cTotIva2) +
+                                            cab.moeda(cTotIva3) + cab.moeda(cTotIva4),
+                                        17, 2));
         h.poe(u"Moeda", cab.texto(cCodMoeda));
         h.poe(u"Observacoes", cab.texto(cObservacoes));
         // A document without a due date keeps the field blank.
         if (!cab.valor(cDataVencimento).isNull())
-            h.poe(u"DataVencimento", formatDate(cab.data(cDataVencimento), QStringLiteral("yyyymmdd")));
+            h.poe(u"DataVencimento",
+                  formatDate(cab.data(cDataVencimento), QStringLiteral("yyyymmdd")));
         registos << h.texto();
 
         for (int r = 0; r < rs.RecordCount(); ++r) {

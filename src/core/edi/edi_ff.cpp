@@ -26,17 +26,55 @@ namespace {
 // repeat on every line; the lookups of the layout come joined in, so a
 // document costs one statement whatever its number of lines.
 enum Col {
-    cTpDoc, cNNumDoc, cVNumDoc, cData, cTotDoc, cTotMerc,
-    cTotIva1, cTotIva2, cTotIva3, cTotIva4,
-    cBase1, cBase2, cBase3, cBase4,
-    cDataCarga, cDtVenc, cCl1,
-    lNumLinha, lArtigo, lPrUnit, lQuantidade, lValor, lIva, lOrDoc, lOrNum, lUnidade,
-    aNome, aEan,
-    mLinha, mVar1, mVar3, mVar4,
-    eEanLocal, eCl03, eCodEdi, eNome,
-    pCodigo, pDias,
-    iCodigo, iTx1, iTx2, iTx3, iTx4,
-    tCodigo, tAreag, tTpOper, tEntidade, tNatConta, tSinalCt,
+    cTpDoc,
+    cNNumDoc,
+    cVNumDoc,
+    cData,
+    cTotDoc,
+    cTotMerc,
+    cTotIva1,
+    cTotIva2,
+    cTotIva3,
+    cTotIva4,
+    cBase1,
+    cBase2,
+    cBase3,
+    cBase4,
+    cDataCarga,
+    cDtVenc,
+    cCl1,
+    lNumLinha,
+    lArtigo,
+    lPrUnit,
+    lQuantidade,
+    lValor,
+    lIva,
+    lOrDoc,
+    lOrNum,
+    lUnidade,
+    aNome,
+    aEan,
+    mLinha,
+    mVar1,
+    mVar3,
+    mVar4,
+    eEanLocal,
+    eCl03,
+    eCodEdi,
+    eNome,
+    pCodigo,
+    pDias,
+    iCodigo,
+    iTx1,
+    iTx2,
+    iTx3,
+    iTx4,
+    tCodigo,
+    tAreag,
+    tTpOper,
+    tEntidade,
+    tNatConta,
+    tSinalCt,
     gGuia,
     NumColunas
 };
@@ -108,21 +146,25 @@ constexpr Coluna Colunas[NumColunas] = {
 
 // The rows of the documents of table "k" (EscritorDocumento::tabelaDocumentos),
 // each document's lines in their order.
-QString consultaDocumentos(const QString &tabela, const QString &documentos, const SqlDialect &dialecto)
+QString consultaDocumentos(const QString &tabela, const QString &documentos,
+                           const SqlDialect &dialecto)
 {
     QStringList itens;
     for (const Coluna &c : Colunas)
-        itens << QString::fromLatin1(c.expressao) + QStringLiteral(" AS ") + QString::fromLatin1(c.alias);
-    return tabela + QStringLiteral("SELECT ") + itens.join(QStringLiteral(",\n ")) + QStringLiteral(", k.O AS Lugar")
-           + QStringLiteral("\nFROM ") + documentos
-           + QStringLiteral(
+        itens << QString::fromLatin1(c.expressao) + QStringLiteral(" AS ") +
+                     QString::fromLatin1(c.alias);
+    return tabela + QStringLiteral("SELECT ") + itens.join(QStringLiteral(",\n ")) +
+           QStringLiteral(", k.O AS Lugar") + QStringLiteral("\nFROM ") + documentos +
+           QStringLiteral(
                "\n INNER JOIN DOCGCLIN ON DOCGCCAB.NNUMDOC = DOCGCLIN.NNUMDOC"
                " AND DOCGCCAB.TPDOC = DOCGCLIN.TPDOCUM AND DOCGCCAB.SERIE = DOCGCLIN.SERIE"
                " AND DOCGCCAB.ANO = DOCGCLIN.ANO\n"
-               " LEFT OUTER JOIN CLDOCGC ON DOCGCCAB.ANO = CLDOCGC.ANO AND DOCGCCAB.TPDOC = CLDOCGC.TIPODOC"
+               " LEFT OUTER JOIN CLDOCGC ON DOCGCCAB.ANO = CLDOCGC.ANO AND DOCGCCAB.TPDOC = "
+               "CLDOCGC.TIPODOC"
                " AND DOCGCCAB.NNUMDOC = CLDOCGC.NDOC AND DOCGCCAB.SERIE = CLDOCGC.SERIE\n"
                " LEFT OUTER JOIN ARTIGOS ON ARTIGOS.CODIGO = DOCGCLIN.ARTIGO\n"
-               " LEFT OUTER JOIN VLMEDIDA ON VLMEDIDA.TPDOC = DOCGCCAB.TPDOC AND VLMEDIDA.NUMDOC = DOCGCCAB.NNUMDOC"
+               " LEFT OUTER JOIN VLMEDIDA ON VLMEDIDA.TPDOC = DOCGCCAB.TPDOC AND VLMEDIDA.NUMDOC = "
+               "DOCGCCAB.NNUMDOC"
                " AND VLMEDIDA.SERIE = DOCGCCAB.SERIE AND VLMEDIDA.ANO = DOCGCCAB.ANO"
                " AND VLMEDIDA.LINHA = DOCGCLIN.NUMLINHA\n"
                " LEFT OUTER JOIN CLCLIE ON CLCLIE.CODIGO = DOCGCCAB.TERCEIRO\n"
@@ -130,14 +172,15 @@ QString consultaDocumentos(const QString &tabela, const QString &documentos, con
                " LEFT OUTER JOIN REGRVCT ON REGRVCT.CODIGO = DOCGCCAB.PRAZOPGT\n"
                " LEFT OUTER JOIN RGIVA ON RGIVA.CODIGO = DOCGCCAB.RGIVA\n"
                " LEFT OUTER JOIN TpDoc TD ON TD.CODIGO = DOCGCCAB.TPDOC\n"
-               " LEFT OUTER JOIN TpDoc TG ON TG.CODIGO = DOCGCLIN.ORDOC AND TG.AREAG = 4 AND TG.TPOPER = 2"
+               " LEFT OUTER JOIN TpDoc TG ON TG.CODIGO = DOCGCLIN.ORDOC AND TG.AREAG = 4 AND "
+               "TG.TPOPER = 2"
                " AND TG.ENTIDADE = 2 AND TG.NATCONTA = 2 AND TG.SINALCT = 1\n"
-               "WHERE ")
-           + dialecto.condicaoComLote(QStringLiteral("DOCGCCAB.NVIAS > -1"), QStringLiteral("k.O"))
-           + QStringLiteral(" AND ")
-           + dialecto.condicaoComLote(QStringLiteral("DOCGCLIN.TPLINHA = 1 AND DOCGCLIN.PRUNIT <> 0"),
-                                      QStringLiteral("k.O"))
-           + QStringLiteral("\nORDER BY k.O, DOCGCLIN.NUMLINHA");
+               "WHERE ") +
+           dialecto.condicaoComLote(QStringLiteral("DOCGCCAB.NVIAS > -1"), QStringLiteral("k.O")) +
+           QStringLiteral(" AND ") +
+           dialecto.condicaoComLote(QStringLiteral("DOCGCLIN.TPLINHA = 1 AND DOCGCLIN.PRUNIT <> 0"),
+                                    QStringLiteral("k.O")) +
+           QStringLiteral("\nORDER BY k.O, DOCGCLIN.NUMLINHA");
 }
 
 // A stored date's day, in any form the database keeps it. Only the day is
@@ -205,7 +248,8 @@ public:
 private:
     [[noreturn]] void falha(Col c, const QString &como) const
     {
-        QString motivo = QStringLiteral("a coluna ") + QString::fromLatin1(Colunas[c].nome) + u' ' + como;
+        QString motivo =
+            QStringLiteral("a coluna ") + QString::fromLatin1(Colunas[c].nome) + u' ' + como;
         // Line columns say which line, so the operator can find it.
         if (c >= lNumLinha && c <= mVar4)
             motivo += QStringLiteral(" (linha ") + sTrataNulos(valor(lNumLinha)) + u')';
@@ -262,9 +306,10 @@ QString cabecalho(const Linha &l, const Classificacao &tipo, const QString &ean)
     r.poe(u"CodigoEDI", l.texto(eCodEdi));
     r.poe(u"TotalDocumento", l.numero(cTotDoc));
     r.poe(u"TotalMercadoria", l.numero(cTotMerc));
-    r.poe(u"TotalBases", l.montante(l.moeda(cBase1) + l.moeda(cBase2) + l.moeda(cBase3) + l.moeda(cBase4)));
-    r.poe(u"TotalIva",
-          l.montante(l.moeda(cTotIva1) + l.moeda(cTotIva2) + l.moeda(cTotIva3) + l.moeda(cTotIva4)));
+    r.poe(u"TotalBases",
+          l.montante(l.moeda(cBase1) + l.moeda(cBase2) + l.moeda(cBase3) + l.moeda(cBase4)));
+    r.poe(u"TotalIva", l.montante(l.moeda(cTotIva1) + l.moeda(cTotIva2) + l.moeda(cTotIva3) +
+                                  l.moeda(cTotIva4)));
     r.poe(u"Moeda", QStringLiteral("EUR"));
     // A payment term without a row counts as cash.
     r.poe(u"DiasPagamento", l.nulo(pCodigo) ? QStringLiteral("0") : l.numero(pDias));
@@ -357,7 +402,8 @@ EDI_FF::~EDI_FF() = default;
 
 QString EDI_FF::textoConsulta(int documentos) const
 {
-    return consultaDocumentos(tabelaDocumentos(documentos), documentosDaTabela(), SqlDialect(LigacaoDados->engine()));
+    return consultaDocumentos(tabelaDocumentos(documentos), documentosDaTabela(),
+                              SqlDialect(LigacaoDados->engine()));
 }
 
 bool EDI_FF::Gera_Ficheiro()
@@ -401,8 +447,8 @@ bool EDI_FF::Gera_Ficheiro()
             registos << detalhe(Linha(rs, row, locale), row + 1);
         registos << resumoIva(primeira);
 
-        const QString caminho = juntaPasta(
-            Ficheiros_Destino, nomeFicheiro(tipo.prefixo, primeira.numero(cNNumDoc)));
+        const QString caminho =
+            juntaPasta(Ficheiros_Destino, nomeFicheiro(tipo.prefixo, primeira.numero(cNNumDoc)));
         PartnerFile f;
         f.setSyncOnCommit(false); // one sync for the whole run, in Conclui()
         if (!f.open(caminho))

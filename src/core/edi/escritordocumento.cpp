@@ -21,7 +21,8 @@ namespace {
 // here: such a document is simply read alone).
 QString chaveExacta(const QString &tipo, const QString &serie, qint64 numero, int ano)
 {
-    return tipo + u'\x1f' + serie + u'\x1f' + QString::number(numero) + u'\x1f' + QString::number(ano);
+    return tipo + u'\x1f' + serie + u'\x1f' + QString::number(numero) + u'\x1f' +
+           QString::number(ano);
 }
 
 } // namespace
@@ -45,8 +46,8 @@ std::unique_ptr<EscritorDocumento> criaEdi_DovuziraLoja();
 
 QString EscritorDocumento::documento() const
 {
-    return Tipodoc.trimmed() + u'/' + Serie.trimmed() + u'/' + NumeroDocumento.trimmed() + u'/'
-           + Ano.trimmed();
+    return Tipodoc.trimmed() + u'/' + Serie.trimmed() + u'/' + NumeroDocumento.trimmed() + u'/' +
+           Ano.trimmed();
 }
 
 void EscritorDocumento::AnunciaDocumentos(const QList<exports::ChaveDocumento> &documentos)

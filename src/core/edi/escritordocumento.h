@@ -43,7 +43,7 @@ public:
     QString NumeroDocumento;
     QString Serie;
     QString Ano;
-    QString Ficheiros_Destino;    ///< output folder
+    QString Ficheiros_Destino; ///< output folder
 
     /// Starts a run. Writers with one file per run start it empty here
     /// (the file in the folder is replaced only when the run concludes).

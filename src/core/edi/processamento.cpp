@@ -101,10 +101,13 @@ RecordSet SeleccionaDocumentos(Db &db, const SeleccaoDocumentos &s)
     // With days to go by, the date index finds them: SQLite cannot weigh a
     // customer range (the whole range walks every header through the
     // customer index), so the customer stays out of its choice then.
-    const QString terceiro = s.porData ? SqlDialect(db.engine()).semIndice(u"TERCEIRO"_s) : u"TERCEIRO"_s;
+    const QString terceiro =
+        s.porData ? SqlDialect(db.engine()).semIndice(u"TERCEIRO"_s) : u"TERCEIRO"_s;
     QString sql = u"SELECT TPDOC, NNUMDOC, SERIE, ANO, DATA FROM DOCGCCAB"
                   " WHERE TPDOC = ? AND SERIE = ? AND ANO = ?"
-                  " AND "_s + terceiro + u" >= ? AND "_s + terceiro + u" <= ?"
+                  " AND "_s +
+                  terceiro + u" >= ? AND "_s + terceiro +
+                  u" <= ?"
                   " AND NVIAS > -1"_s;
     QVariantList p{s.tipo.trimmed(), s.serie.trimmed(), s.ano, s.clienteDe.trimmed(),
                    s.clienteAte.trimmed()};
@@ -163,14 +166,16 @@ QString ResultadoProcessamento::resumoFalhas() const
     QList<Grupo> grupos;
     for (const FalhaDocumento &f : falhas) {
         const QString c = f.causa();
-        auto it = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo &g) { return g.causa == c; });
+        auto it = std::find_if(grupos.begin(), grupos.end(),
+                               [&](const Grupo &g) { return g.causa == c; });
         if (it == grupos.end())
             grupos.push_back({c, {f.documento}});
         else
             it->documentos << f.documento;
     }
-    std::stable_sort(grupos.begin(), grupos.end(),
-                     [](const Grupo &a, const Grupo &b) { return a.documentos.size() > b.documentos.size(); });
+    std::stable_sort(grupos.begin(), grupos.end(), [](const Grupo &a, const Grupo &b) {
+        return a.documentos.size() > b.documentos.size();
+    });
 
     constexpr int kCausas = 8;
     constexpr int kDocumentos = 5;
@@ -181,13 +186,16 @@ QString ResultadoProcessamento::resumoFalhas() const
         if (g.documentos.size() > kDocumentos)
             nomes += u" e mais %1"_s.arg(g.documentos.size() - kDocumentos);
         linhas << (g.documentos.size() == 1 ? u"• %1 (1 documento: %2)"_s.arg(g.causa, nomes)
-                                            : u"• %1 (%2 documentos: %3)"_s.arg(g.causa).arg(g.documentos.size()).arg(nomes));
+                                            : u"• %1 (%2 documentos: %3)"_s.arg(g.causa)
+                                                  .arg(g.documentos.size())
+                                                  .arg(nomes));
     }
     if (grupos.size() > kCausas)
         linhas << u"• e mais %1 outros motivos"_s.arg(grupos.size() - kCausas);
-    const bool todosNomeados = grupos.size() <= kCausas
-                               && std::all_of(grupos.cbegin(), grupos.cend(),
-                                              [](const Grupo &g) { return g.documentos.size() <= kDocumentos; });
+    const bool todosNomeados =
+        grupos.size() <= kCausas && std::all_of(grupos.cbegin(), grupos.cend(), [](const Grupo &g) {
+            return g.documentos.size() <= kDocumentos;
+        });
     if (!todosNomeados)
         linhas << u"A lista completa está nos detalhes."_s;
     return linhas.join(u'\n');
@@ -268,8 +276,9 @@ ResultadoProcessamento ProcessamentoDocumentos::Processa(int tipoExportacao,
     QList<exports::ChaveDocumento> anunciados;
     anunciados.reserve(total);
     for (int i = 0; i < total; ++i)
-        anunciados.append({sTrataNulos(docs.value(i, 3)).trimmed().toInt(), sTrataNulos(docs.value(i, 0)),
-                           sTrataNulos(docs.value(i, 2)), sTrataNulos(docs.value(i, 1)).trimmed().toLongLong()});
+        anunciados.append({sTrataNulos(docs.value(i, 3)).trimmed().toInt(),
+                           sTrataNulos(docs.value(i, 0)), sTrataNulos(docs.value(i, 2)),
+                           sTrataNulos(docs.value(i, 1)).trimmed().toLongLong()});
     w->AnunciaDocumentos(anunciados);
     for (int i = 0; i < total; ++i) {
         emit Progresso(i + 1, total);
@@ -303,7 +312,8 @@ ResultadoProcessamento ProcessamentoDocumentos::Processa(int tipoExportacao,
     return r;
 }
 
-void ProcessamentoDocumentos::registaNoDiario(int tipoExportacao, const SeleccaoDocumentos &s, const RecordSet &docs,
+void ProcessamentoDocumentos::registaNoDiario(int tipoExportacao, const SeleccaoDocumentos &s,
+                                              const RecordSet &docs,
                                               const ResultadoProcessamento &r)
 {
     exports::Execucao e;
@@ -315,7 +325,8 @@ void ProcessamentoDocumentos::registaNoDiario(int tipoExportacao, const Seleccao
     if (s.porNumero)
         seleccao << u"números %1 a %2"_s.arg(s.numeroDe).arg(s.numeroAte);
     if (s.porData)
-        seleccao << u"datas %1 a %2"_s.arg(s.dataDe.toString(u"yyyy-MM-dd"_s), s.dataAte.toString(u"yyyy-MM-dd"_s));
+        seleccao << u"datas %1 a %2"_s.arg(s.dataDe.toString(u"yyyy-MM-dd"_s),
+                                           s.dataAte.toString(u"yyyy-MM-dd"_s));
     e.seleccao = seleccao.join(u"; "_s);
     QSet<QString> falhados;
     for (const FalhaDocumento &f : r.falhas)
@@ -323,9 +334,9 @@ void ProcessamentoDocumentos::registaNoDiario(int tipoExportacao, const Seleccao
     for (int i = 0; i < docs.RecordCount(); ++i) {
         if (falhados.contains(chaveDocumento(docs, i)))
             continue;
-        e.chaves << exports::ChaveDocumento{ValorInteiro(docs.value(i, 3)), sTrataNulos(docs.value(i, 0)),
-                                            sTrataNulos(docs.value(i, 2)),
-                                            ValorLongo(docs.value(i, 1)).toIntegerHalfEven()};
+        e.chaves << exports::ChaveDocumento{
+            ValorInteiro(docs.value(i, 3)), sTrataNulos(docs.value(i, 0)),
+            sTrataNulos(docs.value(i, 2)), ValorLongo(docs.value(i, 1)).toIntegerHalfEven()};
     }
     try {
         exports::Diario::registaFeita(m_db, e, r.ficheiros);

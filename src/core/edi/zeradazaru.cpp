@@ -82,7 +82,8 @@ std::unique_ptr<TabelaCompacta> Zeradazaru::extraiTabela(const QDate &inicio, co
     return extraiTabela(*bd, inicio, fim);
 }
 
-std::unique_ptr<TabelaCompacta> Zeradazaru::extraiTabela(Db &bd, const QDate &inicio, const QDate &fim)
+std::unique_ptr<TabelaCompacta> Zeradazaru::extraiTabela(Db &bd, const QDate &inicio,
+                                                         const QDate &fim)
 {
     auto tabela = std::make_unique<TabelaCompacta>();
     percorre(bd, inicio, fim, [&tabela](const Db::Linha &l) {

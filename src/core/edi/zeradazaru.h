@@ -11,7 +11,7 @@
 namespace zunedi {
 class TabelaCompacta;
 class XlsStreamWriter;
-}
+} // namespace zunedi
 
 namespace zunedi::edi {
 
@@ -44,7 +44,8 @@ public:
     /// The map of GetRs() in a compact table, out of memory (the screen's
     /// grid).
     std::unique_ptr<TabelaCompacta> extraiTabela(const QDate &inicio, const QDate &fim);
-    static std::unique_ptr<TabelaCompacta> extraiTabela(Db &bd, const QDate &inicio, const QDate &fim);
+    static std::unique_ptr<TabelaCompacta> extraiTabela(Db &bd, const QDate &inicio,
+                                                        const QDate &fim);
     /// Writes the map into `xls` as it is read: the workbook preencheFolha()
     /// makes of GetRs(). Answers the rows written; none means an empty map
     /// and nothing written. Stops reading as soon as the workbook cannot be

@@ -52,13 +52,16 @@ void insereLinhas(Db &db, const QString &cabeca, int colunas, const QVariantList
 {
     const int linhas = int(valores.size()) / colunas;
     const QString uma = u'(' + QStringList(colunas, u"?"_s).join(u", "_s) + u')';
-    const auto sql = [&](int n) -> QString { return cabeca + u" VALUES "_s + QStringList(n, uma).join(u", "_s); };
+    const auto sql = [&](int n) -> QString {
+        return cabeca + u" VALUES "_s + QStringList(n, uma).join(u", "_s);
+    };
     // Full batches share one prepared statement; the rest goes in one more.
     const int cheios = linhas / LinhasPorInsert;
     if (cheios > 0) {
         Db::Statement lote = db.prepare(sql(LinhasPorInsert));
         for (int i = 0; i < cheios; ++i)
-            lote.exec(valores.mid(qsizetype(i) * LinhasPorInsert * colunas, qsizetype(LinhasPorInsert) * colunas));
+            lote.exec(valores.mid(qsizetype(i) * LinhasPorInsert * colunas,
+                                  qsizetype(LinhasPorInsert) * colunas));
     }
     const int resto = linhas - cheios * LinhasPorInsert;
     if (resto > 0)
@@ -78,7 +81,8 @@ EstadoEnvio estadoDe(int tipo, int tentativas, bool algumEnviado)
 const QString ColunasExecucao =
     u"e.ID, e.Chave, e.Inicio, e.Fim, e.Concluida, e.TipoExportacao, e.Utilizador, e.Maquina,"
     " e.Configuracao, e.Seleccao, e.Documentos,"
-    " (SELECT COUNT(*) FROM zun_ExportacaoFicheiro f WHERE f.ExportacaoID = e.ID AND f.Anexo = 0) AS Ficheiros,"
+    " (SELECT COUNT(*) FROM zun_ExportacaoFicheiro f WHERE f.ExportacaoID = e.ID AND f.Anexo = 0) "
+    "AS Ficheiros,"
     " (SELECT COUNT(*) FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID) AS Tentativas,"
     " (SELECT COUNT(*) FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID AND v.Enviado = 1) AS Enviados"_s;
 
@@ -123,7 +127,8 @@ const ContextoExecucao *ContextoExecucao::actual()
     return contextoActual();
 }
 
-AmbitoExecucao::AmbitoExecucao(ContextoExecucao c) : m_contexto(std::move(c)), m_anterior(contextoActual())
+AmbitoExecucao::AmbitoExecucao(ContextoExecucao c)
+    : m_contexto(std::move(c)), m_anterior(contextoActual())
 {
     contextoActual() = &m_contexto;
 }
@@ -145,7 +150,8 @@ QString Diario::hashFicheiro(const QString &caminho)
 
 QStringList Diario::pastasDeSaida(const QString &ficheiroConfiguracao)
 {
-    const config::ConfiguracaoRsContreras r = config::LeConfiguracaoRsContreras(ficheiroConfiguracao);
+    const config::ConfiguracaoRsContreras r =
+        config::LeConfiguracaoRsContreras(ficheiroConfiguracao);
     QStringList out;
     for (const QString &p : {config::LeDirectoria(ficheiroConfiguracao), r.Percurso1, r.Percurso2})
         if (!p.trimmed().isEmpty() && !out.contains(p.trimmed()))
@@ -185,8 +191,10 @@ bool Diario::disponivel(Db &db)
 
 QString Diario::textoSemDiario()
 {
-    return u"A base de dados não tem o histórico de exportações (tabelas zun_Exportacao…). As exportações "
-           "funcionam, mas o histórico, o reenvio e a recuperação de exportações interrompidas precisam "
+    return u"A base de dados não tem o histórico de exportações (tabelas zun_Exportacao…). As "
+           u"exportações "
+           "funcionam, mas o histórico, o reenvio e a recuperação de exportações interrompidas "
+           "precisam "
            "dele: crie-o com \"zunedi-cli setup\" ou peça ao administrador que corra "
            "\"zunedi-cli sql setup --engine sqlserver\"."_s;
 }
@@ -206,22 +214,28 @@ QStringList Diario::cria(Db &db)
 
 qint64 Diario::regista(Db &db, const Execucao &e)
 {
-    const QString chave = e.chave.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : e.chave;
+    const QString chave =
+        e.chave.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : e.chave;
     db.exec(SqlDialect(db.engine()).sqlNovaExportacao(),
             {chave, e.inicio, e.fim, e.tipo, e.utilizador, e.maquina, e.configuracao, e.seleccao,
              int(e.chaves.size())});
-    const qint64 id = ValorLongo(db.scalar(u"SELECT ID FROM zun_Exportacao WHERE Chave = ?"_s, {chave}))
-                          .toIntegerHalfEven();
+    const qint64 id =
+        ValorLongo(db.scalar(u"SELECT ID FROM zun_Exportacao WHERE Chave = ?"_s, {chave}))
+            .toIntegerHalfEven();
     QVariantList docs;
     for (const ChaveDocumento &k : e.chaves)
         docs << id << k.ano << k.tipo << k.serie << k.numero;
-    insereLinhas(db, u"INSERT INTO zun_ExportacaoDocumento (ExportacaoID, Ano, TipoDoc, Serie, NDoc)"_s, 5, docs);
+    insereLinhas(db,
+                 u"INSERT INTO zun_ExportacaoDocumento (ExportacaoID, Ano, TipoDoc, Serie, NDoc)"_s,
+                 5, docs);
     QVariantList ficheiros;
     int ordem = 0;
     for (const FicheiroRegistado &f : e.ficheiros)
-        ficheiros << id << ++ordem << f.caminho << f.temporario << f.tamanho << f.sha256 << (f.anexo ? 1 : 0);
+        ficheiros << id << ++ordem << f.caminho << f.temporario << f.tamanho << f.sha256
+                  << (f.anexo ? 1 : 0);
     insereLinhas(db,
-                 u"INSERT INTO zun_ExportacaoFicheiro (ExportacaoID, Ordem, Caminho, Temporario, Tamanho, SHA256,"
+                 u"INSERT INTO zun_ExportacaoFicheiro (ExportacaoID, Ordem, Caminho, Temporario, "
+                 u"Tamanho, SHA256,"
                  " Anexo)"_s,
                  7, ficheiros);
     return id;
@@ -249,15 +263,17 @@ qint64 Diario::registaFeita(Db &db, Execucao e, const QStringList &ficheiros)
 
 void Diario::marcaConcluida(Db &db, qint64 id)
 {
-    db.exec(u"UPDATE zun_Exportacao SET Concluida = ? WHERE ID = ?"_s, {QDateTime::currentDateTime(), id});
+    db.exec(u"UPDATE zun_Exportacao SET Concluida = ? WHERE ID = ?"_s,
+            {QDateTime::currentDateTime(), id});
 }
 
 void Diario::registaEnvio(Db &db, qint64 id, const EnvioRegistado &envio)
 {
-    db.exec(u"INSERT INTO zun_ExportacaoEnvio (ExportacaoID, Momento, Metodo, Destino, Enviado, Erro)"
-            " VALUES (?, ?, ?, ?, ?, ?)"_s,
-            {id, envio.momento.isValid() ? envio.momento : QDateTime::currentDateTime(), envio.metodo,
-             envio.destino, envio.enviado ? 1 : 0, envio.erro.left(4000)});
+    db.exec(
+        u"INSERT INTO zun_ExportacaoEnvio (ExportacaoID, Momento, Metodo, Destino, Enviado, Erro)"
+        " VALUES (?, ?, ?, ?, ?, ?)"_s,
+        {id, envio.momento.isValid() ? envio.momento : QDateTime::currentDateTime(), envio.metodo,
+         envio.destino, envio.enviado ? 1 : 0, envio.erro.left(4000)});
 }
 
 QList<Execucao> Diario::lista(Db &db, const Filtro &f)
@@ -277,7 +293,8 @@ QList<Execucao> Diario::lista(Db &db, const Filtro &f)
         p << f.ate.addDays(1);
     }
     if (f.estado) {
-        const QString algum = u"EXISTS (SELECT 1 FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID)"_s;
+        const QString algum =
+            u"EXISTS (SELECT 1 FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID)"_s;
         const QString enviado =
             u"EXISTS (SELECT 1 FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID AND v.Enviado = 1)"_s;
         // The types that deliver, as bound values, for the two states that ask.
@@ -327,16 +344,19 @@ std::optional<Execucao> Diario::le(Db &db, qint64 id)
         e.chaves << ChaveDocumento{ValorInteiro(docs.value(r, 0)), sTrataNulos(docs.value(r, 1)),
                                    sTrataNulos(docs.value(r, 2)),
                                    ValorLongo(docs.value(r, 3)).toIntegerHalfEven()};
-    const RecordSet fs = db.query(u"SELECT Caminho, Temporario, Tamanho, SHA256, Anexo FROM zun_ExportacaoFicheiro"
-                                  " WHERE ExportacaoID = ? ORDER BY Ordem"_s,
-                                  {id});
+    const RecordSet fs =
+        db.query(u"SELECT Caminho, Temporario, Tamanho, SHA256, Anexo FROM zun_ExportacaoFicheiro"
+                 " WHERE ExportacaoID = ? ORDER BY Ordem"_s,
+                 {id});
     for (int r = 0; r < fs.RecordCount(); ++r)
         e.ficheiros << FicheiroRegistado{sTrataNulos(fs.value(r, 0)), sTrataNulos(fs.value(r, 1)),
-                                         ValorLongo(fs.value(r, 2)).toIntegerHalfEven(), sTrataNulos(fs.value(r, 3)),
+                                         ValorLongo(fs.value(r, 2)).toIntegerHalfEven(),
+                                         sTrataNulos(fs.value(r, 3)),
                                          ValorInteiro(fs.value(r, 4)) != 0};
-    const RecordSet vs = db.query(u"SELECT Momento, Metodo, Destino, Enviado, Erro FROM zun_ExportacaoEnvio"
-                                  " WHERE ExportacaoID = ? ORDER BY Momento"_s,
-                                  {id});
+    const RecordSet vs =
+        db.query(u"SELECT Momento, Metodo, Destino, Enviado, Erro FROM zun_ExportacaoEnvio"
+                 " WHERE ExportacaoID = ? ORDER BY Momento"_s,
+                 {id});
     for (int r = 0; r < vs.RecordCount(); ++r)
         e.envios << EnvioRegistado{Db::readDateTime(vs.value(r, 0)), sTrataNulos(vs.value(r, 1)),
                                    sTrataNulos(vs.value(r, 2)), ValorInteiro(vs.value(r, 3)) != 0,
@@ -352,7 +372,8 @@ QStringList Diario::ficheirosParaReenvio(const Execucao &e, QString *erro)
         if (!info.isFile())
             problemas << u"%1 não existe"_s.arg(QDir::toNativeSeparators(f.caminho));
         else if (info.size() != f.tamanho || hashFicheiro(f.caminho) != f.sha256)
-            problemas << u"%1 foi alterado depois da exportação"_s.arg(QDir::toNativeSeparators(f.caminho));
+            problemas << u"%1 foi alterado depois da exportação"_s.arg(
+                QDir::toNativeSeparators(f.caminho));
         (f.anexo ? anexos : escritos) << f.caminho;
     }
     if (escritos.isEmpty() && problemas.isEmpty())
@@ -383,10 +404,11 @@ QString Diario::Recuperacao::texto() const
 {
     QStringList partes;
     if (!postos.isEmpty())
-        partes << u"Foram colocados os ficheiros de uma exportação interrompida: %1."_s.arg(postos.join(u", "_s));
+        partes << u"Foram colocados os ficheiros de uma exportação interrompida: %1."_s.arg(
+            postos.join(u", "_s));
     if (!removidos.isEmpty())
-        partes << u"Foram apagados ficheiros temporários que nenhuma exportação concluiu: %1."_s.arg(
-            removidos.join(u", "_s));
+        partes << u"Foram apagados ficheiros temporários que nenhuma exportação concluiu: %1."_s
+                      .arg(removidos.join(u", "_s));
     partes << problemas;
     return partes.join(u'\n');
 }
@@ -401,7 +423,8 @@ Diario::Recuperacao Diario::recupera(Db &db, const QStringList &pastas)
 
     if (disponivel(db)) {
         const RecordSet rs = db.query(
-            u"SELECT ID FROM zun_Exportacao WHERE Concluida IS NULL AND Maquina = ? ORDER BY ID"_s, {maquina()});
+            u"SELECT ID FROM zun_Exportacao WHERE Concluida IS NULL AND Maquina = ? ORDER BY ID"_s,
+            {maquina()});
         for (int i = 0; i < rs.RecordCount(); ++i) {
             const qint64 id = ValorLongo(rs.value(i, 0)).toIntegerHalfEven();
             const std::optional<Execucao> e = le(db, id);
@@ -411,10 +434,10 @@ Diario::Recuperacao Diario::recupera(Db &db, const QStringList &pastas)
             // between its commit and its renames) finishes by itself.
             bool emCurso = false;
             for (const FicheiroRegistado &f : e->ficheiros)
-                emCurso = emCurso
-                          || (!f.temporario.isEmpty() && QFileInfo::exists(f.temporario)
-                              && PartnerFile::nomeTemporario(QFileInfo(f.temporario).fileName())
-                              && !PartnerFile::temporarioAbandonado(f.temporario));
+                emCurso =
+                    emCurso || (!f.temporario.isEmpty() && QFileInfo::exists(f.temporario) &&
+                                PartnerFile::nomeTemporario(QFileInfo(f.temporario).fileName()) &&
+                                !PartnerFile::temporarioAbandonado(f.temporario));
             if (emCurso)
                 continue;
             bool inteira = true;
@@ -425,20 +448,21 @@ Diario::Recuperacao Diario::recupera(Db &db, const QStringList &pastas)
                 if (!f.temporario.isEmpty() && QFileInfo::exists(f.temporario)) {
                     QString erro;
                     if (hashFicheiro(f.temporario) != f.sha256) {
-                        r.problemas << u"O ficheiro temporário %1 da exportação %2 não é o que foi registado."_s.arg(
-                            QDir::toNativeSeparators(f.temporario))
-                                           .arg(id);
+                        r.problemas
+                            << u"O ficheiro temporário %1 da exportação %2 não é o que foi registado."_s
+                                   .arg(QDir::toNativeSeparators(f.temporario))
+                                   .arg(id);
                         inteira = false;
                     } else if (PartnerFile::renomeiaPorCima(f.temporario, f.caminho, &erro)) {
                         r.postos << QDir::toNativeSeparators(f.caminho);
                     } else {
-                        r.problemas << u"Não foi possível colocar %1: %2"_s.arg(QDir::toNativeSeparators(f.caminho),
-                                                                                 erro);
+                        r.problemas << u"Não foi possível colocar %1: %2"_s.arg(
+                            QDir::toNativeSeparators(f.caminho), erro);
                         inteira = false;
                     }
                 } else if (hashFicheiro(f.caminho) != f.sha256) {
-                    r.problemas << u"O ficheiro %1 da exportação %2 falta ou foi alterado."_s.arg(
-                        QDir::toNativeSeparators(f.caminho))
+                    r.problemas << u"O ficheiro %1 da exportação %2 falta ou foi alterado."_s
+                                       .arg(QDir::toNativeSeparators(f.caminho))
                                        .arg(id);
                     inteira = false;
                 }

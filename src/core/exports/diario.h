@@ -138,10 +138,13 @@ public:
 
     /// What recupera() did.
     struct Recuperacao {
-        QStringList postos;     ///< files put in place for an interrupted run
-        QStringList removidos;  ///< temporary files nobody will finish
+        QStringList postos;    ///< files put in place for an interrupted run
+        QStringList removidos; ///< temporary files nobody will finish
         QStringList problemas;
-        bool vazia() const { return postos.isEmpty() && removidos.isEmpty() && problemas.isEmpty(); }
+        bool vazia() const
+        {
+            return postos.isEmpty() && removidos.isEmpty() && problemas.isEmpty();
+        }
         QString texto() const;
     };
     /// Finishes the runs of this machine that committed but whose files are

@@ -52,7 +52,7 @@ class Escritor
 {
 public:
     /// Error numbers of the trapped-error message.
-    static constexpr int ErroFicheiro = 75;          ///< path or file access
+    static constexpr int ErroFicheiro = 75;           ///< path or file access
     static constexpr int ErroBaseDados = -2147467259; ///< the database refused a statement
     static constexpr int ErroInterno = 5;
 

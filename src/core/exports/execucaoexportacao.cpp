@@ -68,9 +68,10 @@ PartnerFile &ExecucaoExportacao::abreFicheiro(const QString &path, Nome nome)
 
 bool ExecucaoExportacao::nomeOcupado() const
 {
-    return std::any_of(m_files.cbegin(), m_files.cend(), [&](const std::unique_ptr<PartnerFile> &f) {
-        return !m_substituiveis.contains(f.get()) && QFileInfo::exists(f->path());
-    });
+    return std::any_of(
+        m_files.cbegin(), m_files.cend(), [&](const std::unique_ptr<PartnerFile> &f) {
+            return !m_substituiveis.contains(f.get()) && QFileInfo::exists(f->path());
+        });
 }
 
 void ExecucaoExportacao::descarta(PartnerFile &file)
@@ -274,11 +275,11 @@ QStringList ExecucaoExportacao::concluiComDiario()
             const QString reason = m_files[i]->errorString();
             for (std::size_t j = i + 1; j < m_files.size(); ++j)
                 m_files[j]->abandona();
-            throw ErroExportacao(
-                reason + u'\n'
-                + QStringLiteral("A exportação %1 ficou registada e os documentos marcados; os ficheiros em falta "
-                                 "serão colocados no próximo arranque.")
-                      .arg(m_id));
+            throw ErroExportacao(reason + u'\n' +
+                                 QStringLiteral("A exportação %1 ficou registada e os documentos "
+                                                "marcados; os ficheiros em falta "
+                                                "serão colocados no próximo arranque.")
+                                     .arg(m_id));
         }
     }
     paragemDeTeste("depois-dos-ficheiros");

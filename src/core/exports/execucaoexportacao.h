@@ -117,7 +117,9 @@ class ErroExportacao : public std::runtime_error
 {
 public:
     explicit ErroExportacao(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
     QString message() const { return m_message; }
 
 private:

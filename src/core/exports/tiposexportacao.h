@@ -27,13 +27,13 @@ enum class Familia {
 /// One export type, described once: everything that lists, names or
 /// dispatches export types reads this table.
 struct TipoExportacao {
-    int numero = -1;       ///< the value of "Tipo de Exportacao"
-    QString texto;         ///< the text of the export-type list ("CTT " keeps its blank)
-    QStringList nomes;     ///< command-line names, the usual one first
-    QString seccao;        ///< configuration section of its parameters
+    int numero = -1;   ///< the value of "Tipo de Exportacao"
+    QString texto;     ///< the text of the export-type list ("CTT " keeps its blank)
+    QStringList nomes; ///< command-line names, the usual one first
+    QString seccao;    ///< configuration section of its parameters
     Entrega entrega = Entrega::Nenhuma;
     Familia familia = Familia::Documentos;
-    QString ecra;          ///< key under which the desktop program registers its screen
+    QString ecra; ///< key under which the desktop program registers its screen
     /// The carrier writer, for the carrier family.
     std::unique_ptr<carriers::EscritorDia> (*criaEscritorDia)() = nullptr;
     /// The document writer, for the document family.

@@ -29,15 +29,16 @@ QDateTime Clock::now()
     }
     const QDateTime now = QDateTime::currentDateTime();
     // Whole seconds: file names and stamps never show more.
-    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    return QDateTime(now.date(),
+                     QTime(now.time().hour(), now.time().minute(), now.time().second()));
 }
 
 QDateTime Clock::aposSegundo(const QDateTime &instante)
 {
-    const bool fixo = fixedInstant().has_value()
-                      || QDateTime::fromString(qEnvironmentVariable("ZUNEDI_NOW"),
-                                               QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
-                             .isValid();
+    const bool fixo =
+        fixedInstant().has_value() || QDateTime::fromString(qEnvironmentVariable("ZUNEDI_NOW"),
+                                                            QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                                          .isValid();
     if (fixo) {
         setFixed(instante.addSecs(1));
         return now();

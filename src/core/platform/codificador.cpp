@@ -37,20 +37,23 @@ void initSodium()
 QString problemaDoFicheiro(const QFile &f, const QString &path)
 {
 #ifdef Q_OS_UNIX
-    struct stat st{};
+    struct stat st {
+    };
     if (::fstat(f.handle(), &st) != 0)
         return QStringLiteral("Não foi possível verificar a chave das passwords (%1).").arg(path);
     if (st.st_uid != ::geteuid()) {
         const passwd *pw = ::getpwuid(::geteuid());
         const QString eu = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
-        return QStringLiteral("A chave das passwords (%1) não pertence ao utilizador %2 e não é usada. "
-                              "Use uma chave sua (apague esta, ou indique outra em ZUNEDI_KEY_FILE) e "
-                              "introduza as passwords novamente.")
+        return QStringLiteral(
+                   "A chave das passwords (%1) não pertence ao utilizador %2 e não é usada. "
+                   "Use uma chave sua (apague esta, ou indique outra em ZUNEDI_KEY_FILE) e "
+                   "introduza as passwords novamente.")
             .arg(path, eu);
     }
     if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return QStringLiteral("A chave das passwords (%1) pode ser lida ou alterada por outros "
-                              "utilizadores e não é usada. Corrija as permissões com: chmod 600 \"%1\"")
+        return QStringLiteral(
+                   "A chave das passwords (%1) pode ser lida ou alterada por outros "
+                   "utilizadores e não é usada. Corrija as permissões com: chmod 600 \"%1\"")
             .arg(path);
 #else
     Q_UNUSED(f);
@@ -77,14 +80,16 @@ Chave loadKey(bool create)
         if (key.size() == crypto_secretbox_KEYBYTES)
             return {key, {}};
         // A damaged key file is never overwritten silently.
-        return {std::nullopt, QStringLiteral("A chave das passwords (%1) está danificada.").arg(path)};
+        return {std::nullopt,
+                QStringLiteral("A chave das passwords (%1) está danificada.").arg(path)};
     }
     if (!create || QFileInfo::exists(path))
         return {};
     const QString pasta = QFileInfo(path).absolutePath();
     if (!QFileInfo::exists(pasta)) {
         QDir().mkpath(pasta);
-        QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ExeOwner);
     }
     QByteArray key(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(key.data(), size_t(key.size()));
@@ -153,7 +158,8 @@ std::optional<QString> Codificador::Descodifica(const QString &stored)
     const QByteArray *key = &*c.key;
     const auto decoded = QByteArray::fromBase64Encoding(stored.mid(Prefix.size()).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+    if (!decoded ||
+        decoded.decoded.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
         return std::nullopt;
     const QByteArray &box = decoded.decoded;
     const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
@@ -161,8 +167,7 @@ std::optional<QString> Codificador::Descodifica(const QString &stored)
     QByteArray plain(cipherLen - crypto_secretbox_MACBYTES, '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()),
                                    nonce + crypto_secretbox_NONCEBYTES, size_t(cipherLen), nonce,
-                                   reinterpret_cast<const unsigned char *>(key->constData()))
-        != 0)
+                                   reinterpret_cast<const unsigned char *>(key->constData())) != 0)
         return std::nullopt;
     return QString::fromUtf8(plain);
 }

@@ -17,8 +17,8 @@ QString sTrataNulos(const QVariant &v)
         return v.value<Currency>().toPlainString();
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
-        || v.userType() == qMetaTypeId<Decimal>()) {
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ||
+        v.userType() == qMetaTypeId<Decimal>()) {
         // The decimal the database holds, as it would show it: never an
         // exponent, never binary noise.
         if (const auto d = Decimal::fromVariant(v))
@@ -55,15 +55,15 @@ std::optional<qint64> roundedInRange(const QVariant &v, qint64 lo, qint64 hi)
 
 Currency ValorLongo(const QVariant &v)
 {
-    const auto n = roundedInRange(v, std::numeric_limits<qint32>::min(),
-                                  std::numeric_limits<qint32>::max());
+    const auto n =
+        roundedInRange(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
     return Currency::fromInt(n.value_or(0));
 }
 
 qint16 ValorInteiro(const QVariant &v)
 {
-    const auto n = roundedInRange(v, std::numeric_limits<qint16>::min(),
-                                  std::numeric_limits<qint16>::max());
+    const auto n =
+        roundedInRange(v, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
     return qint16(n.value_or(0));
 }
 

@@ -66,8 +66,8 @@ std::optional<Currency> Currency::fromDouble(double value)
     // Scale in double and round the product half to even, as the OLE
     // conversion behind CCur does, so results match the Sage client's.
     const double scaled = std::nearbyint(value * double(Scale));
-    if (!std::isfinite(scaled) || scaled < -9223372036854775808.0
-        || scaled >= 9223372036854775808.0)
+    if (!std::isfinite(scaled) || scaled < -9223372036854775808.0 ||
+        scaled >= 9223372036854775808.0)
         return std::nullopt;
     return fromRaw(qint64(scaled));
 }

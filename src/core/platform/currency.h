@@ -18,7 +18,12 @@ public:
     static constexpr qint64 Scale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromRaw(qint64 raw) { Currency c; c.m_raw = raw; return c; }
+    static constexpr Currency fromRaw(qint64 raw)
+    {
+        Currency c;
+        c.m_raw = raw;
+        return c;
+    }
     static constexpr Currency fromInt(qint64 units) { return fromRaw(units * Scale); }
     /// Rounds half to even at the fourth decimal. Out of range gives nullopt.
     static std::optional<Currency> fromDouble(double value);
@@ -46,8 +51,16 @@ public:
     constexpr Currency operator-() const { return fromRaw(-m_raw); }
     constexpr Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
     constexpr Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
-    Currency &operator+=(Currency o) { m_raw += o.m_raw; return *this; }
-    Currency &operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    Currency &operator+=(Currency o)
+    {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    Currency &operator-=(Currency o)
+    {
+        m_raw -= o.m_raw;
+        return *this;
+    }
     /// Product of two amounts, rounded half to even at the fourth decimal.
     Currency operator*(Currency o) const;
     /// Quotient, rounded half to even at the fourth decimal; division by zero gives 0.

@@ -70,8 +70,7 @@ void sqlSpace(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // YEAR/MONTH/DAY of a stored 'yyyy-MM-dd[ HH:mm:ss]' text.
-template <int Part>
-void sqlDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
+template <int Part> void sqlDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -103,8 +102,8 @@ public:
             const QSqlField f = rec.field(i);
             if (f.metaType().id() != QMetaType::Double)
                 continue;
-            const bool flutuante = odbc
-                && (f.typeID() == SQL_FLOAT || f.typeID() == SQL_REAL || f.typeID() == SQL_DOUBLE);
+            const bool flutuante = odbc && (f.typeID() == SQL_FLOAT || f.typeID() == SQL_REAL ||
+                                            f.typeID() == SQL_DOUBLE);
             m_numero[i] = flutuante ? Numero::VirgulaFlutuante : Numero::Decimal;
         }
     }
@@ -160,8 +159,8 @@ RecordSet leLinhas(QSqlQuery &q, const QString &sql, bool odbc)
 
 DbError::DbError(const QString &operation, const QString &driverText)
     : std::runtime_error(QString(operation + QStringLiteral(": ") + driverText).toStdString()),
-      m_message(QStringLiteral("Erro na base de dados ao ") + operation + QStringLiteral(".\n")
-                + driverText),
+      m_message(QStringLiteral("Erro na base de dados ao ") + operation + QStringLiteral(".\n") +
+                driverText),
       m_driverText(driverText)
 {
 }
@@ -239,7 +238,8 @@ void Db::open(const ConnectionSettings &settings)
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         } else {
             db.setDatabaseName(settings.connectString);
-            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(std::max(0, settings.tempoLimiteLigacao)));
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1")
+                                     .arg(std::max(0, settings.tempoLimiteLigacao)));
         }
         if (!db.open()) {
             const QString text = errorText(db.lastError());
@@ -305,8 +305,8 @@ void Db::detectEngine()
     // Through ODBC the driver manager tells which product answers.
     const QVariant h = db.driver()->handle();
     // Qt's ODBC driver hands its connection handle as a plain pointer.
-    if (h.isValid() && h.metaType().sizeOf() == sizeof(SQLHANDLE)
-        && (qstrcmp(h.typeName(), "SQLHANDLE") == 0 || qstrcmp(h.typeName(), "void*") == 0)) {
+    if (h.isValid() && h.metaType().sizeOf() == sizeof(SQLHANDLE) &&
+        (qstrcmp(h.typeName(), "SQLHANDLE") == 0 || qstrcmp(h.typeName(), "void*") == 0)) {
         SQLHANDLE hdbc = *static_cast<const SQLHANDLE *>(h.data());
         SQLCHAR name[256] = {};
         SQLSMALLINT len = 0;
@@ -332,14 +332,12 @@ void Db::registerSqliteFunctions()
         void (*fn)(sqlite3_context *, int, sqlite3_value **);
     };
     const Fn fns[] = {
-        {"CONCAT", -1, sqlConcat},         {"SPACE", 1, sqlSpace},
-        {"YEAR", 1, sqlDatePart<0>},       {"MONTH", 1, sqlDatePart<1>},
-        {"DAY", 1, sqlDatePart<2>},
+        {"CONCAT", -1, sqlConcat},    {"SPACE", 1, sqlSpace},     {"YEAR", 1, sqlDatePart<0>},
+        {"MONTH", 1, sqlDatePart<1>}, {"DAY", 1, sqlDatePart<2>},
     };
     for (const Fn &f : fns) {
         if (sqlite3_create_function_v2(handle, f.name, f.args, flags, nullptr, f.fn, nullptr,
-                                       nullptr, nullptr)
-            != SQLITE_OK)
+                                       nullptr, nullptr) != SQLITE_OK)
             throw DbError(QStringLiteral("preparar a ligação SQLite"),
                           QString::fromUtf8(sqlite3_errmsg(handle)));
     }
@@ -377,8 +375,9 @@ QVariant Db::bindValue(const QVariant &v) const
         return v;
     case QMetaType::QDateTime:
         if (m_engine == Engine::SQLite)
-            return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                              : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            return v.isNull()
+                       ? QVariant(QMetaType(QMetaType::QString))
+                       : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         // SQL Server datetime keeps milliseconds; what we bind has whole seconds.
         {
             QDateTime dt = v.toDateTime();
@@ -452,9 +451,12 @@ struct DataEscrita {
     QDateTime dataHora() const
     {
         switch (fuso) {
-        case Utc: return QDateTime(dia, *hora, Qt::UTC);
-        case Desvio: return QDateTime(dia, *hora, Qt::OffsetFromUTC, desvio);
-        case Local: break;
+        case Utc:
+            return QDateTime(dia, *hora, Qt::UTC);
+        case Desvio:
+            return QDateTime(dia, *hora, Qt::OffsetFromUTC, desvio);
+        case Local:
+            break;
         }
         return hora ? QDateTime(dia, *hora) : dia.startOfDay();
     }
@@ -566,14 +568,16 @@ void Db::executaConsulta(QSqlQuery &q, const QString &sql, const QVariantList &p
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(sql))
-        throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"', textoErro(q.lastError()));
+        throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"',
+                      textoErro(q.lastError()));
     limitaTempo(q);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindValue(params.at(i)));
     logStatement(sql, int(params.size()));
     ++m_statements;
     if (!q.exec())
-        throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', textoErro(q.lastError()));
+        throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"',
+                      textoErro(q.lastError()));
 }
 
 qint64 Db::percorre(const QString &sql, const QVariantList &params,
@@ -604,14 +608,16 @@ int Db::exec(const QString &sql, const QVariantList &params)
         QSqlQuery q(connection());
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"', textoErro(q.lastError()));
+            throw DbError(QStringLiteral("preparar \"") + firstLine(sql) + u'"',
+                          textoErro(q.lastError()));
         limitaTempo(q);
         for (int i = 0; i < params.size(); ++i)
             q.bindValue(i, bindValue(params.at(i)));
         logStatement(sql, int(params.size()));
         ++m_statements;
         if (!q.exec())
-            throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"', textoErro(q.lastError()));
+            throw DbError(QStringLiteral("executar \"") + firstLine(sql) + u'"',
+                          textoErro(q.lastError()));
         affected = q.numRowsAffected();
     }
     return m_semContagem ? -1 : affected;
@@ -646,7 +652,8 @@ QVariant Db::scalar(const QString &sql, const QVariantList &params)
 
 Db::Statement Db::prepare(const QString &sql)
 {
-    auto impl = std::make_unique<Statement::Impl>(Statement::Impl{this, sql, QSqlQuery(connection())});
+    auto impl =
+        std::make_unique<Statement::Impl>(Statement::Impl{this, sql, QSqlQuery(connection())});
     impl->query.setForwardOnly(true);
     impl->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!impl->query.prepare(sql))
@@ -673,9 +680,10 @@ void Db::limitaTempo(QSqlQuery &q) const
     if (m_settings.driver != QStringLiteral("QODBC") || m_settings.tempoLimiteConsulta <= 0)
         return;
     if (SQLHANDLE h = handleOdbc(q.result()->handle()))
-        SQLSetStmtAttr(h, SQL_ATTR_QUERY_TIMEOUT,
-                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_settings.tempoLimiteConsulta)),
-                       SQL_IS_UINTEGER);
+        SQLSetStmtAttr(
+            h, SQL_ATTR_QUERY_TIMEOUT,
+            reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_settings.tempoLimiteConsulta)),
+            SQL_IS_UINTEGER);
 }
 
 bool Db::ligacaoPerdida() const
@@ -684,17 +692,21 @@ bool Db::ligacaoPerdida() const
         return false;
     SQLHANDLE h = handleOdbc(connection().driver()->handle());
     SQLUINTEGER morta = SQL_CD_FALSE;
-    return h && SQL_SUCCEEDED(SQLGetConnectAttr(h, SQL_ATTR_CONNECTION_DEAD, &morta, SQL_IS_UINTEGER, nullptr))
-           && morta == SQL_CD_TRUE;
+    return h &&
+           SQL_SUCCEEDED(
+               SQLGetConnectAttr(h, SQL_ATTR_CONNECTION_DEAD, &morta, SQL_IS_UINTEGER, nullptr)) &&
+           morta == SQL_CD_TRUE;
 }
 
 QString Db::textoErro(const QSqlError &e) const
 {
     if (!ligacaoPerdida())
         return errorText(e);
-    return QStringLiteral("A ligação ao servidor SQL perdeu-se. O servidor desfaz tudo o que esta operação "
-                          "ainda não tinha gravado: nada ficou a meio. Verifique a rede e repita a operação.\n")
-           + errorText(e);
+    return QStringLiteral(
+               "A ligação ao servidor SQL perdeu-se. O servidor desfaz tudo o que esta operação "
+               "ainda não tinha gravado: nada ficou a meio. Verifique a rede e repita a "
+               "operação.\n") +
+           errorText(e);
 }
 
 // --- Transaction --------------------------------------------------------------------

@@ -41,7 +41,7 @@ struct ConnectionSettings {
     QString driver = QStringLiteral("QSQLITE");
     QString database;
     QString connectString;
-    QString displayServer; ///< what the status bar names
+    QString displayServer;        ///< what the status bar names
     bool createIfMissing = false; ///< SQLite only: create the file (demo, tests)
     /// ODBC: seconds to wait for the server at login, and for any one
     /// statement (0: no limit).
@@ -199,7 +199,10 @@ public:
     /// What the program has learnt about this connection's database (whether
     /// it has a table, say), kept until the connection closes.
     QVariant memoria(const QString &chave) const { return m_memoria.value(chave); }
-    void defineMemoria(const QString &chave, const QVariant &valor) { m_memoria.insert(chave, valor); }
+    void defineMemoria(const QString &chave, const QVariant &valor)
+    {
+        m_memoria.insert(chave, valor);
+    }
 
     /// ODBC: whether the driver reports the connection dead (network or
     /// server gone). A statement that fails on a dead connection says so.

@@ -36,8 +36,8 @@ std::optional<qint64> wholeValue(const QByteArray &digits, int exponent, bool ne
     for (int k = 0; k < exponent; ++k)
         magnitude *= 10;
     const Wide value = negative ? -magnitude : magnitude;
-    if (value > Wide(std::numeric_limits<qint64>::max())
-        || value < Wide(std::numeric_limits<qint64>::min()))
+    if (value > Wide(std::numeric_limits<qint64>::max()) ||
+        value < Wide(std::numeric_limits<qint64>::min()))
         return std::nullopt;
     return qint64(value);
 }
@@ -53,7 +53,8 @@ const bool g_conversoes = [] {
     });
     QMetaType::registerConverter<Decimal, int>([](const Decimal &d) {
         const qint64 v = d.rounded(0, Decimal::Rounding::HalfAwayFromZero).toInteger().value_or(0);
-        return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? 0 : int(v);
+        return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? 0
+                                                                                          : int(v);
     });
     return true;
 }();
@@ -157,7 +158,8 @@ std::optional<Decimal> Decimal::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
-    std::optional<Decimal> d = fromString(QString::number(value, 'g', QLocale::FloatingPointShortest));
+    std::optional<Decimal> d =
+        fromString(QString::number(value, 'g', QLocale::FloatingPointShortest));
     if (d && d->m_digits.size() > DoubleDigits)
         d = fromString(QString::number(value, 'g', DoubleDigits));
     return d;
@@ -286,8 +288,8 @@ double Decimal::toDouble() const
 {
     if (isZero())
         return 0.0;
-    const QByteArray text = (m_negative ? QByteArray("-") : QByteArray()) + m_digits + 'e'
-                            + QByteArray::number(m_exponent);
+    const QByteArray text = (m_negative ? QByteArray("-") : QByteArray()) + m_digits + 'e' +
+                            QByteArray::number(m_exponent);
     return text.toDouble();
 }
 

@@ -23,10 +23,7 @@ QString comoEscrito(const QString &text)
     return out;
 }
 
-FixedRecord::FixedRecord(int width)
-    : m_text(std::max(width, 0), u' ')
-{
-}
+FixedRecord::FixedRecord(int width) : m_text(std::max(width, 0), u' ') {}
 
 void FixedRecord::put(int pos, int len, const QString &texto)
 {

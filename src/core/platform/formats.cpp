@@ -147,7 +147,8 @@ QString paraEcra(QString texto, const QLocale &locale)
 {
     if (texto.endsWith(locale.decimalPoint()))
         texto.chop(locale.decimalPoint().size());
-    const bool temDigito = std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isDigit(); });
+    const bool temDigito =
+        std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isDigit(); });
     return temDigito ? texto : u"0"_s;
 }
 
@@ -221,11 +222,21 @@ QString formatDate(const QDateTime &dateTime, const QString &pattern)
             }
             Kind kind;
             switch (letter.unicode()) {
-            case u'm': kind = Kind::Month; break;
-            case u'd': kind = Kind::Day; break;
-            case u'h': kind = Kind::Hour; break;
-            case u'n': kind = Kind::Minute; break;
-            case u's': kind = Kind::Second; break;
+            case u'm':
+                kind = Kind::Month;
+                break;
+            case u'd':
+                kind = Kind::Day;
+                break;
+            case u'h':
+                kind = Kind::Hour;
+                break;
+            case u'n':
+                kind = Kind::Minute;
+                break;
+            case u's':
+                kind = Kind::Second;
+                break;
             default:
                 for (; run > 0; --run)
                     addLiteral(pattern[i - run]);
@@ -240,9 +251,8 @@ QString formatDate(const QDateTime &dateTime, const QString &pattern)
     // Letters break the link between minutes and their hour or seconds;
     // separators do not.
     auto linkedLiteral = [](const Token &t) {
-        return t.kind == Kind::Literal
-               && std::none_of(t.literal.cbegin(), t.literal.cend(),
-                               [](QChar c) { return c.isLetter(); });
+        return t.kind == Kind::Literal && std::none_of(t.literal.cbegin(), t.literal.cend(),
+                                                       [](QChar c) { return c.isLetter(); });
     };
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind != Kind::Month)
@@ -267,15 +277,33 @@ QString formatDate(const QDateTime &dateTime, const QString &pattern)
     QString out;
     for (const Token &t : std::as_const(tokens)) {
         switch (t.kind) {
-        case Kind::Literal: out += t.literal; break;
-        case Kind::Year4: out += QString::number(date.year()).rightJustified(4, u'0'); break;
-        case Kind::Year2: out += number(date.year() % 100, true); break;
-        case Kind::DayOfYear: out += QString::number(date.dayOfYear()); break;
-        case Kind::Month: out += number(date.month(), t.padded); break;
-        case Kind::Day: out += number(date.day(), t.padded); break;
-        case Kind::Hour: out += number(time.hour(), t.padded); break;
-        case Kind::Minute: out += number(time.minute(), t.padded); break;
-        case Kind::Second: out += number(time.second(), t.padded); break;
+        case Kind::Literal:
+            out += t.literal;
+            break;
+        case Kind::Year4:
+            out += QString::number(date.year()).rightJustified(4, u'0');
+            break;
+        case Kind::Year2:
+            out += number(date.year() % 100, true);
+            break;
+        case Kind::DayOfYear:
+            out += QString::number(date.dayOfYear());
+            break;
+        case Kind::Month:
+            out += number(date.month(), t.padded);
+            break;
+        case Kind::Day:
+            out += number(date.day(), t.padded);
+            break;
+        case Kind::Hour:
+            out += number(time.hour(), t.padded);
+            break;
+        case Kind::Minute:
+            out += number(time.minute(), t.padded);
+            break;
+        case Kind::Second:
+            out += number(time.second(), t.padded);
+            break;
         }
     }
     return out;

@@ -31,7 +31,8 @@ namespace zunedi {
 /// - Any other character is a literal and keeps its place among the digits.
 ///   Sections (";"), percent and exponent forms are not supported.
 /// Digits are always ASCII.
-QString formatNumber(const Decimal &value, const QString &pattern, const QLocale &locale = QLocale::c());
+QString formatNumber(const Decimal &value, const QString &pattern,
+                     const QLocale &locale = QLocale::c());
 QString formatNumber(Currency value, const QString &pattern, const QLocale &locale = QLocale::c());
 /// As above for the decimal the double stands for (Decimal::fromDouble).
 /// NaN and infinities fall back to Qt's own fixed notation.

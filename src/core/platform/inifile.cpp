@@ -74,7 +74,7 @@ bool IniFile::load(const QString &path)
         // UTF-16, as Notepad saves "Unicode": read and written back as such.
         m_codificacao = bytes.startsWith("\xFF\xFE") ? Codificacao::Utf16LE : Codificacao::Utf16BE;
         QStringDecoder utf16(m_codificacao == Codificacao::Utf16LE ? QStringDecoder::Utf16LE
-                                                                  : QStringDecoder::Utf16BE,
+                                                                   : QStringDecoder::Utf16BE,
                              QStringDecoder::Flag::Stateless);
         text = utf16.decode(QByteArrayView(bytes).sliced(2));
         if (utf16.hasError() || text.contains(QChar(0)))
@@ -138,7 +138,8 @@ bool IniFile::naoETexto()
     // section the operator cannot see with the few keys written now.
     m_lines.clear();
     m_readFailed = true;
-    m_error = QStringLiteral("O ficheiro %1 não pôde ser lido como texto.").arg(QDir::toNativeSeparators(m_path));
+    m_error = QStringLiteral("O ficheiro %1 não pôde ser lido como texto.")
+                  .arg(QDir::toNativeSeparators(m_path));
     return false;
 }
 
@@ -234,7 +235,8 @@ bool IniFile::save()
 {
     // Saving what could not be read would replace the file with a fragment.
     if (m_readFailed) {
-        m_error = QStringLiteral("O ficheiro %1 não pôde ser lido; não foi gravado, para que nada se perca.")
+        m_error = QStringLiteral(
+                      "O ficheiro %1 não pôde ser lido; não foi gravado, para que nada se perca.")
                       .arg(QDir::toNativeSeparators(m_path));
         return false;
     }
@@ -255,7 +257,7 @@ bool IniFile::save()
     case Codificacao::Utf16LE:
     case Codificacao::Utf16BE: {
         QStringEncoder utf16(m_codificacao == Codificacao::Utf16LE ? QStringEncoder::Utf16LE
-                                                                  : QStringEncoder::Utf16BE,
+                                                                   : QStringEncoder::Utf16BE,
                              QStringEncoder::Flag::WriteBom);
         bytes = utf16.encode(text);
         break;

@@ -4,7 +4,8 @@
 
 namespace zunedi {
 
-LayoutRegisto::LayoutRegisto(QString identificador, int largura, std::initializer_list<Definicao> campos)
+LayoutRegisto::LayoutRegisto(QString identificador, int largura,
+                             std::initializer_list<Definicao> campos)
     : LayoutRegisto(identificador, identificador, largura, campos)
 {
 }
@@ -16,7 +17,8 @@ LayoutRegisto::LayoutRegisto(QString identificador, QString nome, int largura,
     m_campos.reserve(qsizetype(campos.size()));
     int numero = 0;
     for (const Definicao &d : campos)
-        m_campos.push_back(CampoLayout{++numero, QString::fromUtf16(d.nome), d.posicao, d.comprimento});
+        m_campos.push_back(
+            CampoLayout{++numero, QString::fromUtf16(d.nome), d.posicao, d.comprimento});
 }
 
 const CampoLayout &LayoutRegisto::campo(QStringView nome) const
@@ -25,8 +27,8 @@ const CampoLayout &LayoutRegisto::campo(QStringView nome) const
         if (c.nome == nome)
             return c;
     }
-    throw std::logic_error("campo desconhecido no registo " + m_identificador.toStdString() + ": "
-                           + nome.toString().toStdString());
+    throw std::logic_error("campo desconhecido no registo " + m_identificador.toStdString() + ": " +
+                           nome.toString().toStdString());
 }
 
 const CampoLayout *LayoutRegisto::campoNaColuna(int coluna) const

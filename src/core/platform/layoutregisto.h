@@ -12,8 +12,7 @@ namespace zunedi {
 
 /// One field of a fixed-width record: its number in the record (1, 2, …), a
 /// short name, and where it lies, 1-based like the partner layouts.
-struct CampoLayout
-{
+struct CampoLayout {
     int numero = 0;
     QString nome;
     int posicao = 0;
@@ -33,8 +32,7 @@ class LayoutRegisto
 public:
     /// Fields are given as {name, position, length}; they are numbered in the
     /// order given.
-    struct Definicao
-    {
+    struct Definicao {
         const char16_t *nome;
         int posicao;
         int comprimento;
@@ -44,7 +42,8 @@ public:
     /// A record told by its identifier but named otherwise (a record whose
     /// lines start with no code of their own has an empty identifier and
     /// must come last in its file's list).
-    LayoutRegisto(QString identificador, QString nome, int largura, std::initializer_list<Definicao> campos);
+    LayoutRegisto(QString identificador, QString nome, int largura,
+                  std::initializer_list<Definicao> campos);
 
     const QString &identificador() const { return m_identificador; }
     /// How the record is called on screen: its identifier unless named.
@@ -82,9 +81,14 @@ inline void poe(FixedRecord &r, const CampoLayout &campo, const QString &texto)
 class RegistoFixo
 {
 public:
-    explicit RegistoFixo(const LayoutRegisto &layout) : m_layout(layout), m_r(layout.novoRegisto()) {}
+    explicit RegistoFixo(const LayoutRegisto &layout) : m_layout(layout), m_r(layout.novoRegisto())
+    {
+    }
 
-    void poe(QStringView campo, const QString &texto) { zunedi::poe(m_r, m_layout.campo(campo), texto); }
+    void poe(QStringView campo, const QString &texto)
+    {
+        zunedi::poe(m_r, m_layout.campo(campo), texto);
+    }
     const CampoLayout &campo(QStringView nome) const { return m_layout.campo(nome); }
     QString texto() const { return m_r.text(); }
 
@@ -94,8 +98,7 @@ private:
 };
 
 /// What lies at one column of one line of a file.
-struct CampoEncontrado
-{
+struct CampoEncontrado {
     const LayoutRegisto *registo = nullptr;
     const CampoLayout *campo = nullptr; ///< null in a gap between fields
     QString valor;                      ///< the field's text on that line

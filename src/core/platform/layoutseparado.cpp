@@ -4,7 +4,8 @@ namespace zunedi {
 
 LayoutSeparado::LayoutSeparado(QString nome, QChar separador, Fecho fecho,
                                std::initializer_list<const char16_t *> campos, QString cabecalho)
-    : m_nome(std::move(nome)), m_separador(separador), m_fecho(fecho), m_cabecalho(std::move(cabecalho))
+    : m_nome(std::move(nome)), m_separador(separador), m_fecho(fecho),
+      m_cabecalho(std::move(cabecalho))
 {
     m_campos.reserve(qsizetype(campos.size()));
     for (const char16_t *c : campos)
@@ -14,8 +15,9 @@ LayoutSeparado::LayoutSeparado(QString nome, QChar separador, Fecho fecho,
 QString LayoutSeparado::junta(const QStringList &valores) const
 {
     // A value too many or too few would shift every column after it.
-    Q_ASSERT_X(valores.size() == m_campos.size(), "LayoutSeparado::junta",
-               qPrintable(m_nome + QStringLiteral(": número de valores diferente do número de campos")));
+    Q_ASSERT_X(
+        valores.size() == m_campos.size(), "LayoutSeparado::junta",
+        qPrintable(m_nome + QStringLiteral(": número de valores diferente do número de campos")));
     qsizetype tamanho = valores.size();
     for (const QString &v : valores)
         tamanho += v.size();

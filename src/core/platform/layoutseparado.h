@@ -25,8 +25,8 @@ public:
     /// Field names are short PascalCase names without accents, as the
     /// fixed-width descriptions use. `cabecalho`, when given, is the line of
     /// column titles the file starts with.
-    LayoutSeparado(QString nome, QChar separador, Fecho fecho, std::initializer_list<const char16_t *> campos,
-                   QString cabecalho = {});
+    LayoutSeparado(QString nome, QChar separador, Fecho fecho,
+                   std::initializer_list<const char16_t *> campos, QString cabecalho = {});
 
     const QString &nome() const { return m_nome; }
     QChar separador() const { return m_separador; }

@@ -47,8 +47,8 @@ bool Pergunta(const QString &texto, bool respostaPorOmissao)
 QString TextoErro(int numero, const QString &descricao, const QString &funcao,
                   const QString &modulo)
 {
-    return QStringLiteral("Erro ") + QString::number(numero) + u'\n' + u'(' + descricao + u')'
-           + u'\n' + QStringLiteral("Na função ") + funcao + QStringLiteral(" do ") + modulo;
+    return QStringLiteral("Erro ") + QString::number(numero) + u'\n' + u'(' + descricao + u')' +
+           u'\n' + QStringLiteral("Na função ") + funcao + QStringLiteral(" do ") + modulo;
 }
 
 void MensagemErroOperacao(int numero, const QString &descricao, const QString &funcao,
@@ -64,7 +64,9 @@ void MensagemErroOperacao(int numero, const QString &descricao, const QString &f
 
 void MensageiroConsola::mostra(const QString &texto, TipoMensagem tipo)
 {
-    const char *prefix = tipo == TipoMensagem::Erro ? "Erro: " : tipo == TipoMensagem::Aviso ? "Aviso: " : "";
+    const char *prefix = tipo == TipoMensagem::Erro    ? "Erro: "
+                         : tipo == TipoMensagem::Aviso ? "Aviso: "
+                                                       : "";
     QString one = texto;
     one.replace(u'\n', u' ');
     std::fprintf(stderr, "%s%s\n", prefix, one.toLocal8Bit().constData());

@@ -35,10 +35,10 @@ constexpr std::array<char16_t, 256> cp1252Table = [] {
     for (int b = 0; b < 256; ++b)
         t[b] = char16_t(b);
     constexpr char16_t high[32] = {
-        0x20AC, Unassigned, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, Unassigned, 0x017D, Unassigned, // 88-8F
-        Unassigned, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, Unassigned, 0x017E, 0x0178, // 98-9F
+        0x20AC,     Unassigned, 0x201A, 0x0192, 0x201E, 0x2026,     0x2020, 0x2021,     // 80-87
+        0x02C6,     0x2030,     0x0160, 0x2039, 0x0152, Unassigned, 0x017D, Unassigned, // 88-8F
+        Unassigned, 0x2018,     0x2019, 0x201C, 0x201D, 0x2022,     0x2013, 0x2014,     // 90-97
+        0x02DC,     0x2122,     0x0161, 0x203A, 0x0153, Unassigned, 0x017E, 0x0178,     // 98-9F
     };
     for (int i = 0; i < 32; ++i)
         t[0x80 + i] = high[i];
@@ -82,13 +82,13 @@ QString maquinaNoNome()
 bool renameOver(const QString &from, const QString &to, QString *reason)
 {
 #ifdef Q_OS_WIN
-    const bool ok = MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
-                                reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const bool ok =
+        MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+                    reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 #else
-    const bool ok = std::rename(QFile::encodeName(from).constData(),
-                                QFile::encodeName(to).constData())
-                    == 0;
+    const bool ok =
+        std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #endif
     if (!ok)
         *reason = systemErrorText();
@@ -115,12 +115,14 @@ bool PartnerFile::open(const QString &path)
     const QFileInfo target(path);
     // The machine and the process in the name tell, after a crash, whose
     // temporary file it was and whether its writer still runs.
-    const QString prefix = target.absolutePath() + u"/." + target.fileName() + u".tmp-" + maquinaNoNome() + u'-'
-                           + QString::number(QCoreApplication::applicationPid()) + u'-';
+    const QString prefix = target.absolutePath() + u"/." + target.fileName() + u".tmp-" +
+                           maquinaNoNome() + u'-' +
+                           QString::number(QCoreApplication::applicationPid()) + u'-';
     // NewOnly gives an exclusive create, so two writers never share a name.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate =
-            prefix + QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0');
+            prefix +
+            QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0');
         m_file.setFileName(candidate);
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             m_tempPath = candidate;
@@ -143,7 +145,8 @@ bool PartnerFile::write(const QString &text)
     if (m_failed)
         return false;
     if (!m_file.isOpen())
-        return fail(QStringLiteral("O ficheiro \"%1\" não está aberto.").arg(QDir::toNativeSeparators(m_path)));
+        return fail(QStringLiteral("O ficheiro \"%1\" não está aberto.")
+                        .arg(QDir::toNativeSeparators(m_path)));
     int unencodable = 0;
     const QByteArray bytes = encodeCp1252(text, &unencodable);
     m_unencodable += unencodable;
@@ -184,7 +187,8 @@ bool PartnerFile::flushToDisk()
         return false;
     }
     if (!m_file.isOpen()) {
-        fail(QStringLiteral("O ficheiro \"%1\" não está aberto.").arg(QDir::toNativeSeparators(m_path)));
+        fail(QStringLiteral("O ficheiro \"%1\" não está aberto.")
+                 .arg(QDir::toNativeSeparators(m_path)));
         return false;
     }
     // Buffered bytes meet a full disk only here; the sync makes sure the data
@@ -253,7 +257,8 @@ bool PartnerFile::renomeiaPorCima(const QString &from, const QString &to, QStrin
 
 bool PartnerFile::nomeTemporario(const QString &fileName)
 {
-    static const QRegularExpression forma(QStringLiteral("^\\..+\\.tmp-[A-Za-z0-9_]+-[0-9]+-[0-9a-f]{8}$"));
+    static const QRegularExpression forma(
+        QStringLiteral("^\\..+\\.tmp-[A-Za-z0-9_]+-[0-9]+-[0-9a-f]{8}$"));
     return forma.match(fileName).hasMatch();
 }
 
@@ -284,7 +289,8 @@ bool PartnerFile::commit()
 bool PartnerFile::sincronizaPasta(const QString &folder)
 {
 #ifdef Q_OS_LINUX
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool ok = ::syncfs(fd) == 0;
@@ -338,10 +344,11 @@ bool PartnerFile::commitAll(std::span<PartnerFile *const> files, QString *error)
                     missing << QDir::toNativeSeparators((*rest)->path());
                 }
             }
-            QString text = f->errorString() + u'\n'
-                           + QStringLiteral("Ficheiros não gravados: %1.").arg(missing.join(u", "));
+            QString text = f->errorString() + u'\n' +
+                           QStringLiteral("Ficheiros não gravados: %1.").arg(missing.join(u", "));
             if (!placed.isEmpty())
-                text += u'\n' + QStringLiteral("Ficheiros já gravados: %1.").arg(placed.join(u", "));
+                text +=
+                    u'\n' + QStringLiteral("Ficheiros já gravados: %1.").arg(placed.join(u", "));
             return report(text);
         }
         placed << QDir::toNativeSeparators(f->path());

@@ -91,8 +91,8 @@ QVariant RecordSet::coerce(int column, const QVariant &v) const
         return v;
     case ColumnType::Boolean:
         if (v.typeId() == QMetaType::QString)
-            return QVariant(v.toString() == QStringLiteral("1")
-                            || v.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0);
+            return QVariant(v.toString() == QStringLiteral("1") ||
+                            v.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0);
         return QVariant(v.toBool());
     case ColumnType::Text: {
         QString s = sTrataNulos(v);
@@ -126,12 +126,24 @@ int RecordSet::AddNew()
     row.reserve(m_columns.size());
     for (const ColumnDef &c : m_columns) {
         switch (c.type) {
-        case ColumnType::Variant: row.push_back(QVariant()); break;
-        case ColumnType::Boolean: row.push_back(QVariant(false)); break;
-        case ColumnType::Text: row.push_back(QVariant(QString())); break;
-        case ColumnType::Integer: row.push_back(QVariant(qlonglong(0))); break;
-        case ColumnType::Currency: row.push_back(QVariant::fromValue(Currency())); break;
-        case ColumnType::Date: row.push_back(QVariant(QMetaType(QMetaType::QDateTime))); break;
+        case ColumnType::Variant:
+            row.push_back(QVariant());
+            break;
+        case ColumnType::Boolean:
+            row.push_back(QVariant(false));
+            break;
+        case ColumnType::Text:
+            row.push_back(QVariant(QString()));
+            break;
+        case ColumnType::Integer:
+            row.push_back(QVariant(qlonglong(0)));
+            break;
+        case ColumnType::Currency:
+            row.push_back(QVariant::fromValue(Currency()));
+            break;
+        case ColumnType::Date:
+            row.push_back(QVariant(QMetaType(QMetaType::QDateTime)));
+            break;
         }
     }
     m_rows.push_back(std::move(row));

@@ -48,8 +48,10 @@ const QString SelectMapaFrancaSqlServer =
     " + RIGHT('00' + CAST(DAY(DOCGCCAB.DATA) AS nvarchar(2)), 2) AS CALDAY,"
     " 'PT10' AS COMP_CODE, '01' AS DISTR_CHAN, DOCGCCAB.PAISDSG AS COUNTRY,"
     " CASE WHEN MONTH(DOCGCCAB.DATA) >= 7 AND MONTH(DOCGCCAB.DATA) <= 12"
-    " THEN CAST(YEAR(DOCGCCAB.DATA) AS nvarchar(4)) + '0' + CAST(MONTH(DOCGCCAB.DATA) - 6 AS nvarchar(2))"
-    " ELSE CAST(YEAR(DOCGCCAB.DATA) AS nvarchar(4)) + '0' + CAST(MONTH(DOCGCCAB.DATA) + 6 AS nvarchar(2))"
+    " THEN CAST(YEAR(DOCGCCAB.DATA) AS nvarchar(4)) + '0' + CAST(MONTH(DOCGCCAB.DATA) - 6 AS "
+    "nvarchar(2))"
+    " ELSE CAST(YEAR(DOCGCCAB.DATA) AS nvarchar(4)) + '0' + CAST(MONTH(DOCGCCAB.DATA) + 6 AS "
+    "nvarchar(2))"
     " END AS FISCPER,"
     " 'K6' AS FISCVARNT,"
     " CASE WHEN MONTH(DOCGCCAB.DATA) >= 7 AND MONTH(DOCGCCAB.DATA) <= 12"
@@ -81,9 +83,11 @@ const QString SelectMapaFrancaSqlite =
 
 bool SqlDialect::tableExists(Db &db, const QString &name) const
 {
-    const QString sql =
-        forma(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND UPPER(name) = UPPER(?)"),
-              QStringLiteral("SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE UPPER(TABLE_NAME) = UPPER(?)"));
+    const QString sql = forma(
+        QStringLiteral(
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND UPPER(name) = UPPER(?)"),
+        QStringLiteral(
+            "SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE UPPER(TABLE_NAME) = UPPER(?)"));
     return db.scalar(sql, {name}).toInt() > 0;
 }
 
@@ -101,11 +105,13 @@ void SqlDialect::fillMapaFranca(Db &db, const QDate &from, const QDate &until) c
 {
     // SQL Server: dbo, as the drop names it; a login with another default
     // schema would otherwise fill a second table the drop never finds.
-    db.exec(forma(u"CREATE TABLE MapaFranca AS "_s
-                      + SelectMapaFrancaSqlite.arg(u"CAST(strftime('%m', DOCGCCAB.DATA) AS INTEGER)"_s)
-                      + ColunasFinaisMapaFranca + FromMapaFranca,
-                  SelectMapaFrancaSqlServer + ColunasFinaisMapaFranca + u" INTO dbo.MapaFranca"_s + FromMapaFranca),
-            {from, until});
+    db.exec(
+        forma(u"CREATE TABLE MapaFranca AS "_s +
+                  SelectMapaFrancaSqlite.arg(u"CAST(strftime('%m', DOCGCCAB.DATA) AS INTEGER)"_s) +
+                  ColunasFinaisMapaFranca + FromMapaFranca,
+              SelectMapaFrancaSqlServer + ColunasFinaisMapaFranca + u" INTO dbo.MapaFranca"_s +
+                  FromMapaFranca),
+        {from, until});
 }
 
 namespace {
@@ -121,7 +127,8 @@ const QString IndiceTorresTir = u"IX_zun_TorresTirCodigo_NUM"_s;
 
 // "CREATE TABLE x" / "CREATE [UNIQUE] INDEX x" guarded so that it runs only
 // when x is missing.
-QString guardada(Engine engine, const QString &sql, const QString &nome, const QString &tabelaDoIndice)
+QString guardada(Engine engine, const QString &sql, const QString &nome,
+                 const QString &tabelaDoIndice)
 {
     if (engine == Engine::SQLite) {
         QString texto = sql;
@@ -129,7 +136,8 @@ QString guardada(Engine engine, const QString &sql, const QString &nome, const Q
         return texto.replace(texto.indexOf(objecto), objecto.size(), objecto + u"IF NOT EXISTS "_s);
     }
     if (!tabelaDoIndice.isEmpty())
-        return u"IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'%1' AND object_id = OBJECT_ID(N'dbo.%2'))"
+        return u"IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'%1' AND object_id = "
+               u"OBJECT_ID(N'dbo.%2'))"
                " %3"_s.arg(nome, tabelaDoIndice, sql);
     return u"IF OBJECT_ID(N'dbo.%1', N'U') IS NULL %2"_s.arg(nome, sql);
 }
@@ -144,8 +152,9 @@ void SqlDialect::criaTabelaTorresTirCodigo(Db &db) const
 
 bool SqlDialect::indiceExiste(Db &db, const QString &nome) const
 {
-    const QString sql = forma(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND UPPER(name) = UPPER(?)"_s,
-                              u"SELECT COUNT(*) FROM sys.indexes WHERE name = ?"_s);
+    const QString sql = forma(
+        u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND UPPER(name) = UPPER(?)"_s,
+        u"SELECT COUNT(*) FROM sys.indexes WHERE name = ?"_s);
     return db.scalar(sql, {nome}).toInt() > 0;
 }
 
@@ -162,12 +171,15 @@ namespace {
 QString numerosNovosTorresTir(const QString &hint)
 {
     return u"SELECT n.TPDOC, n.NNUMDOC, n.SERIE, n.ANO,"
-           " (SELECT COALESCE(MAX(t.TorresTirNUM), 0) FROM zun_TorresTirCodigo t"_s + hint
-           + u" WHERE t.TPDOC = n.TPDOC) + ROW_NUMBER() OVER (PARTITION BY n.TPDOC ORDER BY n.O) AS N"
-             " FROM (SELECT k.TPDOC, k.NNUMDOC, k.SERIE, k.ANO, MIN(k.O) AS O FROM k"
-             " WHERE NOT EXISTS (SELECT 1 FROM zun_TorresTirCodigo t"_s + hint
-           + u" WHERE t.TPDOC = k.TPDOC AND t.NNUMDOC = k.NNUMDOC AND t.SERIE = k.SERIE AND t.ANO = k.ANO)"
-             " GROUP BY k.TPDOC, k.NNUMDOC, k.SERIE, k.ANO) n"_s;
+           " (SELECT COALESCE(MAX(t.TorresTirNUM), 0) FROM zun_TorresTirCodigo t"_s +
+           hint +
+           u" WHERE t.TPDOC = n.TPDOC) + ROW_NUMBER() OVER (PARTITION BY n.TPDOC ORDER BY n.O) AS N"
+           " FROM (SELECT k.TPDOC, k.NNUMDOC, k.SERIE, k.ANO, MIN(k.O) AS O FROM k"
+           " WHERE NOT EXISTS (SELECT 1 FROM zun_TorresTirCodigo t"_s +
+           hint +
+           u" WHERE t.TPDOC = k.TPDOC AND t.NNUMDOC = k.NNUMDOC AND t.SERIE = k.SERIE AND t.ANO = "
+           u"k.ANO)"
+           " GROUP BY k.TPDOC, k.NNUMDOC, k.SERIE, k.ANO) n"_s;
 }
 
 const QStringList ColunasTorresTir = {u"O"_s, u"TPDOC"_s, u"NNUMDOC"_s, u"SERIE"_s, u"ANO"_s};
@@ -182,11 +194,11 @@ QString SqlDialect::sqlNumeraTorresTir(int documentos) const
     // reads, which serialises writers the same way.
     const auto texto = [](const QString &hint) -> QString {
         return u"INSERT INTO zun_TorresTirCodigo (TPDOC, NNUMDOC, SERIE, ANO, TorresTirNUM)"
-               " SELECT v.TPDOC, v.NNUMDOC, v.SERIE, v.ANO, v.N FROM ("_s
-               + numerosNovosTorresTir(hint) + u") v"_s;
+               " SELECT v.TPDOC, v.NNUMDOC, v.SERIE, v.ANO, v.N FROM ("_s +
+               numerosNovosTorresTir(hint) + u") v"_s;
     };
-    return comTabela(u"k"_s, ColunasTorresTir, documentos)
-           + forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
+    return comTabela(u"k"_s, ColunasTorresTir, documentos) +
+           forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
 }
 
 QString SqlDialect::sqlProcessoTorresTir(int documentos) const
@@ -195,12 +207,13 @@ QString SqlDialect::sqlProcessoTorresTir(int documentos) const
     // only for documents that have none: PROCESSO changes when the number is
     // created and never again, without asking how many rows anything changed.
     const auto texto = [](const QString &hint) -> QString {
-        return u"UPDATE DOCGCCAB SET PROCESSO = CAST(v.N AS nvarchar(25)) FROM ("_s + numerosNovosTorresTir(hint)
-               + u") v WHERE DOCGCCAB.TPDOC = v.TPDOC AND DOCGCCAB.NNUMDOC = v.NNUMDOC"
-                 " AND DOCGCCAB.SERIE = v.SERIE AND DOCGCCAB.ANO = v.ANO"_s;
+        return u"UPDATE DOCGCCAB SET PROCESSO = CAST(v.N AS nvarchar(25)) FROM ("_s +
+               numerosNovosTorresTir(hint) +
+               u") v WHERE DOCGCCAB.TPDOC = v.TPDOC AND DOCGCCAB.NNUMDOC = v.NNUMDOC"
+               " AND DOCGCCAB.SERIE = v.SERIE AND DOCGCCAB.ANO = v.ANO"_s;
     };
-    return comTabela(u"k"_s, ColunasTorresTir, documentos)
-           + forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
+    return comTabela(u"k"_s, ColunasTorresTir, documentos) +
+           forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
 }
 
 QString SqlDialect::comTabela(const QString &nome, const QStringList &colunas, int linhas) const
@@ -209,21 +222,23 @@ QString SqlDialect::comTabela(const QString &nome, const QStringList &colunas, i
     const QString linha = u'(' + QStringList(colunas.size(), u"?"_s).join(u", "_s) + u')';
     const QString valores = u"VALUES "_s + QStringList(std::max(1, linhas), linha).join(u", "_s);
     // SQLite takes VALUES as a table on its own; SQL Server only in a FROM.
-    return fragmento(u"WITH %1 (%2) AS (%3) "_s.arg(nome, lista, valores),
-                     u"WITH %1 (%2) AS (SELECT * FROM (%3) AS v (%2)) "_s.arg(nome, lista, valores));
+    return fragmento(
+        u"WITH %1 (%2) AS (%3) "_s.arg(nome, lista, valores),
+        u"WITH %1 (%2) AS (SELECT * FROM (%3) AS v (%2)) "_s.arg(nome, lista, valores));
 }
 
 namespace {
 const QStringList ColunasLote = {u"ANO"_s, u"TIPODOC"_s, u"SERIE"_s, u"NDOC"_s, u"V"_s};
-const QString MesmaChave = u"CLDOCGC.ANO = k.ANO AND CLDOCGC.TIPODOC = k.TIPODOC AND CLDOCGC.SERIE = k.SERIE"
-                           " AND CLDOCGC.NDOC = k.NDOC"_s;
+const QString MesmaChave =
+    u"CLDOCGC.ANO = k.ANO AND CLDOCGC.TIPODOC = k.TIPODOC AND CLDOCGC.SERIE = k.SERIE"
+    " AND CLDOCGC.NDOC = k.NDOC"_s;
 } // namespace
 
 QString SqlDialect::sqlMarcaLoteCLDOCGC(const QString &campo, int documentos) const
 {
     // UPDATE … FROM: both engines walk the batch and find each row by its key.
-    return comTabela(u"k"_s, ColunasLote, documentos) + u"UPDATE CLDOCGC SET "_s + campo + u" = k.V FROM k WHERE "_s
-           + MesmaChave;
+    return comTabela(u"k"_s, ColunasLote, documentos) + u"UPDATE CLDOCGC SET "_s + campo +
+           u" = k.V FROM k WHERE "_s + MesmaChave;
 }
 
 QString SqlDialect::sqlCriaLinhasCLDOCGC(const QString &campo, int documentos) const
@@ -231,11 +246,13 @@ QString SqlDialect::sqlCriaLinhasCLDOCGC(const QString &campo, int documentos) c
     // SQL Server: the keys stay locked from the test to the insert, so two
     // exports marking the same new document cannot both insert its row.
     const auto texto = [&](const QString &hint) -> QString {
-        return u"INSERT INTO CLDOCGC (ANO, TIPODOC, SERIE, NDOC, "_s + campo
-               + u") SELECT k.ANO, k.TIPODOC, k.SERIE, k.NDOC, k.V FROM k"
-                 " WHERE NOT EXISTS (SELECT 1 FROM CLDOCGC"_s + hint + u" WHERE "_s + MesmaChave + u')';
+        return u"INSERT INTO CLDOCGC (ANO, TIPODOC, SERIE, NDOC, "_s + campo +
+               u") SELECT k.ANO, k.TIPODOC, k.SERIE, k.NDOC, k.V FROM k"
+               " WHERE NOT EXISTS (SELECT 1 FROM CLDOCGC"_s +
+               hint + u" WHERE "_s + MesmaChave + u')';
     };
-    return comTabela(u"k"_s, ColunasLote, documentos) + forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
+    return comTabela(u"k"_s, ColunasLote, documentos) +
+           forma(texto(QString()), texto(u" WITH (UPDLOCK, HOLDLOCK)"_s));
 }
 
 namespace {
@@ -251,7 +268,8 @@ struct ObjectoPrograma {
 const QList<ObjectoPrograma> &objectosPrograma()
 {
     static const QList<ObjectoPrograma> o = {
-        {u"zun_Exportacao"_s, {},
+        {u"zun_Exportacao"_s,
+         {},
          u"CREATE TABLE zun_Exportacao (ID INT NOT NULL PRIMARY KEY, Chave VARCHAR(36) NOT NULL,"
          " Inicio DATETIME NOT NULL, Fim DATETIME NOT NULL, Concluida DATETIME NULL,"
          " TipoExportacao INT NOT NULL, Utilizador NVARCHAR(128) NULL, Maquina NVARCHAR(128) NULL,"
@@ -260,18 +278,22 @@ const QList<ObjectoPrograma> &objectosPrograma()
          u"CREATE UNIQUE INDEX IX_zun_Exportacao_Chave ON zun_Exportacao (Chave)"_s},
         {u"IX_zun_Exportacao_Tipo"_s, u"zun_Exportacao"_s,
          u"CREATE INDEX IX_zun_Exportacao_Tipo ON zun_Exportacao (TipoExportacao, ID)"_s},
-        {u"zun_ExportacaoDocumento"_s, {},
+        {u"zun_ExportacaoDocumento"_s,
+         {},
          u"CREATE TABLE zun_ExportacaoDocumento (ExportacaoID INT NOT NULL, Ano INT NOT NULL,"
          " TipoDoc NVARCHAR(10) NOT NULL, Serie NVARCHAR(10) NOT NULL, NDoc BIGINT NOT NULL)"_s},
         {u"IX_zun_ExportacaoDocumento"_s, u"zun_ExportacaoDocumento"_s,
          u"CREATE INDEX IX_zun_ExportacaoDocumento ON zun_ExportacaoDocumento (ExportacaoID)"_s},
-        {u"zun_ExportacaoFicheiro"_s, {},
+        {u"zun_ExportacaoFicheiro"_s,
+         {},
          u"CREATE TABLE zun_ExportacaoFicheiro (ExportacaoID INT NOT NULL, Ordem INT NOT NULL,"
-         " Caminho NVARCHAR(1024) NOT NULL, Temporario NVARCHAR(1024) NULL, Tamanho BIGINT NOT NULL,"
+         " Caminho NVARCHAR(1024) NOT NULL, Temporario NVARCHAR(1024) NULL, Tamanho BIGINT NOT "
+         "NULL,"
          " SHA256 VARCHAR(64) NOT NULL, Anexo INT NOT NULL)"_s},
         {u"IX_zun_ExportacaoFicheiro"_s, u"zun_ExportacaoFicheiro"_s,
          u"CREATE INDEX IX_zun_ExportacaoFicheiro ON zun_ExportacaoFicheiro (ExportacaoID)"_s},
-        {u"zun_ExportacaoEnvio"_s, {},
+        {u"zun_ExportacaoEnvio"_s,
+         {},
          u"CREATE TABLE zun_ExportacaoEnvio (ExportacaoID INT NOT NULL, Momento DATETIME NOT NULL,"
          " Metodo NVARCHAR(10) NOT NULL, Destino NVARCHAR(1024) NULL, Enviado INT NOT NULL,"
          " Erro NVARCHAR(4000) NULL)"_s},
@@ -290,7 +312,8 @@ QList<SqlDialect::Objecto> SqlDialect::objectosPreparacao(bool seFaltar) const
 {
     QList<Objecto> out;
     for (const ObjectoPrograma &o : objectosPrograma())
-        out << Objecto{o.nome, !o.tabela.isEmpty(), seFaltar ? guardada(m_engine, o.sql, o.nome, o.tabela) : o.sql};
+        out << Objecto{o.nome, !o.tabela.isEmpty(),
+                       seFaltar ? guardada(m_engine, o.sql, o.nome, o.tabela) : o.sql};
     return out;
 }
 
@@ -304,9 +327,10 @@ QStringList SqlDialect::sqlPreparacao(bool seFaltar) const
 
 QString SqlDialect::sqlNovaExportacao() const
 {
-    const QString texto = u"INSERT INTO zun_Exportacao (ID, Chave, Inicio, Fim, TipoExportacao, Utilizador, Maquina,"
-                          " Configuracao, Seleccao, Documentos)"
-                          " SELECT COALESCE(MAX(ID), 0) + 1, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM zun_Exportacao"_s;
+    const QString texto =
+        u"INSERT INTO zun_Exportacao (ID, Chave, Inicio, Fim, TipoExportacao, Utilizador, Maquina,"
+        " Configuracao, Seleccao, Documentos)"
+        " SELECT COALESCE(MAX(ID), 0) + 1, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM zun_Exportacao"_s;
     return forma(texto, texto + u" WITH (UPDLOCK, HOLDLOCK)"_s);
 }
 
@@ -317,17 +341,18 @@ QString SqlDialect::primeiros(const QString &select, int n) const
                  u"SELECT TOP (%1) "_s.arg(linhas) + select.mid(select.indexOf(u' ') + 1));
 }
 
-QString SqlDialect::selectComMarca(const QString &marca, const QString &colunas, const QString &origem,
-                                   const QString &condicao, const QString &ordem) const
+QString SqlDialect::selectComMarca(const QString &marca, const QString &colunas,
+                                   const QString &origem, const QString &condicao,
+                                   const QString &ordem) const
 {
     // The condition moves from one place to the other: with a value in it the
     // two forms would take their values in different orders.
     if (condicao.contains(u'?'))
         throw std::invalid_argument("selectComMarca: a condition with values");
-    return forma(u"SELECT CASE WHEN "_s + condicao + u" THEN 1 ELSE 0 END AS "_s + marca + u", "_s + colunas
-                     + u" FROM "_s + origem + u" ORDER BY "_s + ordem,
-                 u"SELECT 1 AS "_s + marca + u", "_s + colunas + u" FROM "_s + origem + u" WHERE "_s + condicao
-                     + u" ORDER BY "_s + ordem);
+    return forma(u"SELECT CASE WHEN "_s + condicao + u" THEN 1 ELSE 0 END AS "_s + marca + u", "_s +
+                     colunas + u" FROM "_s + origem + u" ORDER BY "_s + ordem,
+                 u"SELECT 1 AS "_s + marca + u", "_s + colunas + u" FROM "_s + origem +
+                     u" WHERE "_s + condicao + u" ORDER BY "_s + ordem);
 }
 
 QString SqlDialect::semIndice(const QString &coluna) const
@@ -337,7 +362,8 @@ QString SqlDialect::semIndice(const QString &coluna) const
 
 QString SqlDialect::condicaoComLote(const QString &condicao, const QString &colunaDoLote) const
 {
-    return fragmento(u"("_s + condicao + u" OR "_s + colunaDoLote + u" IS NULL)"_s, u"("_s + condicao + u')');
+    return fragmento(u"("_s + condicao + u" OR "_s + colunaDoLote + u" IS NULL)"_s,
+                     u"("_s + condicao + u')');
 }
 
 namespace {
@@ -381,7 +407,8 @@ QString SqlDialect::emSqlServer(const QString &textoSqlite)
     QString texto = textoSqlite;
     // The parts first (a statement made of a part and a whole), longest first.
     QStringList partes = fragmentosSqlServer().keys();
-    std::sort(partes.begin(), partes.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    std::sort(partes.begin(), partes.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
     for (const QString &p : std::as_const(partes))
         if (texto.contains(p))
             texto.replace(p, fragmentosSqlServer().value(p));

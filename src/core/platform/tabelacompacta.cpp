@@ -25,16 +25,16 @@ enum Marca : quint8 {
     Nulo,
     Falso,
     Verdadeiro,
-    Inteiro,      // int, zigzag varint
-    InteiroLongo, // qlonglong, zigzag varint
-    Real,         // double, 8 bytes
-    TextoLatin1,  // varint length, one byte a character
-    TextoUtf16,   // varint length, UTF-16LE
-    Moeda,        // Currency's raw value, zigzag varint
-    DecimalExacto,// Decimal's plain text, as TextoLatin1
-    Data,         // julian day, zigzag varint
-    DataHora,     // julian day, milliseconds of the day (varints), 0 local / 1 UTC
-    Outro,        // varint length, the QVariant as QDataStream writes it
+    Inteiro,       // int, zigzag varint
+    InteiroLongo,  // qlonglong, zigzag varint
+    Real,          // double, 8 bytes
+    TextoLatin1,   // varint length, one byte a character
+    TextoUtf16,    // varint length, UTF-16LE
+    Moeda,         // Currency's raw value, zigzag varint
+    DecimalExacto, // Decimal's plain text, as TextoLatin1
+    Data,          // julian day, zigzag varint
+    DataHora,      // julian day, milliseconds of the day (varints), 0 local / 1 UTC
+    Outro,         // varint length, the QVariant as QDataStream writes it
 };
 
 // Rows go to the file in runs of whole blocks of about this size.
@@ -76,7 +76,8 @@ qint64 leZigzag(const char *&p)
 // `marca` for a text of Latin-1 characters, TextoUtf16 otherwise.
 void poeTexto(QByteArray &out, QStringView s, Marca marca = TextoLatin1)
 {
-    const bool latin1 = std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    const bool latin1 =
+        std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() <= 0xFF; });
     out.append(char(latin1 ? marca : TextoUtf16));
     poeVarint(out, quint64(s.size()));
     const qsizetype at = out.size();
@@ -283,16 +284,18 @@ void TabelaCompacta::despeja()
         m_ficheiro = std::make_unique<QTemporaryFile>(
             QDir(QDir::tempPath()).filePath(QStringLiteral("zunedi-linhas-XXXXXX.tmp")));
         if (!m_ficheiro->open())
-            throw std::runtime_error(QStringLiteral("Não foi possível criar um ficheiro temporário para o "
-                                                    "resultado: %1")
-                                         .arg(m_ficheiro->errorString())
-                                         .toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Não foi possível criar um ficheiro temporário para o "
+                               "resultado: %1")
+                    .arg(m_ficheiro->errorString())
+                    .toStdString());
     }
     if (!m_ficheiro->seek(m_noFicheiro) || m_ficheiro->write(m_escrita) != m_escrita.size())
-        throw std::runtime_error(QStringLiteral("Não foi possível escrever o ficheiro temporário do "
-                                                "resultado: %1")
-                                     .arg(m_ficheiro->errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível escrever o ficheiro temporário do "
+                           "resultado: %1")
+                .arg(m_ficheiro->errorString())
+                .toStdString());
     m_noFicheiro += m_escrita.size();
     m_escrita.resize(0); // keeps the buffer for the next rows
 }
@@ -307,8 +310,9 @@ const char *TabelaCompacta::bloco(int indice) const
             c.uso = ++m_uso;
             return c.dados.constData();
         }
-    const qint64 fim = size_t(indice) + 1 < m_blocos.size() ? std::min(m_blocos[size_t(indice) + 1], m_noFicheiro)
-                                                             : m_noFicheiro;
+    const qint64 fim = size_t(indice) + 1 < m_blocos.size()
+                           ? std::min(m_blocos[size_t(indice) + 1], m_noFicheiro)
+                           : m_noFicheiro;
     Cache *livre = nullptr;
     if (m_cache.size() < BlocosGuardados) {
         livre = &m_cache.emplace_back();
@@ -318,7 +322,8 @@ const char *TabelaCompacta::bloco(int indice) const
     }
     livre->bloco = -1;
     livre->dados.resize(fim - inicio);
-    if (!m_ficheiro->seek(inicio) || m_ficheiro->read(livre->dados.data(), fim - inicio) != fim - inicio)
+    if (!m_ficheiro->seek(inicio) ||
+        m_ficheiro->read(livre->dados.data(), fim - inicio) != fim - inicio)
         return nullptr;
     livre->bloco = indice;
     livre->uso = ++m_uso;

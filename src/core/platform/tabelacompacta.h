@@ -40,7 +40,10 @@ public:
     /// dropped). Throws std::runtime_error, worded for the operator, when
     /// the temporary file cannot be written.
     void acrescenta(const QVariant *values, qsizetype count);
-    void acrescenta(const QVector<QVariant> &values) { acrescenta(values.constData(), values.size()); }
+    void acrescenta(const QVector<QVariant> &values)
+    {
+        acrescenta(values.constData(), values.size());
+    }
 
     int rowCount() const { return m_linhas; }
     /// The value at (row, column); invalid outside the table.

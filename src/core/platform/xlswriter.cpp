@@ -57,7 +57,7 @@ constexpr quint16 XfDateTime = 17;
 constexpr quint16 XfBoldOffset = 3;
 constexpr quint16 FormatDate = 164; // first number format id free for the file's own
 constexpr quint16 FormatDateTime = 165;
-constexpr quint16 FontBold = 5;     // font index 4 does not exist in BIFF
+constexpr quint16 FontBold = 5; // font index 4 does not exist in BIFF
 
 // Compound file.
 constexpr quint32 SectorSize = 512;
@@ -79,7 +79,11 @@ constexpr qsizetype MaxStreamSize = 0x7F000000;
 class Out
 {
 public:
-    explicit Out(qsizetype reserve) { m_buf.resize(std::max<qsizetype>(reserve, 4096)); m_data = m_buf.data(); }
+    explicit Out(qsizetype reserve)
+    {
+        m_buf.resize(std::max<qsizetype>(reserve, 4096));
+        m_data = m_buf.data();
+    }
 
     char *take(qsizetype n)
     {
@@ -207,7 +211,8 @@ QString cleanSheetName(const QString &name)
 {
     QString s = name.left(31);
     for (QChar &c : s)
-        if (c == u':' || c == u'\\' || c == u'/' || c == u'?' || c == u'*' || c == u'[' || c == u']')
+        if (c == u':' || c == u'\\' || c == u'/' || c == u'?' || c == u'*' || c == u'[' ||
+            c == u']')
             c = u'_';
     if (s.startsWith(u'\''))
         s[0] = u'_';
@@ -285,7 +290,8 @@ public:
             const Slot &slot = m_slots[i];
             if (slot.hash == hash) {
                 const char *e = m_pool.constData() + m_offsets[slot.index - 1];
-                if (entrySize(e) == size && std::memcmp(e, m_scratch.constData(), size_t(size)) == 0)
+                if (entrySize(e) == size &&
+                    std::memcmp(e, m_scratch.constData(), size_t(size)) == 0)
                     return slot.index - 1;
             }
             i = (i + 1) & mask;
@@ -464,7 +470,8 @@ QVariantList asValues(const QStringList &texts)
     return values;
 }
 
-const QString TooLarge = QStringLiteral("A folha de cálculo excede o tamanho máximo de um ficheiro .xls.");
+const QString TooLarge =
+    QStringLiteral("A folha de cálculo excede o tamanho máximo de um ficheiro .xls.");
 
 void bof(Out &o, quint16 kind)
 {
@@ -480,8 +487,8 @@ void bof(Out &o, quint16 kind)
 // The workbook globals, up to and including their EOF. Answers where each
 // sheet's BOUNDSHEET keeps the sheet's offset, written as 0 until the sheet's
 // place is known.
-std::vector<qsizetype> writeGlobals(Out &o, const QString &sheetName, int sheets, const Strings &strings,
-                                    quint32 references)
+std::vector<qsizetype> writeGlobals(Out &o, const QString &sheetName, int sheets,
+                                    const Strings &strings, quint32 references)
 {
     bof(o, 0x0005);
 
@@ -505,15 +512,15 @@ std::vector<qsizetype> writeGlobals(Out &o, const QString &sheetName, int sheets
     const QString fontName = QStringLiteral("Arial");
     for (int f = 0; f < 5; ++f) {
         o.header(RecFont, 14 + shortStringSize(fontName));
-        o.u16(200);                  // 10 pt in twentieths of a point
-        const bool bold = f == 4;    // the fifth record is font 5
-        o.u16(bold ? 0x0001 : 0);    // the bold flag repeats the weight below
-        o.u16(0x7FFF);               // automatic colour
+        o.u16(200);               // 10 pt in twentieths of a point
+        const bool bold = f == 4; // the fifth record is font 5
+        o.u16(bold ? 0x0001 : 0); // the bold flag repeats the weight below
+        o.u16(0x7FFF);            // automatic colour
         o.u16(bold ? 700 : 400);
-        o.u16(0);                    // no super/subscript
-        o.u8(0);                     // no underline
-        o.u8(0);                     // family
-        o.u8(0);                     // character set
+        o.u16(0); // no super/subscript
+        o.u8(0);  // no underline
+        o.u8(0);  // family
+        o.u8(0);  // character set
         o.u8(0);
         putShortString(o, fontName);
     }
@@ -536,12 +543,12 @@ std::vector<qsizetype> writeGlobals(Out &o, const QString &sheetName, int sheets
         o.u8(0x20);                     // general alignment, bottom
         o.u8(0);
         o.u8(0);
-        o.u8(used);                     // attributes this XF sets itself
-        o.u32(0);                       // no borders
+        o.u8(used); // attributes this XF sets itself
+        o.u32(0);   // no borders
         o.u32(0);
-        o.u16(0x20C0);                  // default pattern colours
+        o.u16(0x20C0); // default pattern colours
     };
-    xf(0, 0, true, 0x00);               // 0: the Normal style
+    xf(0, 0, true, 0x00); // 0: the Normal style
     for (int i = 1; i < 15; ++i)
         xf(0, 0, true, 0xF4);           // 1–14: the other style XFs Excel expects
     xf(0, 0, false, 0x00);              // 15 XfGeneral
@@ -735,8 +742,8 @@ private:
             m_o.u16(XfGeneral);
         }
         for (size_t k = 0; k < m_block.size(); ++k)
-            writeCells(quint16(top + qsizetype(k)), m_cells.data() + m_block[k].first, m_block[k].count,
-                       m_block[k].bold);
+            writeCells(quint16(top + qsizetype(k)), m_cells.data() + m_block[k].first,
+                       m_block[k].count, m_block[k].bold);
         m_block.clear();
         m_cells.clear();
     }
@@ -851,9 +858,10 @@ Envelope compoundFile(qsizetype used)
     for (;;) {
         const quint32 total = streamSectors + fatSectors + difatSectors + 1;
         const quint32 fat = (total + EntriesPerSector - 1) / EntriesPerSector;
-        const quint32 difat = fat > HeaderDifatEntries
-                                  ? (fat - HeaderDifatEntries + EntriesPerSector - 2) / (EntriesPerSector - 1)
-                                  : 0;
+        const quint32 difat =
+            fat > HeaderDifatEntries
+                ? (fat - HeaderDifatEntries + EntriesPerSector - 2) / (EntriesPerSector - 1)
+                : 0;
         if (fat == fatSectors && difat == difatSectors)
             break;
         fatSectors = fat;
@@ -908,19 +916,19 @@ Envelope compoundFile(qsizetype used)
     Out header(SectorSize);
     static constexpr unsigned char Signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     std::memcpy(header.take(8), Signature, 8);
-    header.zeros(16);        // class id
-    header.u16(0x003E);      // minor version
-    header.u16(0x0003);      // version 3: 512-byte sectors
-    header.u16(0xFFFE);      // little-endian
-    header.u16(9);           // sector size 2^9
-    header.u16(6);           // mini sector size 2^6
+    header.zeros(16);   // class id
+    header.u16(0x003E); // minor version
+    header.u16(0x0003); // version 3: 512-byte sectors
+    header.u16(0xFFFE); // little-endian
+    header.u16(9);      // sector size 2^9
+    header.u16(6);      // mini sector size 2^6
     header.zeros(6);
-    header.u32(0);           // directory sectors (always 0 in version 3)
+    header.u32(0); // directory sectors (always 0 in version 3)
     header.u32(fatSectors);
     header.u32(directorySector);
-    header.u32(0);           // transactions unused
+    header.u32(0); // transactions unused
     header.u32(quint32(MiniStreamCutoff));
-    header.u32(EndOfChain);  // no mini FAT
+    header.u32(EndOfChain); // no mini FAT
     header.u32(0);
     header.u32(difatSectors ? difatStart : EndOfChain);
     header.u32(difatSectors);
@@ -974,8 +982,12 @@ int XlsWriter::addRow(const QVariantList &cells, RowStyle style)
 bool XlsWriter::setCell(int row, int column, const QVariant &value)
 {
     if (row < 0 || column < 0 || column >= MaxColumns) {
-        rejectCell(QStringLiteral("A célula (linha %1, coluna %2) está fora da folha: há no máximo %3 colunas.")
-                       .arg(row + 1).arg(column + 1).arg(MaxColumns));
+        rejectCell(
+            QStringLiteral(
+                "A célula (linha %1, coluna %2) está fora da folha: há no máximo %3 colunas.")
+                .arg(row + 1)
+                .arg(column + 1)
+                .arg(MaxColumns));
         return false;
     }
     if (size_t(row) >= m_rows.size())
@@ -1061,10 +1073,11 @@ QByteArray XlsWriter::workbookStream() const
     }
     const qsizetype stringBytes = m_strings->bytes();
 
-    Out o(4096 + stringBytes + stringBytes / MaxRecordData * 5 + cellCount * 14
-          + qsizetype(m_rows.size()) * 20 + sheets * 256);
+    Out o(4096 + stringBytes + stringBytes / MaxRecordData * 5 + cellCount * 14 +
+          qsizetype(m_rows.size()) * 20 + sheets * 256);
 
-    const std::vector<qsizetype> sheetOffsetAt = writeGlobals(o, m_sheetName, sheets, *m_strings, references);
+    const std::vector<qsizetype> sheetOffsetAt =
+        writeGlobals(o, m_sheetName, sheets, *m_strings, references);
 
     SheetEncoder sheet(o, [&o](qsizetype at, const char *data, qsizetype size) {
         std::memcpy(o.ptr(at), data, size_t(size));
@@ -1099,9 +1112,9 @@ bool XlsWriter::save(const QString &path)
     if (!file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("Não foi possível criar o ficheiro \"%1\": %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
-    if (file.write(env.head) != env.head.size() || file.write(stream) != stream.size()
-        || file.write(padding) != padding.size() || file.write(env.tail) != env.tail.size()
-        || !file.commit())
+    if (file.write(env.head) != env.head.size() || file.write(stream) != stream.size() ||
+        file.write(padding) != padding.size() || file.write(env.tail) != env.tail.size() ||
+        !file.commit())
         return fail(QStringLiteral("Não foi possível gravar o ficheiro \"%1\": %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
     return true;
@@ -1117,7 +1130,8 @@ struct XlsStreamWriter::Impl {
     static constexpr qsizetype Chunk = 1 << 20;
 
     explicit Impl(const QString &path)
-        : path(path), sheets(QDir(QDir::tempPath()).filePath(QStringLiteral("zunedi-xls-XXXXXX.tmp")))
+        : path(path),
+          sheets(QDir(QDir::tempPath()).filePath(QStringLiteral("zunedi-xls-XXXXXX.tmp")))
     {
     }
 
@@ -1128,7 +1142,8 @@ struct XlsStreamWriter::Impl {
     Strings strings;
     QTemporaryFile sheets;
     Out out{Chunk + Chunk / 4};
-    SheetEncoder sheet{out, [this](qsizetype at, const char *data, qsizetype size) { patch(at, data, size); }};
+    SheetEncoder sheet{
+        out, [this](qsizetype at, const char *data, qsizetype size) { patch(at, data, size); }};
     std::vector<qsizetype> sheetStarts; // in the worksheets file
     qint64 rows = 0;
     quint32 references = 0;
@@ -1147,11 +1162,15 @@ struct XlsStreamWriter::Impl {
     bool handOver()
     {
         if (!sheets.isOpen() && !sheets.open())
-            return fail(QStringLiteral("Não foi possível criar um ficheiro temporário para a folha de cálculo: %1")
-                            .arg(sheets.errorString()));
+            return fail(
+                QStringLiteral(
+                    "Não foi possível criar um ficheiro temporário para a folha de cálculo: %1")
+                    .arg(sheets.errorString()));
         if (sheets.write(out.pending(), out.pendingSize()) != out.pendingSize())
-            return fail(QStringLiteral("Não foi possível escrever o ficheiro temporário da folha de cálculo: %1")
-                            .arg(sheets.errorString()));
+            return fail(
+                QStringLiteral(
+                    "Não foi possível escrever o ficheiro temporário da folha de cálculo: %1")
+                    .arg(sheets.errorString()));
         out.handedOver();
         if (out.base() > MaxStreamSize)
             return fail(TooLarge);
@@ -1166,7 +1185,8 @@ struct XlsStreamWriter::Impl {
         if (inFile > 0) {
             const qint64 end = sheets.pos();
             if (!sheets.seek(at) || sheets.write(data, inFile) != inFile || !sheets.seek(end))
-                fail(QStringLiteral("Não foi possível escrever o ficheiro temporário da folha de cálculo: %1")
+                fail(QStringLiteral(
+                         "Não foi possível escrever o ficheiro temporário da folha de cálculo: %1")
                          .arg(sheets.errorString()));
         }
         if (inFile < size)
@@ -1268,8 +1288,8 @@ bool XlsStreamWriter::commit()
         return false;
     const qsizetype sheetsSize = d->out.base();
 
-    Out globals(4096 + d->strings.bytes() + d->strings.bytes() / MaxRecordData * 5
-                + qsizetype(d->sheetStarts.size()) * 64);
+    Out globals(4096 + d->strings.bytes() + d->strings.bytes() / MaxRecordData * 5 +
+                qsizetype(d->sheetStarts.size()) * 64);
     const std::vector<qsizetype> sheetOffsetAt =
         writeGlobals(globals, d->sheetName, int(d->sheetStarts.size()), d->strings, d->references);
     const qsizetype globalsSize = globals.pos();
@@ -1284,7 +1304,9 @@ bool XlsStreamWriter::commit()
     if (!file.open(QIODevice::WriteOnly))
         return d->fail(QStringLiteral("Não foi possível criar o ficheiro \"%1\": %2")
                            .arg(QDir::toNativeSeparators(d->path), file.errorString()));
-    const auto written = [&file](const QByteArray &bytes) { return file.write(bytes) == bytes.size(); };
+    const auto written = [&file](const QByteArray &bytes) {
+        return file.write(bytes) == bytes.size();
+    };
     bool ok = written(env.head) && written(head) && d->sheets.seek(0);
     QByteArray chunk(Impl::Chunk, Qt::Uninitialized);
     for (qsizetype left = sheetsSize; ok && left > 0;) {
@@ -1295,7 +1317,8 @@ bool XlsStreamWriter::commit()
     chunk.fill('\0', env.padding);
     ok = ok && written(chunk) && written(env.tail);
     if (!ok || !file.commit()) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : d->sheets.errorString();
+        const QString reason =
+            file.error() != QFileDevice::NoError ? file.errorString() : d->sheets.errorString();
         file.cancelWriting();
         return d->fail(QStringLiteral("Não foi possível gravar o ficheiro \"%1\": %2")
                            .arg(QDir::toNativeSeparators(d->path), reason));

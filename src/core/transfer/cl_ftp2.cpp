@@ -83,9 +83,9 @@ QByteArray caminhoUrl(const QString &pasta)
 // so that two uploads of the same file at once do not write into each other.
 QString nomeTemporario(const QString &nome)
 {
-    return u'.' + nome + u'.'
-           + QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0')
-           + u".part"_s;
+    return u'.' + nome + u'.' +
+           QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0') +
+           u".part"_s;
 }
 
 // A curl_slist of FTP commands, freed with the object.
@@ -129,8 +129,8 @@ public:
         // Only a host and an optional port: anything that would make another
         // address (a path, a user, a second scheme) is refused.
         const QUrl url(u"ftp://"_s + servidor, QUrl::StrictMode);
-        if (!url.isValid() || url.host().isEmpty() || !url.path().isEmpty()
-            || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) {
+        if (!url.isValid() || url.host().isEmpty() || !url.path().isEmpty() ||
+            !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) {
             *erro = u"Servidor FTP inválido: "_s + servidor;
             return nullptr;
         }
@@ -172,7 +172,8 @@ public:
         m_total = ficheiro.size();
         m_erroLeitura.clear();
         m_rate.start();
-        const CURLcode c = pede(urlFicheiro(nome), ascii ? Pedido::EnvioAscii : Pedido::EnvioBinario);
+        const CURLcode c =
+            pede(urlFicheiro(nome), ascii ? Pedido::EnvioAscii : Pedido::EnvioBinario);
         m_ficheiro = nullptr;
         return c;
     }
@@ -222,8 +223,8 @@ public:
         if (texto.isEmpty())
             texto = m_curl.textoErro(c);
         const QString resposta = QString::fromUtf8(m_ultimaResposta).trimmed();
-        if (resposta.size() >= 3 && (resposta.at(0) == u'4' || resposta.at(0) == u'5')
-            && !texto.contains(resposta))
+        if (resposta.size() >= 3 && (resposta.at(0) == u'4' || resposta.at(0) == u'5') &&
+            !texto.contains(resposta))
             texto += u" ("_s + resposta + u')';
         return texto;
     }
@@ -397,8 +398,9 @@ private:
 
     size_t falhaLeitura()
     {
-        m_erroLeitura = u"Erro ao ler o ficheiro "_s + QDir::toNativeSeparators(m_ficheiro->fileName())
-                        + u": "_s + m_ficheiro->errorString();
+        m_erroLeitura = u"Erro ao ler o ficheiro "_s +
+                        QDir::toNativeSeparators(m_ficheiro->fileName()) + u": "_s +
+                        m_ficheiro->errorString();
         return CURL_READFUNC_ABORT;
     }
 
@@ -419,7 +421,7 @@ private:
         return 0;
     }
 
-    CURL *m_h; // m_curl's
+    CURL *m_h;         // m_curl's
     QByteArray m_base; // "ftp://host[:port]"
     cl_ftp2 &m_dono;
     bool m_tls;
@@ -548,8 +550,8 @@ bool cl_ftp2::LIgacao_enviar(const QString &Ficheiro)
     const QString nome = nomeRemoto(Ficheiro);
     // FTP commands end at a line break: such a name would smuggle in others.
     if (nome.contains(u'\r') || nome.contains(u'\n'))
-        return falhaEnvio(u"O nome do ficheiro "_s + QDir::toNativeSeparators(Ficheiro)
-                          + u" não pode ser enviado por FTP: tem uma mudança de linha."_s);
+        return falhaEnvio(u"O nome do ficheiro "_s + QDir::toNativeSeparators(Ficheiro) +
+                          u" não pode ser enviado por FTP: tem uma mudança de linha."_s);
     // Until it is complete and checked the file has a name of its own, so
     // that the partner never collects half of it.
     const QString remoto = EnvioDirecto ? nome : nomeTemporario(nome);
@@ -566,8 +568,8 @@ bool cl_ftp2::LIgacao_enviar(const QString &Ficheiro)
     if (enviaUmaVez(Ficheiro, remoto)) {
         emit Aviso(u"Ficheiro "_s + nome + u" enviado com sucesso!"_s);
     } else {
-        emit Aviso(u"Erro ao enviar o ficheiro "_s + nome + u'.' + CRLF + m_ultimoErro + CRLF
-                   + u"Voltar a tentar reenviar o ficheiro "_s + nome);
+        emit Aviso(u"Erro ao enviar o ficheiro "_s + nome + u'.' + CRLF + m_ultimoErro + CRLF +
+                   u"Voltar a tentar reenviar o ficheiro "_s + nome);
         if (!enviaUmaVez(Ficheiro, remoto)) {
             const QString erro =
                 u"Erro ao enviar o ficheiro "_s + nome + u'.' + CRLF + m_ultimoErro;
@@ -582,14 +584,13 @@ bool cl_ftp2::LIgacao_enviar(const QString &Ficheiro)
     QString porque;
     const qint64 remotoTamanho = tamanhoRemoto(remoto, &porque);
     if (remotoTamanho < 0) {
-        return falhaEnvio(u"Erro no envio do ficheiro!."_s + CRLF + u"O ficheiro "_s + remoto
-                          + u" não existe no servidor: "_s + porque);
+        return falhaEnvio(u"Erro no envio do ficheiro!."_s + CRLF + u"O ficheiro "_s + remoto +
+                          u" não existe no servidor: "_s + porque);
     }
     if (!m_tamanhosAceites.contains(remotoTamanho)) {
-        const QString erro =
-            u"O ficheiro recebido não têm o mesmo tamanho do ficheiro enviado."_s + CRLF
-            + u"Ficheiro recebido ="_s + QString::number(remotoTamanho) + CRLF
-            + u"Ficheiro enviado ="_s + QString::number(m_tamanhoEnviado);
+        const QString erro = u"O ficheiro recebido não têm o mesmo tamanho do ficheiro enviado."_s +
+                             CRLF + u"Ficheiro recebido ="_s + QString::number(remotoTamanho) +
+                             CRLF + u"Ficheiro enviado ="_s + QString::number(m_tamanhoEnviado);
         if (remoto != nome)
             apagaRemoto(remoto);
         return falhaEnvio(erro);
@@ -607,8 +608,8 @@ QString cl_ftp2::erroLigacao(const QString &biblioteca) const
 
 QString cl_ftp2::erroPasta(const QString &pasta, const QString &biblioteca) const
 {
-    return u"Não foi possível entrar na pasta \"%1\" do servidor FTP %2: %3"_s.arg(pasta, Servidor.trimmed(),
-                                                                                   biblioteca);
+    return u"Não foi possível entrar na pasta \"%1\" do servidor FTP %2: %3"_s.arg(
+        pasta, Servidor.trimmed(), biblioteca);
 }
 
 bool cl_ftp2::mudaNome(const QString &de, const QString &para)
@@ -633,14 +634,14 @@ bool cl_ftp2::mudaNome(const QString &de, const QString &para)
     }
     const QString naoApagado = apagaRemoto(de);
     return falhaEnvio(
-        u"O servidor recusou mudar o nome do ficheiro "_s + de + u" para "_s + para + u": "_s + motivo
-        + CRLF
-        + (naoApagado.isEmpty() ? u"O ficheiro temporário foi apagado do servidor."_s
-                                : u"Não foi possível apagar o ficheiro temporário "_s + de
-                                      + u" do servidor: "_s + naoApagado)
-        + CRLF
-        + u"Se o servidor não permite mudar o nome dos ficheiros, marque «Enviar com o nome final» "
-          u"na configuração do servidor FTP."_s);
+        u"O servidor recusou mudar o nome do ficheiro "_s + de + u" para "_s + para + u": "_s +
+        motivo + CRLF +
+        (naoApagado.isEmpty() ? u"O ficheiro temporário foi apagado do servidor."_s
+                              : u"Não foi possível apagar o ficheiro temporário "_s + de +
+                                    u" do servidor: "_s + naoApagado) +
+        CRLF +
+        u"Se o servidor não permite mudar o nome dos ficheiros, marque «Enviar com o nome final» "
+        u"na configuração do servidor FTP."_s);
 }
 
 QString cl_ftp2::apagaRemoto(const QString &nome)
@@ -664,8 +665,8 @@ bool cl_ftp2::enviaUmaVez(const QString &ficheiro, const QString &nome)
     }
     QFile f(ficheiro);
     if (!f.open(QIODevice::ReadOnly)) {
-        m_ultimoErro = u"Não foi possível abrir o ficheiro "_s + QDir::toNativeSeparators(ficheiro)
-                       + u": "_s + f.errorString();
+        m_ultimoErro = u"Não foi possível abrir o ficheiro "_s +
+                       QDir::toNativeSeparators(ficheiro) + u": "_s + f.errorString();
         return false;
     }
     m_tamanhoEnviado = f.size();

@@ -40,16 +40,16 @@ public:
     // Properties: set from a settings value (defineConfiguracao()), by
     // LerConfiguracao() (which Ligacao_Abrir() runs first unless a value was
     // given) or by the owner.
-    QString FicheiroIni;       ///< configuration file to read
-    QString Servidor;          ///< "Servidor": host name, optionally "host:port"
-    QString Utilizador;        ///< "UserName"
-    QString Password;          ///< "Password", decrypted; in memory only
+    QString FicheiroIni;         ///< configuration file to read
+    QString Servidor;            ///< "Servidor": host name, optionally "host:port"
+    QString Utilizador;          ///< "UserName"
+    QString Password;            ///< "Password", decrypted; in memory only
     bool LigacaoPassiva = false; ///< "Tipo Ligacao" = "1"
-    int ModoTransferencia = 0; ///< "Modo Transferencia" = "1" → 1 (binary), else 0 (ASCII)
-    QString DirectoriaInicial; ///< "Directoria": folder to enter after login; empty = stay
-    bool TLS = false;          ///< "TLS" = "1": explicit FTPS
-    QString FicheiroCA;        ///< "Certificados CA": extra CA bundle for FTPS
-    bool EnvioDirecto = false; ///< "Envio Directo" = "1": upload under the final name
+    int ModoTransferencia = 0;   ///< "Modo Transferencia" = "1" → 1 (binary), else 0 (ASCII)
+    QString DirectoriaInicial;   ///< "Directoria": folder to enter after login; empty = stay
+    bool TLS = false;            ///< "TLS" = "1": explicit FTPS
+    QString FicheiroCA;          ///< "Certificados CA": extra CA bundle for FTPS
+    bool EnvioDirecto = false;   ///< "Envio Directo" = "1": upload under the final name
 
     /// Reads the "FTP" keys of `FicheiroIni` into the properties.
     void LerConfiguracao();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/config/configuracao.h"
-#include "core/transfer/remetente.h"
 #include "core/transfer/cl_ftp2.h"
+#include "core/transfer/remetente.h"
 
 namespace zunedi::transfer {
 

@@ -63,13 +63,12 @@ std::optional<QString> obtemImpressaoDigital(const QString &host, int port, QStr
     const bool processConfig = false;
     const long timeout = kConnectTimeoutSeconds;
     const unsigned int portValue = static_cast<unsigned int>(port);
-    if (ssh_options_set(session.get(), SSH_OPTIONS_PROCESS_CONFIG, &processConfig) != SSH_OK
-        || ssh_options_set(session.get(), SSH_OPTIONS_HOST, hostUtf8.constData()) != SSH_OK
-        || ssh_options_set(session.get(), SSH_OPTIONS_PORT, &portValue) != SSH_OK
-        || ssh_options_set(session.get(), SSH_OPTIONS_TIMEOUT, &timeout) != SSH_OK
-        || ssh_options_set(session.get(), SSH_OPTIONS_KNOWNHOSTS, kNoKnownHosts) != SSH_OK
-        || ssh_options_set(session.get(), SSH_OPTIONS_GLOBAL_KNOWNHOSTS, kNoKnownHosts)
-               != SSH_OK) {
+    if (ssh_options_set(session.get(), SSH_OPTIONS_PROCESS_CONFIG, &processConfig) != SSH_OK ||
+        ssh_options_set(session.get(), SSH_OPTIONS_HOST, hostUtf8.constData()) != SSH_OK ||
+        ssh_options_set(session.get(), SSH_OPTIONS_PORT, &portValue) != SSH_OK ||
+        ssh_options_set(session.get(), SSH_OPTIONS_TIMEOUT, &timeout) != SSH_OK ||
+        ssh_options_set(session.get(), SSH_OPTIONS_KNOWNHOSTS, kNoKnownHosts) != SSH_OK ||
+        ssh_options_set(session.get(), SSH_OPTIONS_GLOBAL_KNOWNHOSTS, kNoKnownHosts) != SSH_OK) {
         return fail(QStringLiteral("Endereço SSH inválido %1: %2")
                         .arg(where, QString::fromUtf8(ssh_get_error(session.get()))));
     }
@@ -99,8 +98,8 @@ std::optional<QString> impressaoDigitalDaSessao(ssh_session_struct *session, con
 
     unsigned char *hash = nullptr;
     size_t hashLength = 0;
-    if (ssh_get_publickey_hash(key.get(), SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength) != 0
-        || !hash) {
+    if (ssh_get_publickey_hash(key.get(), SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength) != 0 ||
+        !hash) {
         return fail(QStringLiteral("Não foi possível calcular a impressão digital da chave do "
                                    "servidor SSH %1: %2")
                         .arg(where, QString::fromUtf8(ssh_get_error(session))));
@@ -108,9 +107,9 @@ std::optional<QString> impressaoDigitalDaSessao(ssh_session_struct *session, con
     const QByteArray digest(reinterpret_cast<const char *>(hash), qsizetype(hashLength));
     ssh_clean_pubkey_hash(&hash);
 
-    return QStringLiteral("SHA256:")
-           + QString::fromLatin1(digest.toBase64(QByteArray::Base64Encoding
-                                                 | QByteArray::OmitTrailingEquals));
+    return QStringLiteral("SHA256:") +
+           QString::fromLatin1(
+               digest.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals));
 }
 
 bool impressaoDigitalConfere(const QString &accepted, const QString &actual)

@@ -1,23 +1,23 @@
 #include "gui/app/arranque.h"
 
-#include "gui/app/frmmain.h"
-#include "gui/app/frmsplash.h"
 #include "core/config/configuracao.h"
+#include "core/config/ligacaosql.h"
 #include "core/exports/diario.h"
 #include "core/exports/empresa.h"
-#include "gui/config/configuracaosql.h"
-#include "core/config/ligacaosql.h"
 #include "core/platform/db.h"
 #include "core/platform/folders.h"
 #include "core/platform/mensagem.h"
+#include "gui/app/frmmain.h"
+#include "gui/app/frmsplash.h"
+#include "gui/config/configuracaosql.h"
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 namespace zunedi::gui {
 
@@ -174,7 +174,9 @@ bool Arranque::recuperaExportacoes(Ampulheta &ampulheta)
     } catch (const DbError &e) {
         // The program still starts: exports work, and the next start tries again.
         ampulheta.desliga();
-        Mensagem(QStringLiteral("Não foi possível verificar as exportações interrompidas.\n\n") + e.message(), 0);
+        Mensagem(QStringLiteral("Não foi possível verificar as exportações interrompidas.\n\n") +
+                     e.message(),
+                 0);
     }
     return semDiario;
 }

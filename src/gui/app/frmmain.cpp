@@ -1,21 +1,20 @@
 #include "gui/app/frmmain.h"
 
-#include "gui/app/chamaprocessamento.h"
 #include "core/config/configuracao.h"
+#include "core/exports/diario.h"
+#include "core/exports/empresa.h"
+#include "core/exports/tiposexportacao.h"
+#include "core/platform/db.h"
+#include "core/platform/mensagem.h"
+#include "gui/app/chamaprocessamento.h"
+#include "gui/app/geometria.h"
+#include "gui/app/versao.h"
 #include "gui/config/configuracaobasedados.h"
 #include "gui/config/configuracaoftp.h"
 #include "gui/config/configuracaosftp.h"
 #include "gui/config/configuracaosql.h"
-#include "core/exports/diario.h"
-#include "core/exports/empresa.h"
-#include "core/exports/tiposexportacao.h"
-#include "gui/app/geometria.h"
-#include "core/platform/db.h"
-#include "core/platform/mensagem.h"
-#include "gui/app/versao.h"
 #include "gui/widgets/sobreaplicacao.h"
 
-#include <QRegularExpression>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -384,14 +384,17 @@ void frmMain::criaHistorico()
         const QStringList criados = exports::Diario::cria(*m_bd);
         ofereceCriarHistorico(false);
         const qsizetype indices = criados.filter(QRegularExpression(QStringLiteral("^IX_"))).size();
-        Mensagem(criados.isEmpty() ? QStringLiteral("O histórico de exportações já existia.")
-                                   : QStringLiteral("O histórico de exportações foi criado (%1 tabelas, %2 "
-                                                    "índices). As próximas exportações ficam registadas.")
-                                         .arg(criados.size() - indices)
-                                         .arg(indices),
+        Mensagem(criados.isEmpty()
+                     ? QStringLiteral("O histórico de exportações já existia.")
+                     : QStringLiteral("O histórico de exportações foi criado (%1 tabelas, %2 "
+                                      "índices). As próximas exportações ficam registadas.")
+                           .arg(criados.size() - indices)
+                           .arg(indices),
                  1);
     } catch (const DbError &e) {
-        Mensagem(QStringLiteral("Não foi possível criar o histórico de exportações.\n\n") + e.message(), 2);
+        Mensagem(QStringLiteral("Não foi possível criar o histórico de exportações.\n\n") +
+                     e.message(),
+                 2);
     }
 }
 

@@ -38,8 +38,8 @@ void mostraCaixa(const QString &texto, TipoMensagem tipo, const QString &titulo,
     const QStringList linhas = texto.split(u'\n');
     if (linhas.size() > MensageiroGui::kLinhasVisiveis) {
         // A message as long as the screen would push its button off it.
-        visivel = QStringList(linhas.mid(0, MensageiroGui::kLinhasVisiveis - 1)).join(u'\n')
-                  + QStringLiteral("\n… (o texto completo está nos detalhes)");
+        visivel = QStringList(linhas.mid(0, MensageiroGui::kLinhasVisiveis - 1)).join(u'\n') +
+                  QStringLiteral("\n… (o texto completo está nos detalhes)");
         detalhes = detalhes.isEmpty() ? texto : texto + QStringLiteral("\n\n") + detalhes;
     }
     QMessageBox box(icone(tipo), titulo, visivel, QMessageBox::Ok, QApplication::activeWindow());
@@ -56,7 +56,8 @@ void MensageiroGui::mostraComTitulo(const QString &texto, TipoMensagem tipo, con
     mostraCaixa(texto, tipo, titulo, QString());
 }
 
-void MensageiroGui::mostraComDetalhes(const QString &texto, TipoMensagem tipo, const QString &detalhes)
+void MensageiroGui::mostraComDetalhes(const QString &texto, TipoMensagem tipo,
+                                      const QString &detalhes)
 {
     mostraCaixa(texto, tipo, QStringLiteral("EDI"), detalhes);
 }

@@ -14,7 +14,8 @@ class MensageiroGui : public Mensageiro
 public:
     void mostra(const QString &texto, TipoMensagem tipo) override;
     void mostraComTitulo(const QString &texto, TipoMensagem tipo, const QString &titulo) override;
-    void mostraComDetalhes(const QString &texto, TipoMensagem tipo, const QString &detalhes) override;
+    void mostraComDetalhes(const QString &texto, TipoMensagem tipo,
+                           const QString &detalhes) override;
 
     /// The lines of a text that a box shows; the rest goes to its details.
     static constexpr int kLinhasVisiveis = 25;

@@ -19,9 +19,8 @@ using namespace Qt::StringLiterals;
 namespace zunedi::gui {
 
 // Every screen the table of export types names (its "ecra" key), the
-// parameters screen and the history of exports. An explicit call is used rather than static registrars:
-// objects of a static library that nothing references would be dropped by
-// the linker.
+// parameters screen and the history of exports. An explicit call is used rather than static
+// registrars: objects of a static library that nothing references would be dropped by the linker.
 void registaEcras()
 {
     registaEcra(u"frmCTT"_s, [](const ContextoEcra &ctx) -> QWidget * {
@@ -53,8 +52,9 @@ void registaEcras()
     });
     registaEcra(u"frmUrbanos"_s, [](const ContextoEcra &ctx) -> QWidget * {
         // The control file opens in the desktop's program for .csv files.
-        carriers::cl_urbanos::defineAbridor(
-            [](const QString &ficheiro) { QDesktopServices::openUrl(QUrl::fromLocalFile(ficheiro)); });
+        carriers::cl_urbanos::defineAbridor([](const QString &ficheiro) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(ficheiro));
+        });
         auto *ecra = new frmUrbanos(ctx.parent);
         ecra->Tas = ctx.pedido.Tas.value_or(false);
         ecra->bd = &ctx.bd;

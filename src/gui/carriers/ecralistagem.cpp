@@ -7,8 +7,8 @@
 #include "core/platform/clock.h"
 #include "core/platform/mensagem.h"
 #include "core/platform/recordset.h"
-#include "gui/widgets/grelha.h"
 #include "gui/widgets/controlos.h"
+#include "gui/widgets/grelha.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -52,8 +52,8 @@ EcraListagem::EcraListagem(const QString &nome, QWidget *parent) : QWidget(paren
     m_cbApagados->setObjectName(u"cbApagados"_s);
     m_cbApagados->installEventFilter(this);
 
-    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Listar"_s,
-                        u"Listar os documentos do dia"_s);
+    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView,
+                                u"Listar"_s, u"Listar os documentos do dia"_s);
 
     auto *filtros = new QHBoxLayout(m_Frame);
     filtros->addWidget(m_Data);
@@ -65,9 +65,9 @@ EcraListagem::EcraListagem(const QString &nome, QWidget *parent) : QWidget(paren
     filtros->addStretch();
 
     m_btConf = botaoComIcone(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
-                     u"Gravar o ficheiro com todos os documentos listados"_s);
+                             u"Gravar o ficheiro com todos os documentos listados"_s);
     m_btSair = botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s,
-                     u"Fechar sem exportar"_s);
+                             u"Fechar sem exportar"_s);
 
     auto *topo = new QHBoxLayout;
     topo->addWidget(m_Frame, 1);
@@ -114,7 +114,8 @@ EcraListagem::~EcraListagem() = default;
 
 carriers::EscritorTransportadora *EcraListagem::escritor() const
 {
-    return m_exportacao ? qobject_cast<carriers::EscritorTransportadora *>(&m_exportacao->escritor().objecto())
+    return m_exportacao ? qobject_cast<carriers::EscritorTransportadora *>(
+                              &m_exportacao->escritor().objecto())
                         : nullptr;
 }
 
@@ -124,7 +125,8 @@ bool EcraListagem::criaEscritor(int tipo)
         return true;
     // Only the writers that share this screen's listing shape belong here.
     auto exportacao = carriers::ExportacaoDia::doTipo(tipo);
-    if (!exportacao || !qobject_cast<carriers::EscritorTransportadora *>(&exportacao->escritor().objecto())) {
+    if (!exportacao ||
+        !qobject_cast<carriers::EscritorTransportadora *>(&exportacao->escritor().objecto())) {
         reportaIndisponivel(tipo);
         return false;
     }
@@ -135,8 +137,9 @@ bool EcraListagem::criaEscritor(int tipo)
 
 void EcraListagem::reportaIndisponivel(int tipo)
 {
-    const QString nome = exports::TipoPorNumero(tipo) ? u'"' + exports::NomeTipoExportacao(tipo) + u'"'
-                                                      : QString::number(tipo);
+    const QString nome = exports::TipoPorNumero(tipo)
+                             ? u'"' + exports::NomeTipoExportacao(tipo) + u'"'
+                             : QString::number(tipo);
     Mensagem(u"A exportação do tipo %1 não está disponível nesta versão."_s.arg(nome), 1);
 }
 
@@ -186,8 +189,7 @@ void EcraListagem::btExtrair_Click()
     m_Grelha->hide();
 
     RecordSet rs;
-    const bool lida =
-        m_exportacao->lista(m_CampoData->date(), m_cbApagados->isChecked(), rs);
+    const bool lida = m_exportacao->lista(m_CampoData->date(), m_cbApagados->isChecked(), rs);
     // A failed listing has been reported by the writer; it leaves nothing to export.
     if (lida && rs.RecordCount() > 0) {
         rs.MoveFirst();

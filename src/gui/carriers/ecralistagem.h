@@ -19,7 +19,7 @@ class Db;
 namespace carriers {
 class EscritorTransportadora;
 class ExportacaoDia;
-}
+} // namespace carriers
 } // namespace zunedi
 
 namespace zunedi::gui {

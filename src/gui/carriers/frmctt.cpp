@@ -7,8 +7,8 @@
 #include "core/platform/conversions.h"
 #include "core/platform/formats.h"
 #include "core/platform/recordset.h"
-#include "gui/widgets/grelha.h"
 #include "gui/widgets/controlos.h"
+#include "gui/widgets/grelha.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -65,8 +65,8 @@ frmCTT::frmCTT(QWidget *parent) : QWidget(parent)
     m_cbApagados = new QCheckBox(u"Incluir documentos já enviados"_s, m_Frame);
     m_cbApagados->setObjectName(u"cbApagados"_s);
 
-    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Listar"_s,
-                        u"Listar os documentos do dia"_s);
+    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView,
+                                u"Listar"_s, u"Listar os documentos do dia"_s);
 
     auto *filtros = new QHBoxLayout(m_Frame);
     filtros->addWidget(m_Data);
@@ -78,11 +78,11 @@ frmCTT::frmCTT(QWidget *parent) : QWidget(parent)
     filtros->addStretch();
 
     m_zunBotao = botaoComIcone(this, u"zunBotao"_s, QStyle::SP_BrowserReload, u"Inverter"_s,
-                       u"Inverter a selecção de todas as linhas"_s);
+                               u"Inverter a selecção de todas as linhas"_s);
     m_btConf = botaoComIcone(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
-                     u"Gravar o ficheiro CTT com os documentos seleccionados"_s);
+                             u"Gravar o ficheiro CTT com os documentos seleccionados"_s);
     m_btSair = botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s,
-                     u"Fechar sem exportar"_s);
+                             u"Fechar sem exportar"_s);
 
     auto *topo = new QHBoxLayout;
     topo->addWidget(m_Frame, 1);
@@ -139,7 +139,8 @@ frmCTT::~frmCTT() = default;
 
 carriers::cl_Ctt *frmCTT::octt() const
 {
-    return m_exportacao ? qobject_cast<carriers::cl_Ctt *>(&m_exportacao->escritor().objecto()) : nullptr;
+    return m_exportacao ? qobject_cast<carriers::cl_Ctt *>(&m_exportacao->escritor().objecto())
+                        : nullptr;
 }
 
 void frmCTT::Mostra()
@@ -254,7 +255,8 @@ void frmCTT::btConf_Click()
     m_Pb->setMaximum(rs.RecordCount());
     m_ritmo.reinicia();
     // The ticked rows are written.
-    const bool gravado = m_exportacao->exporta(rs, m_exportacao->linhasEscolhidas(rs, rs.columnIndex(u"Sel"_s)));
+    const bool gravado =
+        m_exportacao->exporta(rs, m_exportacao->linhasEscolhidas(rs, rs.columnIndex(u"Sel"_s)));
     m_Grelha->setUpdatesEnabled(true);
 
     m_aExportar = false;

@@ -18,7 +18,7 @@ class RecordSet;
 namespace carriers {
 class cl_Ctt;
 class ExportacaoDia;
-}
+} // namespace carriers
 } // namespace zunedi
 
 namespace zunedi::gui {

@@ -54,8 +54,8 @@ frmProAlliance::frmProAlliance(QWidget *parent) : QWidget(parent)
     aceitaDiaEscrito(m_CampoData);
     m_CampoData->setDate(Clock::today());
     m_Data->setBuddy(m_CampoData);
-    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Listar"_s,
-                        u"Listar os documentos do dia"_s);
+    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView,
+                                u"Listar"_s, u"Listar os documentos do dia"_s);
     auto *filtros = new QHBoxLayout(m_Frame);
     filtros->addWidget(m_Data);
     filtros->addWidget(m_CampoData);
@@ -64,12 +64,14 @@ frmProAlliance::frmProAlliance(QWidget *parent) : QWidget(parent)
     filtros->addStretch();
 
     m_btMarcar = botaoComIcone(this, u"btMarcar"_s, QStyle::SP_BrowserReload, u"Inverter"_s,
-                       u"Inverter a selecção de todas as linhas"_s);
+                               u"Inverter a selecção de todas as linhas"_s);
     m_btConf = botaoComIcone(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
-                     u"Numerar, gravar e enviar os documentos seleccionados"_s);
-    m_btReenviar = botaoComIcone(this, u"btReenviar"_s, QStyle::SP_ArrowUp, u"Reenviar"_s,
-                         u"Enviar de novo os ficheiros da última exportação que não chegou ao destino"_s);
-    m_btSair = botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s, u"Fechar"_s);
+                             u"Numerar, gravar e enviar os documentos seleccionados"_s);
+    m_btReenviar = botaoComIcone(
+        this, u"btReenviar"_s, QStyle::SP_ArrowUp, u"Reenviar"_s,
+        u"Enviar de novo os ficheiros da última exportação que não chegou ao destino"_s);
+    m_btSair =
+        botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s, u"Fechar"_s);
     auto *topo = new QHBoxLayout;
     topo->addWidget(m_Frame, 1);
     topo->addWidget(m_btMarcar);
@@ -116,16 +118,20 @@ frmProAlliance::~frmProAlliance() = default;
 
 carriers::ProAlliance *frmProAlliance::writer() const
 {
-    return m_exportacao ? qobject_cast<carriers::ProAlliance *>(&m_exportacao->escritor().objecto()) : nullptr;
+    return m_exportacao ? qobject_cast<carriers::ProAlliance *>(&m_exportacao->escritor().objecto())
+                        : nullptr;
 }
 
 void frmProAlliance::Mostra()
 {
     if (!m_exportacao) {
-        m_exportacao = carriers::ExportacaoDia::doTipo(config::TorresTirProAlliance, this).release();
+        m_exportacao =
+            carriers::ExportacaoDia::doTipo(config::TorresTirProAlliance, this).release();
         m_exportacao->escritor().objecto().setObjectName(u"ProAlliance"_s);
         m_exportacao->liga(*bd, ficheiroConfiguracao);
-        writer()->criaJanelaTransferencia = [this] { return std::make_unique<JanelaTransFile>(window()); };
+        writer()->criaJanelaTransferencia = [this] {
+            return std::make_unique<JanelaTransFile>(window());
+        };
         connect(m_exportacao, &carriers::ExportacaoDia::Progresso, this,
                 [this](int atual, int total) { m_ritmo.avanca(m_Pb, atual, total); });
     }
@@ -144,8 +150,8 @@ void frmProAlliance::FormataColunas()
 {
     const RecordSet &rs = m_Grelha->recordSet();
     const std::pair<QString, int> larguras[] = {
-        {u"Sel"_s, 500},      {u"Tipo"_s, 650},     {u"Número"_s, 900}, {u"Código"_s, 1500},
-        {u"Nome"_s, 4500},    {u"Processo"_s, 1500}, {u"PDF"_s, 6000},  {u"Total"_s, 1750},
+        {u"Sel"_s, 500},   {u"Tipo"_s, 650},      {u"Número"_s, 900}, {u"Código"_s, 1500},
+        {u"Nome"_s, 4500}, {u"Processo"_s, 1500}, {u"PDF"_s, 6000},   {u"Total"_s, 1750},
     };
     for (const auto &[campo, largura] : larguras)
         if (const int i = rs.columnIndex(campo); i >= 0)

@@ -20,7 +20,7 @@ class Db;
 namespace carriers {
 class ProAlliance;
 class ExportacaoDia;
-}
+} // namespace carriers
 } // namespace zunedi
 
 namespace zunedi::gui {

@@ -8,8 +8,8 @@
 #include "core/platform/conversions.h"
 #include "core/platform/mensagem.h"
 #include "core/platform/recordset.h"
-#include "gui/widgets/grelha.h"
 #include "gui/widgets/controlos.h"
+#include "gui/widgets/grelha.h"
 
 #include <algorithm>
 
@@ -20,9 +20,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QMouseEvent>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -75,8 +75,8 @@ frmUrbanos::frmUrbanos(QWidget *parent) : QWidget(parent)
     m_Data->setBuddy(m_CampoData);
     m_cbApagados = new QCheckBox(u"Incluir documentos já enviados"_s, m_Frame);
     m_cbApagados->setObjectName(u"cbApagados"_s);
-    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Listar"_s,
-                        u"Listar os documentos do dia"_s);
+    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView,
+                                u"Listar"_s, u"Listar os documentos do dia"_s);
     auto *filtros = new QHBoxLayout(m_Frame);
     filtros->addWidget(m_Data);
     filtros->addWidget(m_CampoData);
@@ -87,12 +87,13 @@ frmUrbanos::frmUrbanos(QWidget *parent) : QWidget(parent)
     filtros->addStretch();
 
     m_btMarcar = botaoComIcone(this, u"btMarcar"_s, QStyle::SP_BrowserReload, u"Inverter"_s,
-                       u"Inverter a marca de todas as linhas"_s);
+                               u"Inverter a marca de todas as linhas"_s);
     m_btConf = botaoComIcone(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
-                     u"Exportar os documentos marcados"_s);
+                             u"Exportar os documentos marcados"_s);
     m_btReenviar = botaoComIcone(this, u"btReenviar"_s, QStyle::SP_ArrowUp, u"Reenviar"_s,
-                         u"Enviar de novo os ficheiros da última exportação"_s);
-    m_btSair = botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s, u"Fechar"_s);
+                                 u"Enviar de novo os ficheiros da última exportação"_s);
+    m_btSair =
+        botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s, u"Fechar"_s);
 
     auto *topo = new QHBoxLayout;
     topo->addWidget(m_Frame, 1);
@@ -134,13 +135,15 @@ frmUrbanos::~frmUrbanos() = default;
 
 carriers::cl_urbanos *frmUrbanos::escritor() const
 {
-    return m_exportacao ? qobject_cast<carriers::cl_urbanos *>(&m_exportacao->escritor().objecto()) : nullptr;
+    return m_exportacao ? qobject_cast<carriers::cl_urbanos *>(&m_exportacao->escritor().objecto())
+                        : nullptr;
 }
 
 void frmUrbanos::Mostra()
 {
     if (!m_exportacao) {
-        m_exportacao = carriers::ExportacaoDia::doTipo(Tas ? config::TAS : config::Urbanos, this).release();
+        m_exportacao =
+            carriers::ExportacaoDia::doTipo(Tas ? config::TAS : config::Urbanos, this).release();
         m_exportacao->escritor().objecto().setObjectName(Tas ? u"oTas"_s : u"oUrbanos"_s);
         m_exportacao->liga(*bd, ficheiroConfiguracao);
         connect(m_exportacao, &carriers::ExportacaoDia::Progresso, this,
@@ -186,7 +189,10 @@ void frmUrbanos::btExtrair_Click()
         const struct {
             QString campo;
             int largura;
-        } larguras[] = {{u"Tipo"_s, 500}, {u"Número"_s, 1000}, {u"Código"_s, 1000}, {u"Cliente"_s, 6000},
+        } larguras[] = {{u"Tipo"_s, 500},
+                        {u"Número"_s, 1000},
+                        {u"Código"_s, 1000},
+                        {u"Cliente"_s, 6000},
                         {u"Total"_s, 1500}};
         for (const auto &l : larguras)
             m_Grelha->setColumnWidthTwips(rs.columnIndex(l.campo), l.largura);
@@ -253,7 +259,8 @@ void frmUrbanos::btReenviar_Click()
 bool frmUrbanos::eventFilter(QObject *watched, QEvent *event)
 {
     // A click anywhere in the mark's cell inverts it, not only on the box itself.
-    if (watched == m_Grelha->view()->viewport() && event->type() == QEvent::MouseButtonRelease && !m_ocupado) {
+    if (watched == m_Grelha->view()->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        !m_ocupado) {
         const auto *me = static_cast<QMouseEvent *>(event);
         const QModelIndex i = m_Grelha->view()->indexAt(me->position().toPoint());
         const int linha = i.isValid() && i.column() == 0 ? m_Grelha->recordSetRow(i) : -1;

@@ -17,7 +17,7 @@ class Db;
 namespace carriers {
 class cl_urbanos;
 class ExportacaoDia;
-}
+} // namespace carriers
 } // namespace zunedi
 
 namespace zunedi::gui {

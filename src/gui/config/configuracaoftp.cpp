@@ -10,9 +10,9 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -77,7 +77,8 @@ ConfiguracaoFTP::ConfiguracaoFTP(const QString &ficheiroConfiguracao, QWidget *p
 
     // For servers that cannot rename: the file is written where the partner
     // collects it while it is still arriving.
-    m_envioDirecto = new QCheckBox(QStringLiteral("Enviar com o nome final (sem nome temporário)"), this);
+    m_envioDirecto =
+        new QCheckBox(QStringLiteral("Enviar com o nome final (sem nome temporário)"), this);
     m_envioDirecto->setObjectName(QStringLiteral("ckEnvioDirecto"));
     m_envioDirecto->setChecked(c.EnvioDirecto);
 

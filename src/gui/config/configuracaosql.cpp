@@ -1,9 +1,9 @@
 #include "gui/config/configuracaosql.h"
 
-#include "gui/config/dialogos.h"
 #include "core/exports/empresa.h"
 #include "core/platform/db.h"
 #include "core/platform/mensagem.h"
+#include "gui/config/dialogos.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

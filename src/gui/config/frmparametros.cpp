@@ -1,9 +1,9 @@
 #include "gui/config/frmparametros.h"
 
-#include "gui/widgets/twips.h"
 #include "core/config/configuracao.h"
-#include "gui/config/dialogos.h"
 #include "core/exports/tiposexportacao.h"
+#include "gui/config/dialogos.h"
+#include "gui/widgets/twips.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -54,22 +54,15 @@ constexpr int kLegendaCurta = 24;
 const char *const kPropValorLido = "valorLido";
 
 // Which field of the screen holds which value of a section.
-template<class S>
-using Campos = std::initializer_list<std::pair<int, QString S::*>>;
+template <class S> using Campos = std::initializer_list<std::pair<int, QString S::*>>;
 
 const Campos<ConfiguracaoUrbanos> kUrbanos = {
-    {2, &ConfiguracaoUrbanos::Fatura},
-    {5, &ConfiguracaoUrbanos::SerieFatura},
-    {3, &ConfiguracaoUrbanos::VendaDinheiro},
-    {6, &ConfiguracaoUrbanos::SerieVendaDinheiro},
-    {4, &ConfiguracaoUrbanos::GuiaRemessa},
-    {7, &ConfiguracaoUrbanos::SerieGuiaRemessa},
-    {13, &ConfiguracaoUrbanos::GuiaTransporte},
-    {14, &ConfiguracaoUrbanos::SerieGuiaTransporte},
-    {8, &ConfiguracaoUrbanos::Expedicao},
-    {9, &ConfiguracaoUrbanos::UnidadePeso},
-    {10, &ConfiguracaoUrbanos::UnidadeVolume},
-    {11, &ConfiguracaoUrbanos::CampoLivre},
+    {2, &ConfiguracaoUrbanos::Fatura},          {5, &ConfiguracaoUrbanos::SerieFatura},
+    {3, &ConfiguracaoUrbanos::VendaDinheiro},   {6, &ConfiguracaoUrbanos::SerieVendaDinheiro},
+    {4, &ConfiguracaoUrbanos::GuiaRemessa},     {7, &ConfiguracaoUrbanos::SerieGuiaRemessa},
+    {13, &ConfiguracaoUrbanos::GuiaTransporte}, {14, &ConfiguracaoUrbanos::SerieGuiaTransporte},
+    {8, &ConfiguracaoUrbanos::Expedicao},       {9, &ConfiguracaoUrbanos::UnidadePeso},
+    {10, &ConfiguracaoUrbanos::UnidadeVolume},  {11, &ConfiguracaoUrbanos::CampoLivre},
     {12, &ConfiguracaoUrbanos::NomeEmpresa},
 };
 
@@ -129,30 +122,22 @@ const Campos<ConfiguracaoCTT> kCTT = {
 
 // tb_tt_campo(i) holds the i-th entry.
 const Campos<ConfiguracaoTorresTir> kTorrestir = {
-    {0, &ConfiguracaoTorresTir::Fatura},
-    {1, &ConfiguracaoTorresTir::SerieFatura1},
-    {2, &ConfiguracaoTorresTir::Fatura2},
-    {3, &ConfiguracaoTorresTir::SerieFatura2},
-    {4, &ConfiguracaoTorresTir::GuiaRemessa},
-    {5, &ConfiguracaoTorresTir::SerieGuiaRemessa},
-    {6, &ConfiguracaoTorresTir::GuiaTransporte},
-    {7, &ConfiguracaoTorresTir::SerieGuiaTransporte},
-    {8, &ConfiguracaoTorresTir::GuiaTransporte2},
-    {9, &ConfiguracaoTorresTir::SerieGuiaTransporte2},
-    {10, &ConfiguracaoTorresTir::Expedicao},
-    {11, &ConfiguracaoTorresTir::CodCliente},
+    {0, &ConfiguracaoTorresTir::Fatura},          {1, &ConfiguracaoTorresTir::SerieFatura1},
+    {2, &ConfiguracaoTorresTir::Fatura2},         {3, &ConfiguracaoTorresTir::SerieFatura2},
+    {4, &ConfiguracaoTorresTir::GuiaRemessa},     {5, &ConfiguracaoTorresTir::SerieGuiaRemessa},
+    {6, &ConfiguracaoTorresTir::GuiaTransporte},  {7, &ConfiguracaoTorresTir::SerieGuiaTransporte},
+    {8, &ConfiguracaoTorresTir::GuiaTransporte2}, {9, &ConfiguracaoTorresTir::SerieGuiaTransporte2},
+    {10, &ConfiguracaoTorresTir::Expedicao},      {11, &ConfiguracaoTorresTir::CodCliente},
     {12, &ConfiguracaoTorresTir::Modopagamento},
 };
 
-template<class S, class F>
-void preenche(const Campos<S> &campos, const S &c, F campo)
+template <class S, class F> void preenche(const Campos<S> &campos, const S &c, F campo)
 {
     for (const auto &[i, membro] : campos)
         campo(i)->setText(c.*membro);
 }
 
-template<class S, class F>
-void recolhe(const Campos<S> &campos, S &c, F campo)
+template <class S, class F> void recolhe(const Campos<S> &campos, S &c, F campo)
 {
     for (const auto &[i, membro] : campos)
         c.*membro = campo(i)->text();
@@ -175,8 +160,7 @@ qint16 valorLista(const QComboBox *cb)
 
 // Panels packed closely, so that each export type's window size holds with
 // the usual fonts.
-template<class L>
-L *compacto(L *layout)
+template <class L> L *compacto(L *layout)
 {
     layout->setContentsMargins(8, 2, 8, 4);
     layout->setSpacing(2);
@@ -196,7 +180,7 @@ struct frmParametros::Linha {
     int campo = -1;
     QString legenda2 = {};
     int campo2 = -1;
-    bool acima = false; ///< labels on a row of their own above the fields
+    bool acima = false;   ///< labels on a row of their own above the fields
     bool inteira = false; ///< the field under its label, over the whole width
 };
 
@@ -346,17 +330,17 @@ void frmParametros::criaControlos()
                          m_FrameCTT, m_fr_Torrestir})
         p->hide();
 
-    m_btConf = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), u"Gravar"_s,
-                               this);
+    m_btConf =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), u"Gravar"_s, this);
     m_btConf->setObjectName(u"btConf"_s);
     m_btConf->setToolTip(u"Gravar a configuração e fechar"_s);
-    m_btSair = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), u"Sair"_s,
-                               this);
+    m_btSair =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), u"Sair"_s, this);
     m_btSair->setObjectName(u"btSair"_s);
     m_btSair->setToolTip(u"Fechar sem gravar"_s);
 
-    m_listasTeclado = {m_cbTIpo, m_cbBack, m_cbSabado, m_CbFragil, m_cb2Entrega, m_cbDevDocAss,
-                       m_cbSMS};
+    m_listasTeclado = {m_cbTIpo,     m_cbBack,      m_cbSabado, m_CbFragil,
+                       m_cb2Entrega, m_cbDevDocAss, m_cbSMS};
     for (QComboBox *cb : std::as_const(m_listasTeclado))
         cb->installEventFilter(this);
 
@@ -435,8 +419,8 @@ void frmParametros::criaPainelSMTP()
 
     auto *g = qobject_cast<QGridLayout *>(m_frameSMTP->layout());
     int linha = g->rowCount();
-    m_cbSeguranca = lista(u"cbSeguranca"_s, m_frameSMTP,
-                          {u"STARTTLS"_s, u"TLS (porta 465)"_s, u"Nenhuma"_s});
+    m_cbSeguranca =
+        lista(u"cbSeguranca"_s, m_frameSMTP, {u"STARTTLS"_s, u"TLS (porta 465)"_s, u"Nenhuma"_s});
     m_txtPorta = new QSpinBox(m_frameSMTP);
     m_txtPorta->setObjectName(u"txtPorta"_s);
     m_txtPorta->setRange(0, 65535);
@@ -490,9 +474,8 @@ void frmParametros::criaPainelRsContreras()
            },
            campo);
     auto *g = qobject_cast<QGridLayout *>(m_frameRsContreras->layout());
-    auto *nota =
-        new QLabel(u"(Preenche as colunas Valor do documento e Numero Documento)"_s,
-                   m_frameRsContreras);
+    auto *nota = new QLabel(u"(Preenche as colunas Valor do documento e Numero Documento)"_s,
+                            m_frameRsContreras);
     nota->setObjectName(u"lbNota"_s);
     nota->setWordWrap(true);
     g->addWidget(nota, g->rowCount(), 0, 1, 4);
@@ -568,8 +551,8 @@ void frmParametros::criaPainelCTT()
     m_CbPeso = lista(u"CbPeso"_s, m_FrameCTT, {u"Peso Bruto"_s, u"Peso Liquido"_s});
     m_cbObservacoes =
         lista(u"cbObservacoes"_s, m_FrameCTT, {u"Observações Doc."_s, u"Expedição Doc."_s});
-    m_cbRefCliente = lista(u"cbRefCliente"_s, m_FrameCTT,
-                           {u"Código de cliente"_s, u"Código do documento"_s});
+    m_cbRefCliente =
+        lista(u"cbRefCliente"_s, m_FrameCTT, {u"Código de cliente"_s, u"Código do documento"_s});
 
     auto *g = qobject_cast<QGridLayout *>(m_FrameCTT->layout());
     int linha = g->rowCount();
@@ -736,8 +719,8 @@ bool frmParametros::GravaConfiguracao()
     // Stops at the first failure: the file is then not writable at all.
     return GravaOuAvisa(m_ficheiro, [&] {
         const QString &f = m_ficheiro;
-        return GravaDirectoria(f, directoria) && GravaEAN(f, ean) &&
-               GravaTipoExportacao(f, tipo) && GravaConfiguracaoUrbanos(f, urbanos) &&
+        return GravaDirectoria(f, directoria) && GravaEAN(f, ean) && GravaTipoExportacao(f, tipo) &&
+               GravaConfiguracaoUrbanos(f, urbanos) &&
                GravaConfiguracaoProAlliance(f, proAlliance) && GravaConfiguracaoSMTP(f, smtp) &&
                GravaConfiguracaoRsContreras(f, rsContreras) && GravaConfiguracaoCTT(f, ctt) &&
                GravaConfiguracaoTorresTir(f, torresTir);

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include <array>
-#include <initializer_list>
 #include <functional>
+#include <initializer_list>
 
 class QComboBox;
 class QGroupBox;

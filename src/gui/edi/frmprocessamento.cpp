@@ -100,8 +100,8 @@ frmProcessamento::frmProcessamento(QWidget *parent) : QWidget(parent)
         m_DTCampo[i]->installEventFilter(this);
     }
     for (int i = 0; i < int(m_btLista.size()); ++i) {
-        m_btLista[i] = botaoComIcone(m_Frame2, nome(u"btLista"_s, i), QStyle::SP_FileDialogContentsView,
-                             QString(), u"Lista"_s);
+        m_btLista[i] = botaoComIcone(m_Frame2, nome(u"btLista"_s, i),
+                                     QStyle::SP_FileDialogContentsView, QString(), u"Lista"_s);
         // The lists are opened by mouse (or F4 on the type): Enter and Tab
         // go from field to field.
         m_btLista[i]->setFocusPolicy(Qt::NoFocus);
@@ -154,9 +154,9 @@ frmProcessamento::frmProcessamento(QWidget *parent) : QWidget(parent)
     g->addLayout(comLista(m_campo[5], m_btLista[4]), 3, 3);
 
     m_btConf = botaoComIcone(this, u"btConf"_s, QStyle::SP_DialogApplyButton, u"Processar"_s,
-                     u"Processar os documentos seleccionados"_s);
+                             u"Processar os documentos seleccionados"_s);
     m_btSair = botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s,
-                     u"Fechar sem processar"_s);
+                             u"Fechar sem processar"_s);
     m_Pb = new QProgressBar(this);
     m_Pb->setObjectName(u"Pb"_s);
     m_Pb->hide();

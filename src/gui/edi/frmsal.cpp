@@ -10,8 +10,8 @@
 #include "core/platform/mensagem.h"
 #include "core/platform/recordset.h"
 #include "core/platform/tabelacompacta.h"
-#include "gui/widgets/grelha.h"
 #include "gui/widgets/controlos.h"
+#include "gui/widgets/grelha.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -73,15 +73,15 @@ frmSal::frmSal(QWidget *parent) : QWidget(parent)
         datas->addWidget(m_Titulo[i], 0, i);
         datas->addWidget(m_CampoData[i], 1, i);
     }
-    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView, u"Extrair"_s,
-                        u"Extrair o mapa de vendas do período"_s);
+    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView,
+                                u"Extrair"_s, u"Extrair o mapa de vendas do período"_s);
     datas->addWidget(m_btExtrair, 1, 2);
     datas->setColumnStretch(3, 1);
 
     m_btConf = botaoComIcone(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
-                     u"Gravar a grelha numa folha de cálculo"_s);
-    m_btSair = botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s,
-                     u"Fechar"_s);
+                             u"Gravar a grelha numa folha de cálculo"_s);
+    m_btSair =
+        botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s, u"Fechar"_s);
 
     auto *topo = new QHBoxLayout;
     topo->addWidget(m_Frame, 1);
@@ -190,7 +190,8 @@ void frmSal::btConf_Click()
     }
     registaNoDiario(caminho);
     // Titled with the program's name, as its other notices of a finished export.
-    mensageiro().mostraComTitulo(u"Exportação concluida !"_s, TipoMensagem::Informacao, TituloAplicacao());
+    mensageiro().mostraComTitulo(u"Exportação concluida !"_s, TipoMensagem::Informacao,
+                                 TituloAplicacao());
 }
 
 void frmSal::registaNoDiario(const QString &caminho)
@@ -201,7 +202,7 @@ void frmSal::registaNoDiario(const QString &caminho)
     e.tipo = config::Zeradazaru;
     e.configuracao = ficheiroConfiguracao;
     e.seleccao = u"vendas de %1 a %2"_s.arg(m_CampoData[0]->date().toString(u"yyyy-MM-dd"_s),
-                                             m_CampoData[1]->date().toString(u"yyyy-MM-dd"_s));
+                                            m_CampoData[1]->date().toString(u"yyyy-MM-dd"_s));
     try {
         exports::Diario::registaFeita(*bd, e, {caminho});
     } catch (const DbError &x) {

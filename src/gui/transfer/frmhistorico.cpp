@@ -196,9 +196,9 @@ frmHistorico::frmHistorico(QWidget *parent) : QWidget(parent)
     m_btAbrirPasta =
         botaoComIcone(this, u"btAbrirPasta"_s, QStyle::SP_DirOpenIcon, u"Abrir pasta"_s,
                       u"Abrir a pasta dos ficheiros da exportação escolhida"_s);
-    m_btPrevisualizar =
-        botaoComIcone(this, u"btPrevisualizar"_s, QStyle::SP_FileDialogContentsView, u"Pré-visualizar"_s,
-                      u"Ver o ficheiro escolhido (ou o primeiro) da exportação"_s);
+    m_btPrevisualizar = botaoComIcone(this, u"btPrevisualizar"_s, QStyle::SP_FileDialogContentsView,
+                                      u"Pré-visualizar"_s,
+                                      u"Ver o ficheiro escolhido (ou o primeiro) da exportação"_s);
     m_btFechar =
         botaoComIcone(this, u"btFechar"_s, QStyle::SP_DialogCloseButton, u"Fechar"_s, u"Fechar"_s);
     auto *botoes = new QHBoxLayout;
@@ -511,7 +511,8 @@ void frmHistorico::btReenviar_Click()
     actualizaBotoes();
     if (enviado && tipo->entrega != exports::Entrega::Mail) // the mail says so itself
         Mensagem(u"Os ficheiros da exportação %1 foram enviados."_s.arg(id), 1);
-    if (auto *proAlliance = qobject_cast<carriers::ProAlliance *>(&exportacao->escritor().objecto());
+    if (auto *proAlliance =
+            qobject_cast<carriers::ProAlliance *>(&exportacao->escritor().objecto());
         !enviado && proAlliance && !proAlliance->avisoEntregaFalhada().isEmpty())
         Mensagem(proAlliance->avisoEntregaFalhada(), 2);
     actualiza();
@@ -535,7 +536,8 @@ void frmHistorico::btPrevisualizar_Click()
     if (m_ocupado || !m_escolhida || m_escolhida->ficheiros.isEmpty())
         return;
     const int linha = std::max(0, m_lvFicheiros->indexOfTopLevelItem(m_lvFicheiros->currentItem()));
-    const QString ficheiro = m_escolhida->ficheiros.value(linha, m_escolhida->ficheiros.constFirst()).caminho;
+    const QString ficheiro =
+        m_escolhida->ficheiros.value(linha, m_escolhida->ficheiros.constFirst()).caminho;
     if (!QFileInfo(ficheiro).isFile()) {
         Mensagem(u"O ficheiro %1 já não existe."_s.arg(QDir::toNativeSeparators(ficheiro)), 0);
         return;
@@ -558,7 +560,8 @@ void frmHistorico::btPrevisualizar_Click()
     const QString nome = QFileInfo(ficheiro).fileName();
     if (const LayoutFicheiro *fixo = layoutFixo(m_escolhida->tipo, nome))
         previsao->defineLayout(fixo);
-    else if (const LayoutSeparado *separado = carriers::layoutSeparadoDoFicheiro(m_escolhida->tipo, nome))
+    else if (const LayoutSeparado *separado =
+                 carriers::layoutSeparadoDoFicheiro(m_escolhida->tipo, nome))
         previsao->defineLayoutSeparado(separado);
     previsao->abre(ficheiro);
     auto *l = new QVBoxLayout(janela);

@@ -1,11 +1,11 @@
 #include "gui/transfer/frmtransfile.h"
 
-#include "gui/widgets/twips.h"
 #include "core/config/configuracao.h"
 #include "core/platform/clock.h"
 #include "core/platform/formats.h"
 #include "core/platform/mensagem.h"
 #include "core/transfer/cl_ftp2.h"
+#include "gui/widgets/twips.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -116,7 +116,8 @@ void frmTransFile::registo(const QString &texto)
     while (partes.size() > 1 && partes.constLast().trimmed().isEmpty())
         partes.removeLast();
     for (qsizetype i = 0; i < partes.size(); ++i) {
-        auto *item = new QListWidgetItem(i == 0 ? hora + partes.at(i) : u"    "_s + partes.at(i).trimmed());
+        auto *item =
+            new QListWidgetItem(i == 0 ? hora + partes.at(i) : u"    "_s + partes.at(i).trimmed());
         item->setToolTip(texto.trimmed());
         m_Lista->addItem(item);
     }
@@ -153,10 +154,11 @@ void frmTransFile::myFtp_Progresso(int pctDone)
 
 void frmTransFile::myFtp_UploadRate(int Tamanho, int BytesPorSegundo)
 {
-    m_lbUploadRate->setText(u"Total enviado - "_s + formatNumberForDisplay(double(Tamanho), u"###,###"_s, m_locale)
-                            + u" bytes - Velocidade de envio "_s
-                            + formatNumberForDisplay(double(BytesPorSegundo), u"###,###,###,###"_s, m_locale)
-                            + u" bytes/s"_s);
+    m_lbUploadRate->setText(
+        u"Total enviado - "_s + formatNumberForDisplay(double(Tamanho), u"###,###"_s, m_locale) +
+        u" bytes - Velocidade de envio "_s +
+        formatNumberForDisplay(double(BytesPorSegundo), u"###,###,###,###"_s, m_locale) +
+        u" bytes/s"_s);
     redesenha(m_lbUploadRate);
 }
 
@@ -192,7 +194,8 @@ void frmTransFile::dispoe()
     const int topoRate = topoPb + kAlturaPb + 120;
     m_lbUploadRate->setGeometry(emPixeis(120, topoRate, larguraControlos, kAlturaRate));
     const int topoLista = topoRate + kAlturaRate + 120;
-    m_Lista->setGeometry(emPixeis(120, topoLista, larguraControlos, alturaFrame - (topoLista + 240)));
+    m_Lista->setGeometry(
+        emPixeis(120, topoLista, larguraControlos, alturaFrame - (topoLista + 240)));
 }
 
 } // namespace zunedi::gui

@@ -78,8 +78,8 @@ bool eNumero(const QVariant &v)
     case QMetaType::Float:
         return true;
     default:
-        return v.metaType() == QMetaType::fromType<Currency>()
-               || v.metaType() == QMetaType::fromType<Decimal>();
+        return v.metaType() == QMetaType::fromType<Currency>() ||
+               v.metaType() == QMetaType::fromType<Decimal>();
     }
 }
 
@@ -147,7 +147,8 @@ Chave chaveDe(const QVariant &v, bool booleana)
         if (!dt.isValid())
             return {};
         // Local date and time, so that equal wall-clock values group together.
-        return {Chave::Data, dt.date().toJulianDay() * 86400000LL + dt.time().msecsSinceStartOfDay(),
+        return {Chave::Data,
+                dt.date().toJulianDay() * 86400000LL + dt.time().msecsSinceStartOfDay(),
                 {}};
     }
     return {Chave::Texto, 0, sTrataNulos(v)};
@@ -213,7 +214,10 @@ public:
         return tabela ? tabela->value(linha, coluna) : rs().value(linha, coluna);
     }
     /// The values of a row (a compact table reads the row once for all).
-    const QVector<QVariant> &valores(int linha) const { return tabela ? tabela->row(linha) : rs().row(linha); }
+    const QVector<QVariant> &valores(int linha) const
+    {
+        return tabela ? tabela->row(linha) : rs().row(linha);
+    }
 
     // --- configuration
 
@@ -227,7 +231,8 @@ public:
     bool colunaValida(int c) const { return c >= 0 && c < colunas.size(); }
     bool eMarca(int c) const
     {
-        return !tabela && c >= 0 && c < rs().columnCount() && rs().column(c).type == ColumnType::Boolean;
+        return !tabela && c >= 0 && c < rs().columnCount() &&
+               rs().column(c).type == ColumnType::Boolean;
     }
 
     QString titulo(int c) const
@@ -248,8 +253,7 @@ public:
         if (eNumero(v)) {
             // The stored value, at its own precision (a volume of 0.001963
             // is not shown as 0.002).
-            if (const auto valor = Decimal::fromVariant(v))
-            {
+            if (const auto valor = Decimal::fromVariant(v)) {
                 if (formato.isEmpty())
                     return plainNumber(*valor, locale);
                 // An amount never shows a lone separator or nothing; a count
@@ -279,8 +283,8 @@ public:
     QString textoCabecalho(int no) const
     {
         const No &g = m_nos.at(no);
-        const QString valor = eMarca(g.coluna) ? (g.valor.toBool() ? u"Sim"_s : u"Não"_s)
-                                               : texto(g.valor, g.coluna);
+        const QString valor =
+            eMarca(g.coluna) ? (g.valor.toBool() ? u"Sim"_s : u"Não"_s) : texto(g.valor, g.coluna);
         return titulo(g.coluna) + u": "_s + valor + u" ("_s + QString::number(g.contagem) + u')';
     }
 
@@ -317,7 +321,8 @@ public:
     QModelIndex indiceDaLinha(int linha, int coluna) const
     {
         if (m_plano) {
-            if (linha < 0 || linha >= m_nos.at(0).linhas.size() || coluna < 0 || coluna >= columnCount())
+            if (linha < 0 || linha >= m_nos.at(0).linhas.size() || coluna < 0 ||
+                coluna >= columnCount())
                 return {};
             return createIndex(linha, coluna, idDoNo(0));
         }
@@ -434,8 +439,8 @@ public:
     {
         const int linha = linhaDe(index);
         const int coluna = index.column();
-        if (role != Qt::CheckStateRole || linha < 0 || linha >= rs().RecordCount()
-            || !eMarca(coluna))
+        if (role != Qt::CheckStateRole || linha < 0 || linha >= rs().RecordCount() ||
+            !eMarca(coluna))
             return false;
         const bool antes = rs().value(linha, coluna).toBool();
         const bool depois = value.toInt() == Qt::Checked;
@@ -541,9 +546,9 @@ private:
             filho.nivel = nivel;
             filho.coluna = coluna;
             filho.valor = valor(baldes.at(b).first(), coluna);
-            filho.caminho = caminhoPai + QChar(0x1f) + QString::number(coluna) + u':'
-                            + QString::number(k.tipo) + u':'
-                            + (k.tipo == Chave::Texto ? k.texto : QString::number(k.numero));
+            filho.caminho = caminhoPai + QChar(0x1f) + QString::number(coluna) + u':' +
+                            QString::number(k.tipo) + u':' +
+                            (k.tipo == Chave::Texto ? k.texto : QString::number(k.numero));
             const int id = int(m_nos.size());
             m_nos.push_back(std::move(filho));
             m_nos[no].subgrupos.push_back(id);
@@ -573,8 +578,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem modelo = option;
-        modelo.features |= QStyleOptionViewItem::HasCheckIndicator
-                           | QStyleOptionViewItem::HasDisplay;
+        modelo.features |=
+            QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
         modelo.text = u"Xg"_s;
         const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
         const int minimo =
@@ -621,9 +626,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override
     {
-        const bool espaco = e->key() == Qt::Key_Space
-                            && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier
-                                                   | Qt::MetaModifier));
+        const bool espaco =
+            e->key() == Qt::Key_Space &&
+            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         ModeloAgrupado *m = modeloDe(this);
         const QModelIndex actual = currentIndex();
         if (espaco && m->linhaDe(actual) >= 0) {
@@ -670,9 +675,9 @@ protected:
         painter->save();
         painter->setFont(negrito);
         painter->setPen(palette().color(seleccionado ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(negrito).elidedText(m->textoCabecalho(g), Qt::ElideRight,
-                                                           area.width()));
+        painter->drawText(
+            area, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(negrito).elidedText(m->textoCabecalho(g), Qt::ElideRight, area.width()));
         painter->restore();
     }
 };
@@ -721,9 +726,9 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent *e) override
     {
-        if (m_premido && (e->buttons() & Qt::LeftButton)
-            && (e->position().toPoint() - m_inicio).manhattanLength()
-                   >= QApplication::startDragDistance()) {
+        if (m_premido && (e->buttons() & Qt::LeftButton) &&
+            (e->position().toPoint() - m_inicio).manhattanLength() >=
+                QApplication::startDragDistance()) {
             m_premido = false;
             auto *arrasto = new QDrag(this);
             arrasto->setMimeData(m_grelha->columnMimeData(m_coluna, true).release());
@@ -848,8 +853,8 @@ public:
             if (m_coluna < 0)
                 return false;
             auto *me = static_cast<QMouseEvent *>(e);
-            if ((me->position().toPoint() - m_inicio).manhattanLength()
-                >= QApplication::startDragDistance()) {
+            if ((me->position().toPoint() - m_inicio).manhattanLength() >=
+                QApplication::startDragDistance()) {
                 const int c = m_coluna;
                 m_coluna = -1;
                 arrasta(c);
@@ -889,8 +894,8 @@ public:
 private:
     bool naMargem(int c, const QPoint &pos) const
     {
-        const int margem = m_cabecalho->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr,
-                                                             m_cabecalho);
+        const int margem =
+            m_cabecalho->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, m_cabecalho);
         const int esquerda = m_cabecalho->sectionViewportPosition(c);
         const int direita = esquerda + m_cabecalho->sectionSize(c);
         // The same bands where the header finds its resize handles.
@@ -1000,8 +1005,8 @@ struct Grelha::Impl {
         if (linhaActual >= 0) {
             const QModelIndex idx = modelo->indiceDaLinha(linhaActual, colunaActual);
             if (idx.isValid()) {
-                vista->selectionModel()->setCurrentIndex(
-                    idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                vista->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
                 vista->scrollTo(idx);
             }
         }
@@ -1326,7 +1331,8 @@ QVector<Grelha::LinhaVisivel> Grelha::linhasVisiveis() const
 
 QString Grelha::textoCelula(int row, int column) const
 {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount() || d->modelo->eMarca(column))
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount() ||
+        d->modelo->eMarca(column))
         return {};
     return d->modelo->texto(d->modelo->valor(row, column), column);
 }
@@ -1417,8 +1423,8 @@ std::unique_ptr<QMimeData> Grelha::columnMimeData(int column, bool fromGroupArea
 {
     auto mime = std::make_unique<QMimeData>();
     const QChar origem = fromGroupArea ? OrigemArea : OrigemCabecalho;
-    mime->setData(TipoMimeColuna, QByteArray::number(d->serie) + ':' + origem.toLatin1() + ':'
-                                      + QByteArray::number(column));
+    mime->setData(TipoMimeColuna, QByteArray::number(d->serie) + ':' + origem.toLatin1() + ':' +
+                                      QByteArray::number(column));
     return mime;
 }
 

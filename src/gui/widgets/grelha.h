@@ -19,7 +19,7 @@ class QTreeView;
 namespace zunedi {
 class RecordSetModel;
 class TabelaCompacta;
-}
+} // namespace zunedi
 
 namespace zunedi::gui {
 
@@ -92,10 +92,10 @@ public:
     /// What the grid shows, top to bottom (group headings included; a
     /// collapsed group gives its heading only), for printing.
     struct LinhaVisivel {
-        int nivel = 0;        ///< nesting depth (0 = top level)
+        int nivel = 0;          ///< nesting depth (0 = top level)
         bool cabecalho = false; ///< a group heading
-        QString texto;        ///< heading text ("Caption: value (n)")
-        int linha = -1;       ///< RecordSet row of a data line
+        QString texto;          ///< heading text ("Caption: value (n)")
+        int linha = -1;         ///< RecordSet row of a data line
     };
     QVector<LinhaVisivel> linhasVisiveis() const;
     /// A cell as the grid displays it (format applied). Check box columns

@@ -95,7 +95,8 @@ public:
     {
         setFont(texto->font());
         setFixedHeight(fontMetrics().height() + 8);
-        connect(texto->horizontalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+        connect(texto->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+                qOverload<>(&QWidget::update));
     }
 
     void marca(int inicio, int fim)
@@ -113,13 +114,14 @@ protected:
         const QFontMetricsF fm(font());
         const qreal largura = fm.horizontalAdvance(u'0');
         // Where column 1 starts, in this widget's coordinates.
-        const qreal x0 = m_texto->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - x()
-                         + m_texto->document()->documentMargin()
-                         - m_texto->horizontalScrollBar()->value();
+        const qreal x0 = m_texto->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - x() +
+                         m_texto->document()->documentMargin() -
+                         m_texto->horizontalScrollBar()->value();
         const int primeira = std::max(1, int((0 - x0) / largura) + 1);
         const int ultima = int((width() - x0) / largura) + 1;
         if (m_inicio > 0 && m_fim >= m_inicio) {
-            const QRectF zona(x0 + (m_inicio - 1) * largura, 0, (m_fim - m_inicio + 1) * largura, height());
+            const QRectF zona(x0 + (m_inicio - 1) * largura, 0, (m_fim - m_inicio + 1) * largura,
+                              height());
             p.fillRect(zona, palette().highlight());
         }
         p.setPen(palette().windowText().color());
@@ -171,7 +173,8 @@ PrevisaoFicheiro::PrevisaoFicheiro(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_tabela, 1);
     layout->addWidget(m_estado);
 
-    connect(m_texto, &QPlainTextEdit::cursorPositionChanged, this, &PrevisaoFicheiro::actualizaEstado);
+    connect(m_texto, &QPlainTextEdit::cursorPositionChanged, this,
+            &PrevisaoFicheiro::actualizaEstado);
     connect(m_tabela->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &PrevisaoFicheiro::actualizaEstado);
     actualizaEstado();
@@ -310,7 +313,8 @@ void PrevisaoFicheiro::actualizaEstado()
             QTextEdit::ExtraSelection s;
             s.cursor = QTextCursor(cursor.block());
             s.cursor.setPosition(cursor.block().position() + c.posicao - 1);
-            s.cursor.setPosition(cursor.block().position() + std::min<int>(c.fim(), int(linha.size())),
+            s.cursor.setPosition(cursor.block().position() +
+                                     std::min<int>(c.fim(), int(linha.size())),
                                  QTextCursor::KeepAnchor);
             s.format.setBackground(palette().alternateBase());
             destaque.push_back(s);
@@ -334,7 +338,8 @@ void PrevisaoFicheiro::actualizaEstadoTabela()
                          .arg(i.column() + 1)
                          .arg(m_modelo->campos().at(i.column()));
     // The value as written, padding blanks included.
-    estado += i.column() < valores.size() ? tr("«%1»").arg(valores.at(i.column())) : tr("sem valor");
+    estado +=
+        i.column() < valores.size() ? tr("«%1»").arg(valores.at(i.column())) : tr("sem valor");
     if (valores.size() != m_separado->campos().size())
         estado += tr(" — a linha tem %1 campos, o registo %2 tem %3")
                       .arg(valores.size())

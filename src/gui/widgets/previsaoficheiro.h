@@ -11,7 +11,7 @@ class QTableView;
 namespace zunedi {
 class LayoutFicheiro;
 class LayoutSeparado;
-}
+} // namespace zunedi
 
 namespace zunedi::gui {
 

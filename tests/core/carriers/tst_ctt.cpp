@@ -23,50 +23,82 @@ namespace {
 
 const QDate Dia(2026, 12, 12);
 
-QDateTime em(const QDate &d, int h, int m) { return QDateTime(d, QTime(h, m)); }
+QDateTime em(const QDate &d, int h, int m)
+{
+    return QDateTime(d, QTime(h, m));
+}
 
 void preencheBase(Db &db)
 {
     demo::createSchema(db);
-    insere(db, QStringLiteral("EXPEDIR"), {{QStringLiteral("CODIGO"), QStringLiteral("C02")}, {QStringLiteral("DESCR"), QStringLiteral("CTT Cobrança")}});
-    insere(db, QStringLiteral("EXPEDIR"), {{QStringLiteral("CODIGO"), QStringLiteral("C04")}, {QStringLiteral("DESCR"), QStringLiteral("CTT Cheque")}});
-    const struct { const char *cod; const char *telef; const char *telex; const char *email; } clientes[] = {
+    insere(db, QStringLiteral("EXPEDIR"),
+           {{QStringLiteral("CODIGO"), QStringLiteral("C02")},
+            {QStringLiteral("DESCR"), QStringLiteral("CTT Cobrança")}});
+    insere(db, QStringLiteral("EXPEDIR"),
+           {{QStringLiteral("CODIGO"), QStringLiteral("C04")},
+            {QStringLiteral("DESCR"), QStringLiteral("CTT Cheque")}});
+    const struct {
+        const char *cod;
+        const char *telef;
+        const char *telex;
+        const char *email;
+    } clientes[] = {
         {"C1", "91 234.56 78", "96 123 45 6", "a@x.pt"},
         {"C2", "812345678", "912.345.678", nullptr},
         {"C3", nullptr, nullptr, nullptr},
     };
     for (const auto &c : clientes)
-        insere(db, QStringLiteral("CLIENTES"),
-               {{QStringLiteral("CODIGO"), QString::fromLatin1(c.cod)},
-                {QStringLiteral("TELEF"), c.telef ? QVariant(QString::fromUtf8(c.telef)) : QVariant()},
-                {QStringLiteral("TELEX"), c.telex ? QVariant(QString::fromUtf8(c.telex)) : QVariant()},
-                {QStringLiteral("EMAIL"), c.email ? QVariant(QString::fromUtf8(c.email)) : QVariant()}});
+        insere(
+            db, QStringLiteral("CLIENTES"),
+            {{QStringLiteral("CODIGO"), QString::fromLatin1(c.cod)},
+             {QStringLiteral("TELEF"), c.telef ? QVariant(QString::fromUtf8(c.telef)) : QVariant()},
+             {QStringLiteral("TELEX"), c.telex ? QVariant(QString::fromUtf8(c.telex)) : QVariant()},
+             {QStringLiteral("EMAIL"),
+              c.email ? QVariant(QString::fromUtf8(c.email)) : QVariant()}});
 
     // 1: delivery address of its own, collection mode in two lists, late in the day.
     insereDocumento(db, QStringLiteral("FAC"), QStringLiteral("1"), 1, 2026, em(Dia, 23, 30),
-                    {{QStringLiteral("TERCEIRO"), QStringLiteral("C1")}, {QStringLiteral("EXPEDIR"), QStringLiteral("C02")},
-                     {QStringLiteral("MBORI"), 123.45}, {QStringLiteral("PESOTOT"), 12.5}, {QStringLiteral("PESOLIQ"), 10},
-                     {QStringLiteral("VOLTOT"), 0}, {QStringLiteral("OBSERV"), QStringLiteral("Frágil; manusear com cuidado e não virar ao contrário")},
-                     {QStringLiteral("MORADADSG"), QStringLiteral("Rua da Entrega, 1")}, {QStringLiteral("LOCALDSG"), QStringLiteral("Lisboa")},
+                    {{QStringLiteral("TERCEIRO"), QStringLiteral("C1")},
+                     {QStringLiteral("EXPEDIR"), QStringLiteral("C02")},
+                     {QStringLiteral("MBORI"), 123.45},
+                     {QStringLiteral("PESOTOT"), 12.5},
+                     {QStringLiteral("PESOLIQ"), 10},
+                     {QStringLiteral("VOLTOT"), 0},
+                     {QStringLiteral("OBSERV"),
+                      QStringLiteral("Frágil; manusear com cuidado e não virar ao contrário")},
+                     {QStringLiteral("MORADADSG"), QStringLiteral("Rua da Entrega, 1")},
+                     {QStringLiteral("LOCALDSG"), QStringLiteral("Lisboa")},
                      {QStringLiteral("CDPOSTDSG"), QStringLiteral("1000-001")}});
     insereTerceiro(db, QStringLiteral("FAC"), QStringLiteral("1"), 1, 2026,
-                   {{QStringLiteral("NOME"), QStringLiteral("Oficina Conceição & Filhos, Lda.")}, {QStringLiteral("MORADA"), QStringLiteral("Rua Sede")},
-                    {QStringLiteral("LOCALIDA"), QStringLiteral("Porto")}, {QStringLiteral("CODPOST"), QStringLiteral("4000-123")}});
-    insereLinha(db, QStringLiteral("FAC"), QStringLiteral("1"), 1, 2026, 1, {{QStringLiteral("QTDORIG"), 2}});
-    insereLinha(db, QStringLiteral("FAC"), QStringLiteral("1"), 1, 2026, 2, {{QStringLiteral("QTDORIG"), 3}});
-    insereLinha(db, QStringLiteral("FAC"), QStringLiteral("1"), 1, 2026, 3, {{QStringLiteral("QTDORIG"), 99}, {QStringLiteral("TPLINHA"), 2}});
+                   {{QStringLiteral("NOME"), QStringLiteral("Oficina Conceição & Filhos, Lda.")},
+                    {QStringLiteral("MORADA"), QStringLiteral("Rua Sede")},
+                    {QStringLiteral("LOCALIDA"), QStringLiteral("Porto")},
+                    {QStringLiteral("CODPOST"), QStringLiteral("4000-123")}});
+    insereLinha(db, QStringLiteral("FAC"), QStringLiteral("1"), 1, 2026, 1,
+                {{QStringLiteral("QTDORIG"), 2}});
+    insereLinha(db, QStringLiteral("FAC"), QStringLiteral("1"), 1, 2026, 2,
+                {{QStringLiteral("QTDORIG"), 3}});
+    insereLinha(db, QStringLiteral("FAC"), QStringLiteral("1"), 1, 2026, 3,
+                {{QStringLiteral("QTDORIG"), 99}, {QStringLiteral("TPLINHA"), 2}});
 
     // 7: blank delivery address, cheque collection, invalid phone, a name
     // Windows-1252 cannot hold entirely.
     insereDocumento(db, QStringLiteral("FAC"), QStringLiteral("2"), 7, 2026, em(Dia, 0, 0),
-                    {{QStringLiteral("TERCEIRO"), QStringLiteral("C2")}, {QStringLiteral("EXPEDIR"), QStringLiteral("C04")},
-                     {QStringLiteral("MBORI"), 40000}, {QStringLiteral("PESOTOT"), 1.25}, {QStringLiteral("VOLTOT"), 3},
-                     {QStringLiteral("MORADADSG"), QStringLiteral("   ")}, {QStringLiteral("LOCALDSG"), QString()},
+                    {{QStringLiteral("TERCEIRO"), QStringLiteral("C2")},
+                     {QStringLiteral("EXPEDIR"), QStringLiteral("C04")},
+                     {QStringLiteral("MBORI"), 40000},
+                     {QStringLiteral("PESOTOT"), 1.25},
+                     {QStringLiteral("VOLTOT"), 3},
+                     {QStringLiteral("MORADADSG"), QStringLiteral("   ")},
+                     {QStringLiteral("LOCALDSG"), QString()},
                      {QStringLiteral("CDPOSTDSG"), QStringLiteral("9999-999")}});
     insereTerceiro(db, QStringLiteral("FAC"), QStringLiteral("2"), 7, 2026,
-                   {{QStringLiteral("NOME"), QStringLiteral("Łukasz Dvořák")}, {QStringLiteral("MORADA"), QStringLiteral("Av. da Liberdade, 200")},
-                    {QStringLiteral("LOCALIDA"), QStringLiteral("Lisboa")}, {QStringLiteral("CODPOST"), QStringLiteral("1250-096")}});
-    insereLinha(db, QStringLiteral("FAC"), QStringLiteral("2"), 7, 2026, 1, {{QStringLiteral("QTDORIG"), 1}});
+                   {{QStringLiteral("NOME"), QStringLiteral("Łukasz Dvořák")},
+                    {QStringLiteral("MORADA"), QStringLiteral("Av. da Liberdade, 200")},
+                    {QStringLiteral("LOCALIDA"), QStringLiteral("Lisboa")},
+                    {QStringLiteral("CODPOST"), QStringLiteral("1250-096")}});
+    insereLinha(db, QStringLiteral("FAC"), QStringLiteral("2"), 7, 2026, 1,
+                {{QStringLiteral("QTDORIG"), 1}});
 
     // 3: every nullable column NULL, no lines at all.
     insereDocumento(db, QStringLiteral("GT"), QStringLiteral("1"), 3, 2026, em(Dia, 9, 0),
@@ -74,44 +106,68 @@ void preencheBase(Db &db)
     insereTerceiro(db, QStringLiteral("GT"), QStringLiteral("1"), 3, 2026, {});
 
     // 4: already exported, with another user field that must survive.
-    insereDocumento(db, QStringLiteral("GR"), QStringLiteral("1"), 4, 2026, em(Dia, 10, 0),
-                    {{QStringLiteral("TERCEIRO"), QStringLiteral("C1")}, {QStringLiteral("PESOTOT"), 2}});
-    insereTerceiro(db, QStringLiteral("GR"), QStringLiteral("1"), 4, 2026, {{QStringLiteral("NOME"), QStringLiteral("Cliente Um")}});
-    insere(db, QStringLiteral("CLDOCGC"), {{QStringLiteral("TIPODOC"), QStringLiteral("GR")}, {QStringLiteral("SERIE"), QStringLiteral("1")},
-                                           {QStringLiteral("NDOC"), 4}, {QStringLiteral("ANO"), 2026},
-                                           {QStringLiteral("CL20"), QStringLiteral("01-12-2026")}, {QStringLiteral("CL05"), 7}});
+    insereDocumento(
+        db, QStringLiteral("GR"), QStringLiteral("1"), 4, 2026, em(Dia, 10, 0),
+        {{QStringLiteral("TERCEIRO"), QStringLiteral("C1")}, {QStringLiteral("PESOTOT"), 2}});
+    insereTerceiro(db, QStringLiteral("GR"), QStringLiteral("1"), 4, 2026,
+                   {{QStringLiteral("NOME"), QStringLiteral("Cliente Um")}});
+    insere(db, QStringLiteral("CLDOCGC"),
+           {{QStringLiteral("TIPODOC"), QStringLiteral("GR")},
+            {QStringLiteral("SERIE"), QStringLiteral("1")},
+            {QStringLiteral("NDOC"), 4},
+            {QStringLiteral("ANO"), 2026},
+            {QStringLiteral("CL20"), QStringLiteral("01-12-2026")},
+            {QStringLiteral("CL05"), 7}});
 
     // 9: a series with a quote in it; a CLDOCGC row without a mark.
-    insereDocumento(db, QStringLiteral("GT"), QStringLiteral("O'1"), 9, 2026, em(Dia, 11, 0),
-                    {{QStringLiteral("TERCEIRO"), QStringLiteral("C3")}, {QStringLiteral("PESOTOT"), 0.5}});
-    insereTerceiro(db, QStringLiteral("GT"), QStringLiteral("O'1"), 9, 2026, {{QStringLiteral("NOME"), QStringLiteral("O'Neil")}});
-    insere(db, QStringLiteral("CLDOCGC"), {{QStringLiteral("TIPODOC"), QStringLiteral("GT")}, {QStringLiteral("SERIE"), QStringLiteral("O'1")},
-                                           {QStringLiteral("NDOC"), 9}, {QStringLiteral("ANO"), 2026}, {QStringLiteral("CL20"), QString()}});
+    insereDocumento(
+        db, QStringLiteral("GT"), QStringLiteral("O'1"), 9, 2026, em(Dia, 11, 0),
+        {{QStringLiteral("TERCEIRO"), QStringLiteral("C3")}, {QStringLiteral("PESOTOT"), 0.5}});
+    insereTerceiro(db, QStringLiteral("GT"), QStringLiteral("O'1"), 9, 2026,
+                   {{QStringLiteral("NOME"), QStringLiteral("O'Neil")}});
+    insere(db, QStringLiteral("CLDOCGC"),
+           {{QStringLiteral("TIPODOC"), QStringLiteral("GT")},
+            {QStringLiteral("SERIE"), QStringLiteral("O'1")},
+            {QStringLiteral("NDOC"), 9},
+            {QStringLiteral("ANO"), 2026},
+            {QStringLiteral("CL20"), QString()}});
 
     // Never listed: another day, cancelled (negative NVIAS), a series not configured.
-    insereDocumento(db, QStringLiteral("FAC"), QStringLiteral("1"), 5, 2026, em(Dia.addDays(1), 0, 0), {{QStringLiteral("TERCEIRO"), QStringLiteral("C1")}});
+    insereDocumento(db, QStringLiteral("FAC"), QStringLiteral("1"), 5, 2026,
+                    em(Dia.addDays(1), 0, 0), {{QStringLiteral("TERCEIRO"), QStringLiteral("C1")}});
     insereTerceiro(db, QStringLiteral("FAC"), QStringLiteral("1"), 5, 2026, {});
-    insereDocumento(db, QStringLiteral("FAC"), QStringLiteral("1"), 6, 2026, em(Dia, 12, 0),
-                    {{QStringLiteral("TERCEIRO"), QStringLiteral("C1")}, {QStringLiteral("NVIAS"), -1}});
+    insereDocumento(
+        db, QStringLiteral("FAC"), QStringLiteral("1"), 6, 2026, em(Dia, 12, 0),
+        {{QStringLiteral("TERCEIRO"), QStringLiteral("C1")}, {QStringLiteral("NVIAS"), -1}});
     insereTerceiro(db, QStringLiteral("FAC"), QStringLiteral("1"), 6, 2026, {});
-    insereDocumento(db, QStringLiteral("FAC"), QStringLiteral("3"), 8, 2026, em(Dia, 12, 0), {{QStringLiteral("TERCEIRO"), QStringLiteral("C1")}});
+    insereDocumento(db, QStringLiteral("FAC"), QStringLiteral("3"), 8, 2026, em(Dia, 12, 0),
+                    {{QStringLiteral("TERCEIRO"), QStringLiteral("C1")}});
     insereTerceiro(db, QStringLiteral("FAC"), QStringLiteral("3"), 8, 2026, {});
 }
 
 config::ConfiguracaoCTT configuracaoBase()
 {
     config::ConfiguracaoCTT c;
-    c.Fatura = QStringLiteral("FAC"); c.SerieFatura1 = QStringLiteral("1");
-    c.Fatura2 = QStringLiteral("FAC"); c.SerieFatura2 = QStringLiteral("2");
-    c.GuiaTransporte = QStringLiteral("GT"); c.SerieGuiaTransporte = QStringLiteral("1");
-    c.GuiaTransporte2 = QStringLiteral("GT"); c.SerieGuiaTransporte2 = QStringLiteral("O'1");
-    c.GuiaRemessa = QStringLiteral("GR"); c.SerieGuiaRemessa = QStringLiteral("1");
+    c.Fatura = QStringLiteral("FAC");
+    c.SerieFatura1 = QStringLiteral("1");
+    c.Fatura2 = QStringLiteral("FAC");
+    c.SerieFatura2 = QStringLiteral("2");
+    c.GuiaTransporte = QStringLiteral("GT");
+    c.SerieGuiaTransporte = QStringLiteral("1");
+    c.GuiaTransporte2 = QStringLiteral("GT");
+    c.SerieGuiaTransporte2 = QStringLiteral("O'1");
+    c.GuiaRemessa = QStringLiteral("GR");
+    c.SerieGuiaRemessa = QStringLiteral("1");
     c.CobrancaPostalObjectos = QStringLiteral("C02, C05");
     c.CobrancaContraReembolso = QStringLiteral("C02,C03");
     c.CobrancaChequeNominativo = QStringLiteral("C04");
     c.CodigoMinuta = QStringLiteral("MIN");
-    c.Back = 1; c.Fragil = 1; c.Assinado = 1;
-    c.Impressora = QStringLiteral("HP LaserJet"); c.Etiquetadora = QStringLiteral("Zebra"); c.CodigoAT = QStringLiteral("AT1");
+    c.Back = 1;
+    c.Fragil = 1;
+    c.Assinado = 1;
+    c.Impressora = QStringLiteral("HP LaserJet");
+    c.Etiquetadora = QStringLiteral("Zebra");
+    c.CodigoAT = QStringLiteral("AT1");
     c.Telefone = QStringLiteral("229999999");
     return c;
 }
@@ -149,8 +205,11 @@ class TestCtt : public QObject
     }
     static QString marca(Db &db, const QString &tp, const QString &serie, int num)
     {
-        return db.scalar(QStringLiteral("SELECT CL20 FROM CLDOCGC WHERE TIPODOC = ? AND SERIE = ? AND NDOC = ? AND ANO = 2026"),
-                         {tp, serie, num}).toString();
+        return db
+            .scalar(QStringLiteral("SELECT CL20 FROM CLDOCGC WHERE TIPODOC = ? AND SERIE = ? AND "
+                                   "NDOC = ? AND ANO = 2026"),
+                    {tp, serie, num})
+            .toString();
     }
 
 private slots:
@@ -171,12 +230,14 @@ private slots:
         QTest::addColumn<int>("observacoes");
         QTest::addColumn<bool>("semCobranca");
         QTest::addColumn<QString>("desmarcar");
-        QTest::newRow("base") << QStringLiteral("ctt/base.txt") << 0 << 0 << 0 << 0 << false << QString();
+        QTest::newRow("base") << QStringLiteral("ctt/base.txt") << 0 << 0 << 0 << 0 << false
+                              << QString();
         QTest::newRow("document code, header volumes, net weight, shipping remarks")
             << QStringLiteral("ctt/opcoes.txt") << 1 << 1 << 1 << 1 << false << QString();
-        QTest::newRow("no collection codes") << QStringLiteral("ctt/sem-cobranca.txt") << 0 << 0 << 0 << 0 << true << QString();
-        QTest::newRow("one row unticked") << QStringLiteral("ctt/desmarcado.txt") << 0 << 0 << 0 << 0 << false
-                                          << QStringLiteral("FAC/2/7/2026");
+        QTest::newRow("no collection codes")
+            << QStringLiteral("ctt/sem-cobranca.txt") << 0 << 0 << 0 << 0 << true << QString();
+        QTest::newRow("one row unticked") << QStringLiteral("ctt/desmarcado.txt") << 0 << 0 << 0
+                                          << 0 << false << QStringLiteral("FAC/2/7/2026");
     }
     void referenceFiles()
     {
@@ -193,7 +254,8 @@ private slots:
         c.QualPeso = qint16(qualPeso);
         c.Observacoes = qint16(observacoes);
         if (semCobranca)
-            c.CobrancaPostalObjectos = c.CobrancaContraReembolso = c.CobrancaChequeNominativo = QString();
+            c.CobrancaPostalObjectos = c.CobrancaContraReembolso = c.CobrancaChequeNominativo =
+                QString();
         Caso k = novo(c);
 
         cl_Ctt w;
@@ -204,7 +266,8 @@ private slots:
         QCOMPARE(rs.RecordCount(), 4); // FAC/1/1, FAC/2/7, GT/1/3, GT/O'1/9
         if (!desmarcar.isEmpty()) {
             for (int r = 0; r < rs.RecordCount(); ++r)
-                if (rs.value(r, QStringLiteral("Código Documento em Anexo")).toString() == desmarcar)
+                if (rs.value(r, QStringLiteral("Código Documento em Anexo")).toString() ==
+                    desmarcar)
                     rs.setValue(r, 0, false);
         }
         QSignalSpy progresso(&w, &cl_Ctt::Progresso);
@@ -235,7 +298,8 @@ private slots:
         QStringList docs;
         for (int r = 0; r < rs.RecordCount(); ++r)
             docs << rs.value(r, u"Código Documento em Anexo"_s).toString();
-        QCOMPARE(docs, (QStringList{u"FAC/1/1/2026"_s, u"FAC/2/7/2026"_s, u"GT/1/3/2026"_s, u"GT/O'1/9/2026"_s}));
+        QCOMPARE(docs, (QStringList{u"FAC/1/1/2026"_s, u"FAC/2/7/2026"_s, u"GT/1/3/2026"_s,
+                                    u"GT/O'1/9/2026"_s}));
     }
 
     // Marks: CL20 set to the day, a missing row created with only its key,
@@ -250,14 +314,20 @@ private slots:
         QVERIFY(w.GetRs(Dia, false, rs));
         rs.setValue(1, 0, false); // FAC/2/7 stays unsent
         QVERIFY(w.GerarTxt(rs));
-        QCOMPARE(marca(*k.db, QStringLiteral("FAC"), QStringLiteral("1"), 1), QStringLiteral("12-12-2026"));
-        QCOMPARE(marca(*k.db, QStringLiteral("GT"), QStringLiteral("O'1"), 9), QStringLiteral("12-12-2026"));
+        QCOMPARE(marca(*k.db, QStringLiteral("FAC"), QStringLiteral("1"), 1),
+                 QStringLiteral("12-12-2026"));
+        QCOMPARE(marca(*k.db, QStringLiteral("GT"), QStringLiteral("O'1"), 9),
+                 QStringLiteral("12-12-2026"));
         QCOMPARE(marca(*k.db, QStringLiteral("FAC"), QStringLiteral("2"), 7), QString());
-        QCOMPARE(k.db->scalar(QStringLiteral("SELECT COUNT(*) FROM CLDOCGC WHERE TIPODOC = 'FAC' AND NDOC = 1 AND CL01 IS NULL AND CL05 IS NULL")).toInt(), 1);
+        QCOMPARE(k.db->scalar(QStringLiteral("SELECT COUNT(*) FROM CLDOCGC WHERE TIPODOC = 'FAC' "
+                                             "AND NDOC = 1 AND CL01 IS NULL AND CL05 IS NULL"))
+                     .toInt(),
+                 1);
 
         QVERIFY(w.GetRs(Dia, false, rs));
         QCOMPARE(rs.RecordCount(), 1);
-        QCOMPARE(rs.value(0, QStringLiteral("Código Documento em Anexo")).toString(), QStringLiteral("FAC/2/7/2026"));
+        QCOMPARE(rs.value(0, QStringLiteral("Código Documento em Anexo")).toString(),
+                 QStringLiteral("FAC/2/7/2026"));
 
         // With the check box, exported documents come back and are marked again.
         Clock::setFixed(QDateTime(Dia.addDays(1), QTime(8, 0)));
@@ -265,8 +335,12 @@ private slots:
         QCOMPARE(rs.RecordCount(), 5);
         QVERIFY(w.GerarTxt(rs));
         Clock::setFixed(QDateTime(Dia, QTime(18, 30, 5)));
-        QCOMPARE(marca(*k.db, QStringLiteral("GR"), QStringLiteral("1"), 4), QStringLiteral("13-12-2026"));
-        QCOMPARE(k.db->scalar(QStringLiteral("SELECT CL05 FROM CLDOCGC WHERE TIPODOC = 'GR' AND NDOC = 4")).toInt(), 7);
+        QCOMPARE(marca(*k.db, QStringLiteral("GR"), QStringLiteral("1"), 4),
+                 QStringLiteral("13-12-2026"));
+        QCOMPARE(k.db->scalar(QStringLiteral(
+                                  "SELECT CL05 FROM CLDOCGC WHERE TIPODOC = 'GR' AND NDOC = 4"))
+                     .toInt(),
+                 7);
     }
 
     void emptyDayGivesOneBlankRowAndAnEmptyFile()
@@ -281,7 +355,10 @@ private slots:
         QCOMPARE(rs.value(0, 0).toBool(), false);
         QVERIFY(w.GerarTxt(rs));
         QCOMPARE(leBytes(w.ficheiros().constFirst()), QByteArray());
-        QCOMPARE(k.db->scalar(QStringLiteral("SELECT COUNT(*) FROM CLDOCGC WHERE CL20 = '12-12-2026'")).toInt(), 0);
+        QCOMPARE(
+            k.db->scalar(QStringLiteral("SELECT COUNT(*) FROM CLDOCGC WHERE CL20 = '12-12-2026'"))
+                .toInt(),
+            0);
         RecordSet vazio;
         QVERIFY(!w.GerarTxt(vazio)); // nothing to do at all
     }
@@ -291,9 +368,12 @@ private slots:
     {
         QTest::addColumn<QString>("avaria");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("missing folder") << QStringLiteral("pasta") << QStringLiteral("A pasta de destino não existe");
-        QTest::newRow("folder not configured") << QStringLiteral("semPasta") << QStringLiteral("não está configurada");
-        QTest::newRow("database refuses a mark") << QStringLiteral("marca") << QStringLiteral("recusado");
+        QTest::newRow("missing folder")
+            << QStringLiteral("pasta") << QStringLiteral("A pasta de destino não existe");
+        QTest::newRow("folder not configured")
+            << QStringLiteral("semPasta") << QStringLiteral("não está configurada");
+        QTest::newRow("database refuses a mark")
+            << QStringLiteral("marca") << QStringLiteral("recusado");
     }
     void failedRunsKeepNothing()
     {
@@ -310,15 +390,19 @@ private slots:
         else if (avaria == QStringLiteral("semPasta"))
             config::GravaDirectoria(k.config, QString());
         else // the third document's mark is refused by the database
-            k.db->exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON CLDOCGC WHEN NEW.NDOC = 3 "
-                                      "BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+            k.db->exec(
+                QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON CLDOCGC WHEN NEW.NDOC = 3 "
+                               "BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
         QVERIFY(!w.GerarTxt(rs));
         QCOMPARE(m_msg->erros.size(), 1);
         QVERIFY2(m_msg->erros.first().contains(texto), qPrintable(m_msg->erros.first()));
         QVERIFY(m_msg->erros.first().contains(QStringLiteral("do cl_Ctt")));
         QVERIFY(w.errorString().contains(texto));
         QCOMPARE(ficheiros(k.pasta), QStringList());
-        QCOMPARE(k.db->scalar(QStringLiteral("SELECT COUNT(*) FROM CLDOCGC WHERE CL20 = '12-12-2026'")).toInt(), 0);
+        QCOMPARE(
+            k.db->scalar(QStringLiteral("SELECT COUNT(*) FROM CLDOCGC WHERE CL20 = '12-12-2026'"))
+                .toInt(),
+            0);
     }
 
     void administratorSelection()

@@ -30,7 +30,8 @@ QStringList linhasDe(const QString &nome)
 
 QList<const LayoutFicheiro *> todosOsFicheiros()
 {
-    return {&urbanos::ficheiroDN(), &urbanos::ficheiroMM(), &edi::ff::ficheiro(), &edi::dovuzira::ficheiro()};
+    return {&urbanos::ficheiroDN(), &urbanos::ficheiroMM(), &edi::ff::ficheiro(),
+            &edi::dovuzira::ficheiro()};
 }
 
 const LayoutFicheiro &layoutDe(const QString &nome)
@@ -57,34 +58,37 @@ private slots:
         QTest::addColumn<int>("fim");
         QTest::addColumn<QString>("valor"); // without the trailing blanks
 
-        QTest::newRow("DN FIL tipo") << FicheiroDN << 0 << 1 << u"FIL"_s << 1 << u"TipoRegisto"_s << 1 << 3 << u"FIL"_s;
-        QTest::newRow("DN FIL ficheiro") << FicheiroDN << 0 << 35 << u"FIL"_s << 4 << u"TipoFicheiro"_s << 30 << 49
-                                         << u"DELIVERYNOTES"_s;
-        QTest::newRow("DN FIL hora") << FicheiroDN << 0 << 63 << u"FIL"_s << 6 << u"Hora"_s << 58 << 63 << u"091530"_s;
-        QTest::newRow("L01 entrega") << FicheiroDN << 1 << 13 << u"L01"_s << 2 << u"NumeroEntrega"_s << 4 << 13
-                                     << u"FA1"_s;
-        QTest::newRow("L01 valor") << FicheiroDN << 1 << 52 << u"L01"_s << 4 << u"ValorTotal"_s << 50 << 69
-                                   << u"00000000000000123.45"_s;
-        QTest::newRow("L01 nome") << FicheiroDN << 1 << 301 << u"L01"_s << 17 << u"Nome"_s << 182 << 301
-                                  << u"Oficina Conceição"_s;
-        QTest::newRow("L01 contribuinte entrega") << FicheiroDN << 1 << 640 << u"L01"_s << 29 << u"EntContribuinte"_s
-                                                  << 640 << 659 << u"501234567"_s;
-        QTest::newRow("L02 quantidade") << FicheiroDN << 2 << 180 << u"L02"_s << 6 << u"Quantidade"_s << 173 << 187
-                                        << u"00000000002.000"_s;
-        QTest::newRow("L02 barras") << FicheiroDN << 2 << 191 << u"L02"_s << 8 << u"CodigoBarras"_s << 191 << 203
-                                    << u"5601234567890"_s;
-        QTest::newRow("L03 documentos") << FicheiroDN << 11 << 12 << u"L03"_s << 3 << u"Documentos"_s << 10 << 14
-                                        << u"00003"_s;
-        QTest::newRow("MM FIL ficheiro") << FicheiroMM << 0 << 30 << u"FIL"_s << 4 << u"TipoFicheiro"_s << 30 << 49
-                                         << u"MATERIALMASTER"_s;
-        QTest::newRow("PC1 peso") << FicheiroMM << 1 << 26 << u"PC1"_s << 4 << u"PesoUnitario"_s << 25 << 31
-                                  << u"0001234"_s;
-        QTest::newRow("PC1 descricao") << FicheiroMM << 1 << 120 << u"PC1"_s << 10 << u"Descricao"_s << 81 << 120
-                                       << u"Artigo A1"_s;
-        QTest::newRow("PC2 barras") << FicheiroMM << 2 << 25 << u"PC2"_s << 3 << u"CodigoBarras"_s << 22 << 39
-                                    << u"5601234567890"_s;
-        QTest::newRow("PC9 transportadora") << FicheiroMM << 15 << 54 << u"PC9"_s << 7 << u"Transportadora"_s << 42
-                                            << 54 << u"URBANOS"_s;
+        QTest::newRow("DN FIL tipo")
+            << FicheiroDN << 0 << 1 << u"FIL"_s << 1 << u"TipoRegisto"_s << 1 << 3 << u"FIL"_s;
+        QTest::newRow("DN FIL ficheiro") << FicheiroDN << 0 << 35 << u"FIL"_s << 4
+                                         << u"TipoFicheiro"_s << 30 << 49 << u"DELIVERYNOTES"_s;
+        QTest::newRow("DN FIL hora")
+            << FicheiroDN << 0 << 63 << u"FIL"_s << 6 << u"Hora"_s << 58 << 63 << u"091530"_s;
+        QTest::newRow("L01 entrega")
+            << FicheiroDN << 1 << 13 << u"L01"_s << 2 << u"NumeroEntrega"_s << 4 << 13 << u"FA1"_s;
+        QTest::newRow("L01 valor") << FicheiroDN << 1 << 52 << u"L01"_s << 4 << u"ValorTotal"_s
+                                   << 50 << 69 << u"00000000000000123.45"_s;
+        QTest::newRow("L01 nome") << FicheiroDN << 1 << 301 << u"L01"_s << 17 << u"Nome"_s << 182
+                                  << 301 << u"Oficina Conceição"_s;
+        QTest::newRow("L01 contribuinte entrega")
+            << FicheiroDN << 1 << 640 << u"L01"_s << 29 << u"EntContribuinte"_s << 640 << 659
+            << u"501234567"_s;
+        QTest::newRow("L02 quantidade") << FicheiroDN << 2 << 180 << u"L02"_s << 6
+                                        << u"Quantidade"_s << 173 << 187 << u"00000000002.000"_s;
+        QTest::newRow("L02 barras") << FicheiroDN << 2 << 191 << u"L02"_s << 8 << u"CodigoBarras"_s
+                                    << 191 << 203 << u"5601234567890"_s;
+        QTest::newRow("L03 documentos")
+            << FicheiroDN << 11 << 12 << u"L03"_s << 3 << u"Documentos"_s << 10 << 14 << u"00003"_s;
+        QTest::newRow("MM FIL ficheiro") << FicheiroMM << 0 << 30 << u"FIL"_s << 4
+                                         << u"TipoFicheiro"_s << 30 << 49 << u"MATERIALMASTER"_s;
+        QTest::newRow("PC1 peso") << FicheiroMM << 1 << 26 << u"PC1"_s << 4 << u"PesoUnitario"_s
+                                  << 25 << 31 << u"0001234"_s;
+        QTest::newRow("PC1 descricao") << FicheiroMM << 1 << 120 << u"PC1"_s << 10 << u"Descricao"_s
+                                       << 81 << 120 << u"Artigo A1"_s;
+        QTest::newRow("PC2 barras") << FicheiroMM << 2 << 25 << u"PC2"_s << 3 << u"CodigoBarras"_s
+                                    << 22 << 39 << u"5601234567890"_s;
+        QTest::newRow("PC9 transportadora") << FicheiroMM << 15 << 54 << u"PC9"_s << 7
+                                            << u"Transportadora"_s << 42 << 54 << u"URBANOS"_s;
     }
 
     void campoNaColuna()
@@ -182,7 +186,8 @@ private slots:
             QVERIFY2(!nomes.contains(c.nome), qPrintable(c.nome));
             nomes.insert(c.nome);
             QVERIFY2(c.comprimento > 0, qPrintable(c.nome));
-            QVERIFY2(c.posicao > ultimaColuna, qPrintable(c.nome + u" sobrepõe o campo anterior"_s));
+            QVERIFY2(c.posicao > ultimaColuna,
+                     qPrintable(c.nome + u" sobrepõe o campo anterior"_s));
             QVERIFY2(c.fim() <= registo->largura(), qPrintable(c.nome + u" passa da largura"_s));
             QCOMPARE(&registo->campo(c.nome), &c);
             ultimaColuna = c.fim();

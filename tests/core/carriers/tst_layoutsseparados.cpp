@@ -39,14 +39,16 @@ const ReferenciaEscritor ReferenciasEscritores[] = {
     {u"carf/armazem1.txt", config::CARF, u"CARF_20261212183005.txt", u"CARF"},
     {u"carf/armazem2.txt", config::CARF, u"CARF_20261212183005.txt", u"CARF"},
     {u"carf/goexpress.txt", config::GoExpress, u"GOExpress_20261212183005.txt", u"CARF"},
-    {u"torrestir/EDI20261212183005.txt", config::TorrestirEdi, u"EDI20261212183005.txt", u"Torrestir EDI"},
+    {u"torrestir/EDI20261212183005.txt", config::TorrestirEdi, u"EDI20261212183005.txt",
+     u"Torrestir EDI"},
     {u"torrestir/DEST.txt", config::TorrestirEdi, u"DEST.txt", u"Torrestir DEST"},
     {u"proalliance/entradas.txt", config::TorresTirProAlliance, u"edi01447020261212183000.txt",
      u"Torres Tir entradas"},
     {u"proalliance/saidas.txt", config::TorresTirProAlliance, u"recolha447020261212183000.txt",
      u"Torres Tir saídas"},
     {u"tas/Control_20261213091530.csv", config::TAS, u"Control_20261213091530.csv", u"Controlo"},
-    {u"urbanos/Control_20261213091530.csv", config::Urbanos, u"Control_20261213091530.csv", u"Controlo"},
+    {u"urbanos/Control_20261213091530.csv", config::Urbanos, u"Control_20261213091530.csv",
+     u"Controlo"},
 };
 
 // The command-line references of a separated layout; every other file
@@ -78,13 +80,13 @@ private slots:
     {
         QTest::addColumn<QString>("ficheiro"); // under tests/data
         QTest::addColumn<int>("tipo");
-        QTest::addColumn<QString>("nome"); // as the writer names it
+        QTest::addColumn<QString>("nome");   // as the writer names it
         QTest::addColumn<QString>("layout"); // empty: none
 
         for (const ReferenciaEscritor &r : ReferenciasEscritores) {
             const QString f = QString::fromUtf16(r.ficheiro);
-            QTest::newRow(qPrintable(f)) << f << r.tipo << QString::fromUtf16(r.nomeEscrito)
-                                         << QString::fromUtf16(r.layout);
+            QTest::newRow(qPrintable(f))
+                << f << r.tipo << QString::fromUtf16(r.nomeEscrito) << QString::fromUtf16(r.layout);
         }
 
         // Every command-line reference, the type told by its folder; a
@@ -120,7 +122,8 @@ private slots:
         QVERIFY(l);
         QCOMPARE(l->nome(), layout);
 
-        QStringList linhas = PartnerFile::decodeCp1252(teste::leBytes(Dados + u'/' + ficheiro)).split(u"\r\n"_s);
+        QStringList linhas =
+            PartnerFile::decodeCp1252(teste::leBytes(Dados + u'/' + ficheiro)).split(u"\r\n"_s);
         QCOMPARE(linhas.takeLast(), QString()); // the last record ends with CR LF too
         if (l->temCabecalho()) {
             QVERIFY(!linhas.isEmpty());
@@ -147,18 +150,25 @@ private slots:
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("layout"); // empty: none
 
-        QTest::newRow("caminho") << int(config::CTT) << u"/srv/saida/Ctt_20261212_183000.txt"_s << u"CTT"_s;
+        QTest::newRow("caminho") << int(config::CTT) << u"/srv/saida/Ctt_20261212_183000.txt"_s
+                                 << u"CTT"_s;
         QTest::newRow("maiúsculas") << int(config::CTT) << u"CTT_20261212_183000.TXT"_s << u"CTT"_s;
         QTest::newRow("DEST de outro tipo") << int(config::CARF) << u"DEST.txt"_s << QString();
-        QTest::newRow("Tape com nome CTM") << int(config::Tape) << u"CTM_20261212183000.txt"_s << QString();
-        QTest::newRow("EDI Torrestir") << int(config::TorrestirEdi) << u"EDI20261212183000.txt"_s
-                                       << u"Torrestir EDI"_s;
-        QTest::newRow("edi Torres Tir") << int(config::TorresTirProAlliance) << u"edi01447020261212183000.txt"_s
-                                        << u"Torres Tir entradas"_s;
-        QTest::newRow("PDF Torres Tir") << int(config::TorresTirProAlliance) << u"GR_42_2026.pdf"_s << QString();
-        QTest::newRow("controlo sem .csv") << int(config::TAS) << u"Control_20261212183000.txt"_s << QString();
-        QTest::newRow("controlo de CTT") << int(config::CTT) << u"Control_20261212183000.csv"_s << QString();
-        QTest::newRow("fatura EDI") << int(config::ZirazezizidErUvizeduv) << u"INV00000013.txt"_s << QString();
+        QTest::newRow("Tape com nome CTM")
+            << int(config::Tape) << u"CTM_20261212183000.txt"_s << QString();
+        QTest::newRow("EDI Torrestir")
+            << int(config::TorrestirEdi) << u"EDI20261212183000.txt"_s << u"Torrestir EDI"_s;
+        QTest::newRow("edi Torres Tir")
+            << int(config::TorresTirProAlliance) << u"edi01447020261212183000.txt"_s
+            << u"Torres Tir entradas"_s;
+        QTest::newRow("PDF Torres Tir")
+            << int(config::TorresTirProAlliance) << u"GR_42_2026.pdf"_s << QString();
+        QTest::newRow("controlo sem .csv")
+            << int(config::TAS) << u"Control_20261212183000.txt"_s << QString();
+        QTest::newRow("controlo de CTT")
+            << int(config::CTT) << u"Control_20261212183000.csv"_s << QString();
+        QTest::newRow("fatura EDI")
+            << int(config::ZirazezizidErUvizeduv) << u"INV00000013.txt"_s << QString();
         QTest::newRow("tipo desconhecido") << -1 << u"Ctt_20261212_183000.txt"_s << QString();
     }
 

@@ -6,10 +6,10 @@
 
 #include "core/carriers/proalliance.h"
 #include "core/config/configuracao.h"
-#include "fixtures/ftpserver.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
 #include "core/platform/mensagem.h"
+#include "fixtures/ftpserver.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 #include "support/gravadormensagens.h"
@@ -33,9 +33,13 @@ namespace {
 const QDate Dia(2026, 12, 12);
 const QDateTime Momento(Dia, QTime(10, 30, 0));
 
-QDateTime em(int h) { return QDateTime(Dia, QTime(h, 0)); }
+QDateTime em(int h)
+{
+    return QDateTime(Dia, QTime(h, 0));
+}
 
-void linha(Db &db, const QString &tp, int num, int n, const QString &artigo, double qtd, const Valores &extra = {})
+void linha(Db &db, const QString &tp, int num, int n, const QString &artigo, double qtd,
+           const Valores &extra = {})
 {
     Valores v{{u"ARTIGO"_s, artigo}, {u"QTDORIG"_s, qtd}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
@@ -45,21 +49,41 @@ void linha(Db &db, const QString &tp, int num, int n, const QString &artigo, dou
 
 void serie(Db &db, const QString &tp, int num, int linhaDoc, const QString &numSerie)
 {
-    insere(db, u"NSERMOVS"_s, {{u"TIPDOC"_s, tp}, {u"SERIE"_s, u"1"_s}, {u"NUMDOC"_s, num}, {u"ANO"_s, 2026},
-                               {u"LINHA"_s, linhaDoc}, {u"NUMSER"_s, numSerie}});
+    insere(db, u"NSERMOVS"_s,
+           {{u"TIPDOC"_s, tp},
+            {u"SERIE"_s, u"1"_s},
+            {u"NUMDOC"_s, num},
+            {u"ANO"_s, 2026},
+            {u"LINHA"_s, linhaDoc},
+            {u"NUMSER"_s, numSerie}});
 }
 
 void preencheBase(Db &db)
 {
     demo::createSchema(db);
-    insere(db, u"CLIENTES"_s, {{u"CODIGO"_s, u"C1"_s}, {u"PAIS"_s, u"PT"_s}, {u"TELEF"_s, u"229 440 100 ext. 12"_s},
-                               {u"NCONTRIB"_s, u"501234567"_s}});
-    insere(db, u"CLIENTES"_s, {{u"CODIGO"_s, u"C2"_s}, {u"PAIS"_s, u"ES"_s}, {u"NCONTRIB"_s, u"ESB12345678"_s}});
-    insere(db, u"MORADAS"_s, {{u"TPTERC"_s, 2}, {u"TERCEIRO"_s, u"C2"_s}, {u"CDMORADA"_s, u"M1"_s},
-                              {u"DESCR"_s, u"Armazém do cliente"_s}, {u"MORADA"_s, u"Rue de la Paix, 3"_s},
-                              {u"LOCAL"_s, u"Paris"_s}, {u"CDPOSTAL"_s, u"75-002"_s}, {u"PAÍS"_s, u"FR"_s}});
-    insere(db, u"ARMAZENS"_s, {{u"CODIGO"_s, u"A1"_s}, {u"NOME"_s, u"Armazém Maia"_s}, {u"MORADA"_s, u"Zona Industrial, 7"_s},
-                               {u"CODPOST"_s, u"4470-122"_s}, {u"LOCALIDA"_s, u"Maia"_s}, {u"TELEFONE"_s, u"229000111"_s}});
+    insere(db, u"CLIENTES"_s,
+           {{u"CODIGO"_s, u"C1"_s},
+            {u"PAIS"_s, u"PT"_s},
+            {u"TELEF"_s, u"229 440 100 ext. 12"_s},
+            {u"NCONTRIB"_s, u"501234567"_s}});
+    insere(db, u"CLIENTES"_s,
+           {{u"CODIGO"_s, u"C2"_s}, {u"PAIS"_s, u"ES"_s}, {u"NCONTRIB"_s, u"ESB12345678"_s}});
+    insere(db, u"MORADAS"_s,
+           {{u"TPTERC"_s, 2},
+            {u"TERCEIRO"_s, u"C2"_s},
+            {u"CDMORADA"_s, u"M1"_s},
+            {u"DESCR"_s, u"Armazém do cliente"_s},
+            {u"MORADA"_s, u"Rue de la Paix, 3"_s},
+            {u"LOCAL"_s, u"Paris"_s},
+            {u"CDPOSTAL"_s, u"75-002"_s},
+            {u"PAÍS"_s, u"FR"_s}});
+    insere(db, u"ARMAZENS"_s,
+           {{u"CODIGO"_s, u"A1"_s},
+            {u"NOME"_s, u"Armazém Maia"_s},
+            {u"MORADA"_s, u"Zona Industrial, 7"_s},
+            {u"CODPOST"_s, u"4470-122"_s},
+            {u"LOCALIDA"_s, u"Maia"_s},
+            {u"TELEFONE"_s, u"229000111"_s}});
 
     // GR 10: payment method in other letters than configured, a line with
     // two serial numbers, a text line, observations over 140 characters.
@@ -67,10 +91,17 @@ void preencheBase(Db &db)
     while (obs.size() < 150)
         obs += u" - portão azul"_s;
     insereDocumento(db, u"GR"_s, u"1"_s, 10, 2026, em(9),
-                    {{u"TERCEIRO"_s, u"C1"_s}, {u"EXPEDIR"_s, u"TT"_s}, {u"MODOPGT"_s, u"CR"_s},
-                     {u"DOCORI"_s, 1234.5}, {u"MBORI"_s, 1000}, {u"OBSERV"_s, obs}});
-    insereTerceiro(db, u"GR"_s, u"1"_s, 10, 2026, {{u"NOME"_s, u"Oficina Conceição & Filhos, Lda."_s},
-                   {u"MORADA"_s, u"Rua Sede, 1"_s}, {u"LOCALIDA"_s, u"Porto"_s}, {u"CODPOST"_s, u"4000-123"_s}});
+                    {{u"TERCEIRO"_s, u"C1"_s},
+                     {u"EXPEDIR"_s, u"TT"_s},
+                     {u"MODOPGT"_s, u"CR"_s},
+                     {u"DOCORI"_s, 1234.5},
+                     {u"MBORI"_s, 1000},
+                     {u"OBSERV"_s, obs}});
+    insereTerceiro(db, u"GR"_s, u"1"_s, 10, 2026,
+                   {{u"NOME"_s, u"Oficina Conceição & Filhos, Lda."_s},
+                    {u"MORADA"_s, u"Rua Sede, 1"_s},
+                    {u"LOCALIDA"_s, u"Porto"_s},
+                    {u"CODPOST"_s, u"4000-123"_s}});
     linha(db, u"GR"_s, 10, 1, u"ART-1"_s, 3);
     linha(db, u"GR"_s, 10, 2, u"ART-SERIE"_s, 2);
     serie(db, u"GR"_s, 10, 2, u"SN-B"_s);
@@ -79,19 +110,27 @@ void preencheBase(Db &db)
 
     // GR 11: a delivery-address code (another country), another payment method.
     insereDocumento(db, u"GR"_s, u"1"_s, 11, 2026, em(11),
-                    {{u"TERCEIRO"_s, u"C2"_s}, {u"EXPEDIR"_s, u"TT"_s}, {u"MODOPGT"_s, u"TR"_s},
-                     {u"DOCORI"_s, 99}, {u"ONDEENTR"_s, u"M1"_s}});
-    insereTerceiro(db, u"GR"_s, u"1"_s, 11, 2026, {{u"NOME"_s, u"Cliente Espanhol SL"_s},
-                   {u"MORADA"_s, u"Calle Mayor, 5"_s}, {u"LOCALIDA"_s, u"Vigo"_s}, {u"CODPOST"_s, u"36201"_s}});
+                    {{u"TERCEIRO"_s, u"C2"_s},
+                     {u"EXPEDIR"_s, u"TT"_s},
+                     {u"MODOPGT"_s, u"TR"_s},
+                     {u"DOCORI"_s, 99},
+                     {u"ONDEENTR"_s, u"M1"_s}});
+    insereTerceiro(db, u"GR"_s, u"1"_s, 11, 2026,
+                   {{u"NOME"_s, u"Cliente Espanhol SL"_s},
+                    {u"MORADA"_s, u"Calle Mayor, 5"_s},
+                    {u"LOCALIDA"_s, u"Vigo"_s},
+                    {u"CODPOST"_s, u"36201"_s}});
     linha(db, u"GR"_s, 11, 1, u"ART-2"_s, 1.5);
 
     // TA 5: a warehouse transfer with another shipping method; only stock lines go.
-    insereDocumento(db, u"TA"_s, u"1"_s, 5, 2026, em(10), {{u"TERCEIRO"_s, u"A1"_s}, {u"EXPEDIR"_s, u"OUT"_s}});
+    insereDocumento(db, u"TA"_s, u"1"_s, 5, 2026, em(10),
+                    {{u"TERCEIRO"_s, u"A1"_s}, {u"EXPEDIR"_s, u"OUT"_s}});
     linha(db, u"TA"_s, 5, 1, u"ART-3"_s, 4, {{u"MOVSTC"_s, 1}});
     linha(db, u"TA"_s, 5, 2, u"ART-4"_s, 9, {{u"MOVSTC"_s, 0}});
 
     // Never listed: another shipping method, another day, cancelled.
-    insereDocumento(db, u"GR"_s, u"1"_s, 12, 2026, em(12), {{u"TERCEIRO"_s, u"C1"_s}, {u"EXPEDIR"_s, u"XX"_s}});
+    insereDocumento(db, u"GR"_s, u"1"_s, 12, 2026, em(12),
+                    {{u"TERCEIRO"_s, u"C1"_s}, {u"EXPEDIR"_s, u"XX"_s}});
     insereTerceiro(db, u"GR"_s, u"1"_s, 12, 2026, {});
     insereDocumento(db, u"GR"_s, u"1"_s, 13, 2026, QDateTime(Dia.addDays(1), QTime(0, 0)),
                     {{u"TERCEIRO"_s, u"C1"_s}, {u"EXPEDIR"_s, u"TT"_s}});
@@ -118,13 +157,16 @@ config::ConfiguracaoProAlliance configuracao()
 
 QString numeroDe(Db &db, const QString &tp, int num)
 {
-    return db.scalar(u"SELECT TorresTirNUM FROM zun_TorresTirCodigo WHERE TPDOC = ? AND NNUMDOC = ?"_s, {tp, num})
+    return db
+        .scalar(u"SELECT TorresTirNUM FROM zun_TorresTirCodigo WHERE TPDOC = ? AND NNUMDOC = ?"_s,
+                {tp, num})
         .toString();
 }
 
 QString processoDe(Db &db, const QString &tp, int num)
 {
-    return db.scalar(u"SELECT PROCESSO FROM DOCGCCAB WHERE TPDOC = ? AND NNUMDOC = ?"_s, {tp, num}).toString();
+    return db.scalar(u"SELECT PROCESSO FROM DOCGCCAB WHERE TPDOC = ? AND NNUMDOC = ?"_s, {tp, num})
+        .toString();
 }
 
 // Records what the transfer window is asked to show, and sends through the
@@ -185,8 +227,8 @@ class TestProAlliance : public QObject
     // What the screen does on confirmation: every row whose key is in
     // `escolhidos` ("GR/10"), announced first unless `umAUm`, with its PDF.
     // Answers what Ficheiros_Fechar did.
-    static bool exporta(Caso &k, const QStringList &escolhidos, const QMap<QString, QString> &pdfs = {},
-                        bool umAUm = false)
+    static bool exporta(Caso &k, const QStringList &escolhidos,
+                        const QMap<QString, QString> &pdfs = {}, bool umAUm = false)
     {
         if (!k.w->Ficheiros_Abrir(k.dog, k.cple))
             return false;
@@ -195,8 +237,9 @@ class TestProAlliance : public QObject
         };
         QList<Documento> docs;
         for (int r = 0; r < k.rs.RecordCount(); ++r) {
-            const Documento d{k.rs.value(r, u"Tipo"_s).toString(), k.rs.value(r, u"Número"_s).toString(),
-                              k.rs.value(r, u"Serie"_s).toString(), k.rs.value(r, u"Ano"_s).toString()};
+            const Documento d{
+                k.rs.value(r, u"Tipo"_s).toString(), k.rs.value(r, u"Número"_s).toString(),
+                k.rs.value(r, u"Serie"_s).toString(), k.rs.value(r, u"Ano"_s).toString()};
             if (escolhidos.contains(d.tipo + u'/' + d.numero))
                 docs << d;
         }
@@ -211,7 +254,10 @@ class TestProAlliance : public QObject
         return k.w->Ficheiros_Fechar(!docs.isEmpty());
     }
 
-    static QStringList ficheiros(const QString &pasta) { return QDir(pasta).entryList(QDir::Files | QDir::Hidden); }
+    static QStringList ficheiros(const QString &pasta)
+    {
+        return QDir(pasta).entryList(QDir::Files | QDir::Hidden);
+    }
 
 private slots:
     void initTestCase()
@@ -262,11 +308,13 @@ private slots:
         // For the run: PROCESSO, numbers, lines; the transaction; the
         // journal entry (table check, entry, its number, documents, files,
         // completion); the number table and its index, asked once per connection.
-        QVERIFY2(k.db->statementCount() <= 3 + 2 + 6 + 2, qPrintable(QString::number(k.db->statementCount())));
+        QVERIFY2(k.db->statementCount() <= 3 + 2 + 6 + 2,
+                 qPrintable(QString::number(k.db->statementCount())));
 
         const QString entradas = k.pasta + u"/ediPRT447020261212103000.txt"_s;
         const QString saidas = k.pasta + u"/recolha447020261212103000.txt"_s;
-        QCOMPARE(ficheiros(k.pasta), (QStringList{QFileInfo(entradas).fileName(), QFileInfo(saidas).fileName()}));
+        QCOMPARE(ficheiros(k.pasta),
+                 (QStringList{QFileInfo(entradas).fileName(), QFileInfo(saidas).fileName()}));
         QCOMPARE(k.w->ficheiros(), (QStringList{entradas, saidas}));
         ZUNEDI_COMPARE_REFERENCE(leBytes(entradas), u"proalliance/entradas.txt"_s);
         ZUNEDI_COMPARE_REFERENCE(leBytes(saidas), u"proalliance/saidas.txt"_s);
@@ -291,17 +339,26 @@ private slots:
     {
         QFETCH(bool, umAUm);
         Caso k = novo();
-        insere(*k.db, u"zun_TorresTirCodigo"_s, {{u"TPDOC"_s, u"GR"_s}, {u"NNUMDOC"_s, 1}, {u"SERIE"_s, u"9"_s},
-                                                 {u"ANO"_s, 2020}, {u"TorresTirNUM"_s, 1233}});
-        insere(*k.db, u"zun_TorresTirCodigo"_s, {{u"TPDOC"_s, u"TA"_s}, {u"NNUMDOC"_s, 1}, {u"SERIE"_s, u"9"_s},
-                                                 {u"ANO"_s, 2020}, {u"TorresTirNUM"_s, 5000}});
+        insere(*k.db, u"zun_TorresTirCodigo"_s,
+               {{u"TPDOC"_s, u"GR"_s},
+                {u"NNUMDOC"_s, 1},
+                {u"SERIE"_s, u"9"_s},
+                {u"ANO"_s, 2020},
+                {u"TorresTirNUM"_s, 1233}});
+        insere(*k.db, u"zun_TorresTirCodigo"_s,
+               {{u"TPDOC"_s, u"TA"_s},
+                {u"NNUMDOC"_s, 1},
+                {u"SERIE"_s, u"9"_s},
+                {u"ANO"_s, 2020},
+                {u"TorresTirNUM"_s, 5000}});
         lista(k);
         QVERIFY(exporta(k, {u"GR/11"_s}, {}, umAUm));
         QCOMPARE(numeroDe(*k.db, u"GR"_s, 11), u"1234"_s);
         QVERIFY(leBytes(k.w->ficheiros().at(0)).startsWith("1234;ART-2;0.00;1.50;;;50;0;;\r\n"));
 
         // Exported again: same number, PROCESSO left as the operator put it.
-        k.db->exec(u"UPDATE DOCGCCAB SET PROCESSO = 'manual' WHERE TPDOC = 'GR' AND NNUMDOC = 11"_s);
+        k.db->exec(
+            u"UPDATE DOCGCCAB SET PROCESSO = 'manual' WHERE TPDOC = 'GR' AND NNUMDOC = 11"_s);
         Clock::setFixed(Momento.addSecs(60));
         QVERIFY(exporta(k, {u"GR/11"_s, u"GR/10"_s}, {}, umAUm));
         Clock::setFixed(Momento);
@@ -324,7 +381,9 @@ private slots:
         QVERIFY(exporta(k, {u"GR/10"_s}));
         QCOMPARE(numeroDe(*k.db, u"GR"_s, 10), u"1"_s);
         QCOMPARE(avisosDoIndice(), 1);
-        QVERIFY(m_msg->avisos.filter(u"IX_zun_TorresTirCodigo_NUM"_s).first().contains(u"zunedi-cli setup"_s));
+        QVERIFY(m_msg->avisos.filter(u"IX_zun_TorresTirCodigo_NUM"_s)
+                    .first()
+                    .contains(u"zunedi-cli setup"_s));
         Clock::setFixed(Momento.addSecs(1));
         QVERIFY(exporta(k, {u"GR/11"_s}));
         Clock::setFixed(Momento);
@@ -340,7 +399,11 @@ private slots:
     {
         Caso k = novo();
         const QString pdf = k.pasta + u"/../GR10.pdf"_s;
-        { QFile f(pdf); QVERIFY(f.open(QIODevice::WriteOnly)); f.write("%PDF"); }
+        {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF");
+        }
         lista(k);
         QVERIFY(exporta(k, {u"GR/10"_s}, {{u"GR/10"_s, pdf}}));
         QCOMPARE(k.w->ficheirosAnexos(), QStringList{pdf});
@@ -352,7 +415,7 @@ private slots:
         Clock::setFixed(Momento);
         QCOMPARE(k.w->ficheirosAnexos(), QStringList());
         QCOMPARE(m_msg->simples, (QStringList{u"O ficheiro de entradas esta vazio !"_s,
-                                             u"O ficheiro de saidas esta vazio !"_s}));
+                                              u"O ficheiro de saidas esta vazio !"_s}));
         QCOMPARE(m_msg->erros, QStringList{u"Não foram selecionados documentos para exportar !"_s});
     }
 
@@ -379,7 +442,8 @@ private slots:
         }
         QVERIFY(k.w->SincDoc(u"GR"_s, u"10"_s, u"1"_s, u"2026"_s, false));
         if (!anunciados) {
-            k.db->exec(u"ALTER TABLE ARMAZENS RENAME TO ARMAZENS_X"_s); // the transfer's query now fails
+            k.db->exec(
+                u"ALTER TABLE ARMAZENS RENAME TO ARMAZENS_X"_s); // the transfer's query now fails
             QVERIFY(!k.w->SincDoc(u"TA"_s, u"5"_s, u"1"_s, u"2026"_s, true));
         }
         QVERIFY(!k.w->Ficheiros_Fechar(true));
@@ -402,10 +466,13 @@ private slots:
             Db::Transaction t(db);
             for (int n = 1000; n < 1403; ++n) {
                 const bool espanhol = n % 2;
-                insereDocumento(db, u"GR"_s, u"1"_s, n, 2026, em(9),
-                                {{u"TERCEIRO"_s, espanhol ? u"C2"_s : u"C1"_s}, {u"EXPEDIR"_s, u"TT"_s},
-                                 {u"MODOPGT"_s, n % 3 ? u"CR"_s : u"TR"_s}, {u"DOCORI"_s, n},
-                                 {u"ONDEENTR"_s, espanhol && n % 5 == 0 ? QVariant(u"M1"_s) : QVariant()}});
+                insereDocumento(
+                    db, u"GR"_s, u"1"_s, n, 2026, em(9),
+                    {{u"TERCEIRO"_s, espanhol ? u"C2"_s : u"C1"_s},
+                     {u"EXPEDIR"_s, u"TT"_s},
+                     {u"MODOPGT"_s, n % 3 ? u"CR"_s : u"TR"_s},
+                     {u"DOCORI"_s, n},
+                     {u"ONDEENTR"_s, espanhol && n % 5 == 0 ? QVariant(u"M1"_s) : QVariant()}});
                 insereTerceiro(db, u"GR"_s, u"1"_s, n, 2026, {{u"NOME"_s, u"Cliente %1"_s.arg(n)}});
                 linha(db, u"GR"_s, n, 1, u"ART-1"_s, n % 5 + 1);
                 if (n % 3 == 0) {
@@ -421,12 +488,17 @@ private slots:
                 linha(db, u"TA"_s, n, 1, u"ART-3"_s, n, {{u"MOVSTC"_s, 1}});
                 linha(db, u"TA"_s, n, 2, u"ART-4"_s, 1, {{u"MOVSTC"_s, 0}});
             }
-            for (const auto &[tp, num, serie, numero] : {std::tuple{u"GR"_s, 1100, u"1"_s, 50},
-                                                        std::tuple{u"GR"_s, 1, u"9"_s, 70},
-                                                        std::tuple{u"TA"_s, 25, u"1"_s, 3}})
-                insere(db, u"zun_TorresTirCodigo"_s, {{u"TPDOC"_s, tp}, {u"NNUMDOC"_s, num}, {u"SERIE"_s, serie},
-                                                      {u"ANO"_s, 2026}, {u"TorresTirNUM"_s, numero}});
-            db.exec(u"UPDATE DOCGCCAB SET PROCESSO = 'manual' WHERE TPDOC = 'GR' AND NNUMDOC = 1100"_s);
+            for (const auto &[tp, num, serie, numero] :
+                 {std::tuple{u"GR"_s, 1100, u"1"_s, 50}, std::tuple{u"GR"_s, 1, u"9"_s, 70},
+                  std::tuple{u"TA"_s, 25, u"1"_s, 3}})
+                insere(db, u"zun_TorresTirCodigo"_s,
+                       {{u"TPDOC"_s, tp},
+                        {u"NNUMDOC"_s, num},
+                        {u"SERIE"_s, serie},
+                        {u"ANO"_s, 2026},
+                        {u"TorresTirNUM"_s, numero}});
+            db.exec(
+                u"UPDATE DOCGCCAB SET PROCESSO = 'manual' WHERE TPDOC = 'GR' AND NNUMDOC = 1100"_s);
             t.commit();
         };
         QList<std::pair<QString, int>> docs;
@@ -449,9 +521,10 @@ private slots:
         };
         const auto estado = [](Db &db) {
             QStringList out;
-            for (const QString &sql : {u"SELECT TPDOC, NNUMDOC, SERIE, ANO, TorresTirNUM FROM zun_TorresTirCodigo"
-                                       " ORDER BY TPDOC, SERIE, ANO, NNUMDOC"_s,
-                                       u"SELECT TPDOC, NNUMDOC, PROCESSO FROM DOCGCCAB ORDER BY TPDOC, NNUMDOC"_s}) {
+            for (const QString &sql :
+                 {u"SELECT TPDOC, NNUMDOC, SERIE, ANO, TorresTirNUM FROM zun_TorresTirCodigo"
+                  " ORDER BY TPDOC, SERIE, ANO, NNUMDOC"_s,
+                  u"SELECT TPDOC, NNUMDOC, PROCESSO FROM DOCGCCAB ORDER BY TPDOC, NNUMDOC"_s}) {
                 const RecordSet rs = db.query(sql);
                 for (int r = 0; r < rs.RecordCount(); ++r) {
                     QStringList c;
@@ -469,9 +542,9 @@ private slots:
         lotes.db->registaInstrucoes(&enviadas);
         exportacao(lotes, true);
         lotes.db->registaInstrucoes(nullptr);
-        const auto emLote = std::count_if(enviadas.cbegin(), enviadas.cend(), [](const Db::Instrucao &i) {
-            return i.texto.startsWith(u"WITH k "_s);
-        });
+        const auto emLote =
+            std::count_if(enviadas.cbegin(), enviadas.cend(),
+                          [](const Db::Instrucao &i) { return i.texto.startsWith(u"WITH k "_s); });
         QCOMPARE(emLote, 2 * 3);
 
         Caso umAUm = novo();
@@ -532,13 +605,14 @@ private slots:
 
         Db db;
         db.openSqlite(ficheiroBd);
-        const RecordSet rs = db.query(u"SELECT TorresTirNUM FROM zun_TorresTirCodigo WHERE TPDOC = 'GR'"
-                                      " ORDER BY TorresTirNUM"_s);
+        const RecordSet rs =
+            db.query(u"SELECT TorresTirNUM FROM zun_TorresTirCodigo WHERE TPDOC = 'GR'"
+                     " ORDER BY TorresTirNUM"_s);
         QStringList numeros;
         for (int r = 0; r < rs.RecordCount(); ++r)
             numeros << rs.value(r, 0).toString();
-        QCOMPARE(numeros, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s,
-                                       u"9"_s, u"10"_s}));
+        QCOMPARE(numeros, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s,
+                                       u"8"_s, u"9"_s, u"10"_s}));
     }
 
     // Two PDFs: four files, counted 1 to 4, all on the server; a server that
@@ -569,14 +643,16 @@ private slots:
         k.w->enviar = true;
         k.w->criaJanelaTransferencia = [&] { return std::make_unique<JanelaGravada>(&contadores); };
         lista(k);
-        QVERIFY(exporta(k, {u"GR/10"_s, u"GR/11"_s, u"TA/5"_s}, {{u"GR/10"_s, pdf1}, {u"TA/5"_s, pdf2}}));
-        QCOMPARE(contadores, (QStringList{u"Ficheiro 1 de 4"_s, u"Ficheiro 2 de 4"_s, u"Ficheiro 3 de 4"_s,
-                                          u"Ficheiro 4 de 4"_s}));
+        QVERIFY(exporta(k, {u"GR/10"_s, u"GR/11"_s, u"TA/5"_s},
+                        {{u"GR/10"_s, pdf1}, {u"TA/5"_s, pdf2}}));
+        QCOMPARE(contadores, (QStringList{u"Ficheiro 1 de 4"_s, u"Ficheiro 2 de 4"_s,
+                                          u"Ficheiro 3 de 4"_s, u"Ficheiro 4 de 4"_s}));
         QStringList recebidos = QDir(servidor.root()).entryList(QDir::Files);
         recebidos.sort();
         QCOMPARE(recebidos, (QStringList{u"a.pdf"_s, u"b.pdf"_s, u"ediPRT447020261212103000.txt"_s,
                                          u"recolha447020261212103000.txt"_s}));
-        QCOMPARE(leBytes(servidor.root() + u"/recolha447020261212103000.txt"_s), leBytes(k.w->ficheiros().at(1)));
+        QCOMPARE(leBytes(servidor.root() + u"/recolha447020261212103000.txt"_s),
+                 leBytes(k.w->ficheiros().at(1)));
 
         // Server gone: the export is kept and says the sending did not finish.
         servidor.stop();
@@ -588,9 +664,10 @@ private slots:
         QCOMPARE(contadores, QStringList());
         QVERIFY(k.w->errorString().contains(u"FTP"_s));
         // Why, in the library's words: the refused connection to that port.
-        QVERIFY2(k.w->errorString().contains(QRegularExpression(
-                     u"(?i)connect[^;]*127\\.0\\.0\\.1 port "_s + QString::number(servidor.port()))),
-                 qPrintable(k.w->errorString()));
+        QVERIFY2(
+            k.w->errorString().contains(QRegularExpression(
+                u"(?i)connect[^;]*127\\.0\\.0\\.1 port "_s + QString::number(servidor.port()))),
+            qPrintable(k.w->errorString()));
         QCOMPARE(k.w->ficheiros().size(), 2);
         QVERIFY(QFile::exists(k.w->ficheiros().at(0)));
         QCOMPARE(numeroDe(*k.db, u"GR"_s, 11), u"2"_s);
@@ -606,27 +683,36 @@ private slots:
         sql.BaseDados = k.db->connection().databaseName();
         QVERIFY(config::GravaConfiguracaoSQL(k.config, sql));
         const QString pdf = m_dir.filePath(u"cli.pdf"_s);
-        { QFile f(pdf); QVERIFY(f.open(QIODevice::WriteOnly)); }
+        {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
 
         auto corre = [&](const QStringList &extra, QByteArray *saida) {
             QProcess p;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(u"ZUNEDI_NOW"_s, u"2026-12-12T10:30:00"_s);
             p.setProcessEnvironment(env);
-            p.start(QStringLiteral(ZUNEDI_CLI_PATH), QStringList{u"--config"_s, k.config, u"export"_s,
-                                                                 u"torres-tir"_s, u"--date"_s, u"2026-12-12"_s}
-                                                         + extra);
+            p.start(QStringLiteral(ZUNEDI_CLI_PATH),
+                    QStringList{u"--config"_s, k.config, u"export"_s, u"torres-tir"_s, u"--date"_s,
+                                u"2026-12-12"_s} +
+                        extra);
             p.waitForFinished(60000);
             *saida = p.readAllStandardOutput();
             return p.exitCode();
         };
         QByteArray saida;
-        QCOMPARE(corre({u"--only"_s, u"GR/1/11/2026"_s, u"--pdf"_s, u"GR/1/11/2026="_s + pdf + u"x"_s,
-                        u"--no-send"_s}, &saida), 2);
+        QCOMPARE(corre({u"--only"_s, u"GR/1/11/2026"_s, u"--pdf"_s,
+                        u"GR/1/11/2026="_s + pdf + u"x"_s, u"--no-send"_s},
+                       &saida),
+                 2);
         QCOMPARE(ficheiros(k.pasta), QStringList());
 
-        QCOMPARE(corre({u"--only"_s, u"GR/1/11/2026"_s, u"TA/1/5/2026"_s, u"--pdf"_s, u"GR/1/11/2026="_s + pdf,
-                        u"--pdf"_s, u"TA/1/5/2026="_s + pdf, u"--no-send"_s}, &saida), 0);
+        QCOMPARE(
+            corre({u"--only"_s, u"GR/1/11/2026"_s, u"TA/1/5/2026"_s, u"--pdf"_s,
+                   u"GR/1/11/2026="_s + pdf, u"--pdf"_s, u"TA/1/5/2026="_s + pdf, u"--no-send"_s},
+                  &saida),
+            0);
         QCOMPARE(QString::fromUtf8(saida).split(u'\n', Qt::SkipEmptyParts),
                  (QStringList{k.pasta + u"/ediPRT447020261212103000.txt"_s,
                               k.pasta + u"/recolha447020261212103000.txt"_s}));
@@ -642,8 +728,10 @@ private slots:
         QTest::newRow("quantidade") << ProAlliance::FormataNumero(12, 17) << u"12.00"_s;
         QTest::newRow("nulo") << ProAlliance::FormataNumero(QVariant(), 17) << u"0.00"_s;
         QTest::newRow("direita") << ProAlliance::FormataNumero(123456.789, 6) << u"456.79"_s;
-        QTest::newRow("arredondado uma vez") << ProAlliance::FormataNumero(2.344999, 17) << u"2.34"_s;
-        QTest::newRow("data") << ProAlliance::FormataData(u"2024-05-31 00:00:00"_s) << u"2024/05/31"_s;
+        QTest::newRow("arredondado uma vez")
+            << ProAlliance::FormataNumero(2.344999, 17) << u"2.34"_s;
+        QTest::newRow("data") << ProAlliance::FormataData(u"2024-05-31 00:00:00"_s)
+                              << u"2024/05/31"_s;
         QTest::newRow("data vazia") << ProAlliance::FormataData(u"  "_s) << QString();
         QTest::newRow("PT") << ProAlliance::CodigoPais(u"PT"_s) << u"10"_s;
         QTest::newRow("ES") << ProAlliance::CodigoPais(u"ES"_s) << u"11"_s;

@@ -30,8 +30,14 @@ const QDate Dia(2026, 12, 12);
 const QString Nome = QStringLiteral("CARF_20261212183005.txt");
 const QString NomeGo = QStringLiteral("GOExpress_20261212183005.txt");
 
-QDateTime em(const QDate &d, int h, int m) { return QDateTime(d, QTime(h, m)); }
-QString s(const char *t) { return QString::fromUtf8(t); }
+QDateTime em(const QDate &d, int h, int m)
+{
+    return QDateTime(d, QTime(h, m));
+}
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 void documento(Db &db, const char *tp, const char *serie, int num, const QDateTime &data,
                const char *expedir, const Valores &extra = {}, const Valores &terceiro = {})
@@ -46,7 +52,8 @@ void linha(Db &db, const char *tp, const char *serie, int num, int numLinha, con
            int tpLinha = 1, double quant = 1)
 {
     insereLinha(db, s(tp), s(serie), num, 2026, numLinha,
-                {{QStringLiteral("ARTIGO"), artigo}, {QStringLiteral("TPLINHA"), tpLinha},
+                {{QStringLiteral("ARTIGO"), artigo},
+                 {QStringLiteral("TPLINHA"), tpLinha},
                  {QStringLiteral("QUANT"), quant}});
 }
 
@@ -58,7 +65,8 @@ void preencheArtigos(Db &db)
         {"P1", s("A1")}, {"P2", s("A2")}, {"P9", s("A9")}, {"PP", s(" A1 ")}, {"PN", QVariant()},
     };
     for (const auto &[codigo, armazem] : artigos)
-        insere(db, QStringLiteral("U_ZUN_ARTIGOS"), {{QStringLiteral("CODIGO"), s(codigo)}, {QStringLiteral("ARMAZEM"), armazem}});
+        insere(db, QStringLiteral("U_ZUN_ARTIGOS"),
+               {{QStringLiteral("CODIGO"), s(codigo)}, {QStringLiteral("ARMAZEM"), armazem}});
 }
 
 void preencheBase(Db &db)
@@ -66,25 +74,36 @@ void preencheBase(Db &db)
     demo::createSchema(db);
     preencheArtigos(db);
     const std::pair<const char *, const char *> modos[] = {
-        {"101", "Carf Lisboa"}, {"CF9", "transportes carf"}, {"S02", "CARF Sul"}, {"T", "CARF Total"},
-        {"X1", "CARF diversos"}, {"134", "CARF Norte"}, {"C02", "CTT Normal"},
-        {"GE105", "GoExpress Norte"}, {"GF13", "GoExpress Frio"}, {"GX1", "GoExpress outros"},
+        {"101", "Carf Lisboa"},      {"CF9", "transportes carf"},  {"S02", "CARF Sul"},
+        {"T", "CARF Total"},         {"X1", "CARF diversos"},      {"134", "CARF Norte"},
+        {"C02", "CTT Normal"},       {"GE105", "GoExpress Norte"}, {"GF13", "GoExpress Frio"},
+        {"GX1", "GoExpress outros"},
     };
     for (const auto &[codigo, descr] : modos)
-        insere(db, QStringLiteral("EXPEDIR"), {{QStringLiteral("CODIGO"), s(codigo)}, {QStringLiteral("DESCR"), s(descr)}});
-    for (const auto &[cod, descr] : {std::pair{"1000-001", "LISBOA"}, std::pair{"4000-123", "PORTO"}, std::pair{"1250-096", "LISBOA"}})
-        insere(db, QStringLiteral("CODPOST"), {{QStringLiteral("COD"), s(cod)}, {QStringLiteral("DESCR"), s(descr)}});
-    insere(db, QStringLiteral("CLCLIE"), {{QStringLiteral("CODIGO"), s("C1")}, {QStringLiteral("CL01"), s("ZONA-N")}});
+        insere(db, QStringLiteral("EXPEDIR"),
+               {{QStringLiteral("CODIGO"), s(codigo)}, {QStringLiteral("DESCR"), s(descr)}});
+    for (const auto &[cod, descr] :
+         {std::pair{"1000-001", "LISBOA"}, std::pair{"4000-123", "PORTO"},
+          std::pair{"1250-096", "LISBOA"}})
+        insere(db, QStringLiteral("CODPOST"),
+               {{QStringLiteral("COD"), s(cod)}, {QStringLiteral("DESCR"), s(descr)}});
+    insere(db, QStringLiteral("CLCLIE"),
+           {{QStringLiteral("CODIGO"), s("C1")}, {QStringLiteral("CL01"), s("ZONA-N")}});
     insere(db, QStringLiteral("CLCLIE"), {{QStringLiteral("CODIGO"), s("C2")}});
 
     // FAC/A/1: first-series invoice late in the day, its own delivery address.
     documento(db, "FAC", "A", 1, em(Dia, 23, 30), "101",
-              {{QStringLiteral("TERCEIRO"), s("C1")}, {QStringLiteral("NCONTRIB"), s("501234567")},
-               {QStringLiteral("TOTDOCMB"), 123.45}, {QStringLiteral("PESOTOT"), 12.5},
-               {QStringLiteral("MORADADSG"), s("Rua da Entrega, 1")}, {QStringLiteral("LOCALDSG"), s("Lisboa")},
+              {{QStringLiteral("TERCEIRO"), s("C1")},
+               {QStringLiteral("NCONTRIB"), s("501234567")},
+               {QStringLiteral("TOTDOCMB"), 123.45},
+               {QStringLiteral("PESOTOT"), 12.5},
+               {QStringLiteral("MORADADSG"), s("Rua da Entrega, 1")},
+               {QStringLiteral("LOCALDSG"), s("Lisboa")},
                {QStringLiteral("CDPOSTDSG"), s("1000-001")}},
-              {{QStringLiteral("NOME"), s("Oficina Conceição, Lda.")}, {QStringLiteral("MORADA"), s("Rua Sede")},
-               {QStringLiteral("LOCALIDA"), s("Porto")}, {QStringLiteral("CODPOST"), s("4000-123")}});
+              {{QStringLiteral("NOME"), s("Oficina Conceição, Lda.")},
+               {QStringLiteral("MORADA"), s("Rua Sede")},
+               {QStringLiteral("LOCALIDA"), s("Porto")},
+               {QStringLiteral("CODPOST"), s("4000-123")}});
     linha(db, "FAC", "A", 1, 1, s("P1"), 1, 2);
     linha(db, "FAC", "A", 1, 2, s("P2"), 1, 3);
     linha(db, "FAC", "A", 1, 3, QVariant(), 2, 99); // a comment line counts for nothing
@@ -93,10 +112,13 @@ void preencheBase(Db &db)
     // customer address without locality; its first article line (4) is in A2
     // although line 7 (A1) was inserted before it.
     documento(db, "FAC", "B", 2, em(Dia, 0, 0), "CF9",
-              {{QStringLiteral("TERCEIRO"), s("C1")}, {QStringLiteral("TOTDOCMB"), 50},
-               {QStringLiteral("PESOTOT"), 1.25}, {QStringLiteral("MORADADSG"), s("   ")},
+              {{QStringLiteral("TERCEIRO"), s("C1")},
+               {QStringLiteral("TOTDOCMB"), 50},
+               {QStringLiteral("PESOTOT"), 1.25},
+               {QStringLiteral("MORADADSG"), s("   ")},
                {QStringLiteral("CDPOSTDSG"), s("9999-999")}},
-              {{QStringLiteral("NOME"), s("Auto Peças Sul")}, {QStringLiteral("MORADA"), s("Av. da Liberdade, 200")},
+              {{QStringLiteral("NOME"), s("Auto Peças Sul")},
+               {QStringLiteral("MORADA"), s("Av. da Liberdade, 200")},
                {QStringLiteral("CODPOST"), s("1250-096")}});
     linha(db, "FAC", "B", 2, 7, s("P1"));
     linha(db, "FAC", "B", 2, 1, QVariant(), 2);
@@ -107,22 +129,30 @@ void preencheBase(Db &db)
     documento(db, "GT", "1", 3, em(Dia, 9, 0), "S02");
 
     // GR/1/4: already exported; another user field must survive a new mark.
-    documento(db, "GR", "1", 4, em(Dia, 10, 0), "T", {{QStringLiteral("TERCEIRO"), s("C1")}, {QStringLiteral("PESOTOT"), 2}},
+    documento(db, "GR", "1", 4, em(Dia, 10, 0), "T",
+              {{QStringLiteral("TERCEIRO"), s("C1")}, {QStringLiteral("PESOTOT"), 2}},
               {{QStringLiteral("NOME"), s("Cliente Um")}});
     linha(db, "GR", "1", 4, 1, s("PP"));
-    insere(db, QStringLiteral("CLDOCGC"), {{QStringLiteral("TIPODOC"), s("GR")}, {QStringLiteral("SERIE"), s("1")},
-                                           {QStringLiteral("NDOC"), 4}, {QStringLiteral("ANO"), 2026},
-                                           {QStringLiteral("CL20"), s("01-12-2026")}, {QStringLiteral("CL05"), 7}});
+    insere(db, QStringLiteral("CLDOCGC"),
+           {{QStringLiteral("TIPODOC"), s("GR")},
+            {QStringLiteral("SERIE"), s("1")},
+            {QStringLiteral("NDOC"), 4},
+            {QStringLiteral("ANO"), 2026},
+            {QStringLiteral("CL20"), s("01-12-2026")},
+            {QStringLiteral("CL05"), 7}});
 
     // GR/1/5: a CARF mode without a service code, another warehouse.
-    documento(db, "GR", "1", 5, em(Dia, 11, 0), "X1", {{QStringLiteral("TERCEIRO"), s("C2")}}, {{QStringLiteral("NOME"), s("O'Neil & Filhos")}});
+    documento(db, "GR", "1", 5, em(Dia, 11, 0), "X1", {{QStringLiteral("TERCEIRO"), s("C2")}},
+              {{QStringLiteral("NOME"), s("O'Neil & Filhos")}});
     linha(db, "GR", "1", 5, 1, s("P9"));
 
     // FAC/A/6: amounts stored with a decimal comma; customer without CL01.
     documento(db, "FAC", "A", 6, em(Dia, 12, 0), "134",
-              {{QStringLiteral("TERCEIRO"), s("C2")}, {QStringLiteral("TOTDOCMB"), s("1234,5")},
+              {{QStringLiteral("TERCEIRO"), s("C2")},
+               {QStringLiteral("TOTDOCMB"), s("1234,5")},
                {QStringLiteral("PESOTOT"), s("2,75")}},
-              {{QStringLiteral("NOME"), s("Garagem Central")}, {QStringLiteral("MORADA"), s("Rua Direita")},
+              {{QStringLiteral("NOME"), s("Garagem Central")},
+               {QStringLiteral("MORADA"), s("Rua Direita")},
                {QStringLiteral("LOCALIDA"), s("Braga")}});
     linha(db, "FAC", "A", 6, 1, s("PX"), 1, 2.5);
 
@@ -133,11 +163,15 @@ void preencheBase(Db &db)
     documento(db, "GT", "1", 10, em(Dia, 12, 0), "C02");
 
     // GoExpress: GE and GF modes, not GX.
-    documento(db, "GT", "1", 11, em(Dia, 14, 0), "GE105", {{QStringLiteral("TERCEIRO"), s("C1")}, {QStringLiteral("PESOTOT"), 3}},
-              {{QStringLiteral("NOME"), s("Cliente Um")}, {QStringLiteral("MORADA"), s("Rua Sede")}, {QStringLiteral("LOCALIDA"), s("Porto")},
+    documento(db, "GT", "1", 11, em(Dia, 14, 0), "GE105",
+              {{QStringLiteral("TERCEIRO"), s("C1")}, {QStringLiteral("PESOTOT"), 3}},
+              {{QStringLiteral("NOME"), s("Cliente Um")},
+               {QStringLiteral("MORADA"), s("Rua Sede")},
+               {QStringLiteral("LOCALIDA"), s("Porto")},
                {QStringLiteral("CODPOST"), s("4000-123")}});
     linha(db, "GT", "1", 11, 1, s("P1"), 1, 6);
-    documento(db, "FAC", "A", 12, em(Dia, 15, 0), "GF13", {{QStringLiteral("TERCEIRO"), s("C2")}, {QStringLiteral("TOTDOCMB"), 80.1}},
+    documento(db, "FAC", "A", 12, em(Dia, 15, 0), "GF13",
+              {{QStringLiteral("TERCEIRO"), s("C2")}, {QStringLiteral("TOTDOCMB"), 80.1}},
               {{QStringLiteral("NOME"), s("Garagem Central")}});
     linha(db, "FAC", "A", 12, 1, s("PN"));
     documento(db, "GT", "1", 13, em(Dia, 15, 0), "GX1");
@@ -198,8 +232,11 @@ class TestRsContreras : public QObject
         }
         QString marca(const char *tp, const char *serie, int num) const
         {
-            return db->scalar(QStringLiteral("SELECT CL20 FROM CLDOCGC WHERE TIPODOC = ? AND SERIE = ? AND NDOC = ? AND ANO = 2026"),
-                              {s(tp), s(serie), num}).toString();
+            return db
+                ->scalar(QStringLiteral("SELECT CL20 FROM CLDOCGC WHERE TIPODOC = ? AND SERIE = ? "
+                                        "AND NDOC = ? AND ANO = 2026"),
+                         {s(tp), s(serie), num})
+                .toString();
         }
     };
 
@@ -246,10 +283,7 @@ private slots:
         instalaMensageiro(m_msg);
         Clock::setFixed(QDateTime(Dia, QTime(18, 30, 5)));
     }
-    void init()
-    {
-        m_msg->limpa();
-    }
+    void init() { m_msg->limpa(); }
 
     void listing_data()
     {
@@ -260,15 +294,18 @@ private slots:
         // Description containing CARF in any case; the whole day, midnight
         // included and the next midnight not; document key order.
         QTest::newRow("CARF") << int(config::CARF) << false
-                              << QStringList{s("FAC/A/1/2026"), s("FAC/A/6/2026"), s("FAC/B/2/2026"), s("GR/1/5/2026"), s("GT/1/3/2026")}
+                              << QStringList{s("FAC/A/1/2026"), s("FAC/A/6/2026"),
+                                             s("FAC/B/2/2026"), s("GR/1/5/2026"), s("GT/1/3/2026")}
                               << QStringList{s("10"), s("13"), s("12"), s(""), s("S")};
-        QTest::newRow("CARF with exported documents") << int(config::CARF) << true
-                              << QStringList{s("FAC/A/1/2026"), s("FAC/A/6/2026"), s("FAC/B/2/2026"), s("GR/1/4/2026"), s("GR/1/5/2026"), s("GT/1/3/2026")}
-                              << QStringList{s("10"), s("13"), s("12"), s("T"), s(""), s("S")};
+        QTest::newRow("CARF with exported documents")
+            << int(config::CARF) << true
+            << QStringList{s("FAC/A/1/2026"), s("FAC/A/6/2026"), s("FAC/B/2/2026"),
+                           s("GR/1/4/2026"),  s("GR/1/5/2026"),  s("GT/1/3/2026")}
+            << QStringList{s("10"), s("13"), s("12"), s("T"), s(""), s("S")};
         // Modes whose code starts with GE or GF; the service is the code's last two characters.
-        QTest::newRow("GoExpress") << int(config::GoExpress) << false
-                                   << QStringList{s("FAC/A/12/2026"), s("GT/1/11/2026")}
-                                   << QStringList{s("13"), s("05")};
+        QTest::newRow("GoExpress")
+            << int(config::GoExpress) << false << QStringList{s("FAC/A/12/2026"), s("GT/1/11/2026")}
+            << QStringList{s("13"), s("05")};
     }
     void listing()
     {
@@ -296,8 +333,10 @@ private slots:
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("referencia1");
         QTest::addColumn<QString>("referencia2");
-        QTest::newRow("CARF") << int(config::CARF) << Nome << s("carf/armazem1.txt") << s("carf/armazem2.txt");
-        QTest::newRow("GoExpress") << int(config::GoExpress) << NomeGo << s("carf/goexpress.txt") << QString();
+        QTest::newRow("CARF") << int(config::CARF) << Nome << s("carf/armazem1.txt")
+                              << s("carf/armazem2.txt");
+        QTest::newRow("GoExpress")
+            << int(config::GoExpress) << NomeGo << s("carf/goexpress.txt") << QString();
     }
     void referenceFiles()
     {
@@ -318,7 +357,8 @@ private slots:
         QCOMPARE(k.w->ficheiros(), esperados);
         QCOMPARE(ficheiros(k.pasta1), QStringList{nome});
         QCOMPARE(ficheiros(k.pasta2), referencia2.isEmpty() ? QStringList() : QStringList{nome});
-        QCOMPARE(m_msg->avisos, QStringList{s("Foram criados os ficheiros: \r\n") + esperados.join(s("\r\n"))});
+        QCOMPARE(m_msg->avisos,
+                 QStringList{s("Foram criados os ficheiros: \r\n") + esperados.join(s("\r\n"))});
         ZUNEDI_COMPARE_REFERENCE(leBytes(f1), referencia1);
         if (!referencia2.isEmpty())
             ZUNEDI_COMPARE_REFERENCE(leBytes(f2), referencia2);
@@ -333,24 +373,35 @@ private slots:
         QTest::addColumn<int>("campo"); // 1-based
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("sistema"); // the system's locale; empty: as the test runs (C)
-        QTest::newRow("first series: amount") << s("FAC/A/1/2026") << 10 << s("123.45") << QString();
-        QTest::newRow("first series: H and O") << s("FAC/A/1/2026") << 15 << s("FAC/A/1/2026 ZONA-N") << QString();
-        QTest::newRow("first series, comma amount") << s("FAC/A/6/2026") << 10 << s("1234.5") << QString();
-        QTest::newRow("first series, no O") << s("FAC/A/6/2026") << 15 << s("FAC/A/6/2026 ") << QString();
+        QTest::newRow("first series: amount")
+            << s("FAC/A/1/2026") << 10 << s("123.45") << QString();
+        QTest::newRow("first series: H and O")
+            << s("FAC/A/1/2026") << 15 << s("FAC/A/1/2026 ZONA-N") << QString();
+        QTest::newRow("first series, comma amount")
+            << s("FAC/A/6/2026") << 10 << s("1234.5") << QString();
+        QTest::newRow("first series, no O")
+            << s("FAC/A/6/2026") << 15 << s("FAC/A/6/2026 ") << QString();
         QTest::newRow("comma weight") << s("FAC/A/6/2026") << 13 << s("2.75") << QString();
         QTest::newRow("second series: no amount") << s("FAC/B/2/2026") << 10 << s("0") << QString();
-        QTest::newRow("second series: H alone") << s("FAC/B/2/2026") << 15 << s("FAC/B/2/2026") << QString();
+        QTest::newRow("second series: H alone")
+            << s("FAC/B/2/2026") << 15 << s("FAC/B/2/2026") << QString();
         QTest::newRow("guide: no amount") << s("GR/1/5/2026") << 10 << s("0") << QString();
         QTest::newRow("guide: H alone") << s("GT/1/3/2026") << 15 << s("GT/1/3/2026") << QString();
-        QTest::newRow("delivery address") << s("FAC/A/1/2026") << 4 << s("Rua da Entrega, 1 Lisboa") << QString();
+        QTest::newRow("delivery address")
+            << s("FAC/A/1/2026") << 4 << s("Rua da Entrega, 1 Lisboa") << QString();
         QTest::newRow("delivery postal name") << s("FAC/A/1/2026") << 6 << s("LISBOA") << QString();
-        QTest::newRow("blank delivery: customer address") << s("FAC/B/2/2026") << 4 << s("Av. da Liberdade, 200 ") << QString();
-        QTest::newRow("blank delivery: customer postal code") << s("FAC/B/2/2026") << 5 << s("1250-096") << QString();
+        QTest::newRow("blank delivery: customer address")
+            << s("FAC/B/2/2026") << 4 << s("Av. da Liberdade, 200 ") << QString();
+        QTest::newRow("blank delivery: customer postal code")
+            << s("FAC/B/2/2026") << 5 << s("1250-096") << QString();
         QTest::newRow("article quantities only") << s("FAC/A/1/2026") << 14 << s("5") << QString();
         // The quantity is written as the system writes numbers; the amounts always with a point.
-        QTest::newRow("quantity, Portuguese system") << s("FAC/A/6/2026") << 14 << s("2,5") << s("pt_PT");
-        QTest::newRow("weight, Portuguese system") << s("FAC/A/6/2026") << 13 << s("2.75") << s("pt_PT");
-        QTest::newRow("amount, Portuguese system") << s("FAC/A/6/2026") << 10 << s("1234.5") << s("pt_PT");
+        QTest::newRow("quantity, Portuguese system")
+            << s("FAC/A/6/2026") << 14 << s("2,5") << s("pt_PT");
+        QTest::newRow("weight, Portuguese system")
+            << s("FAC/A/6/2026") << 13 << s("2.75") << s("pt_PT");
+        QTest::newRow("amount, Portuguese system")
+            << s("FAC/A/6/2026") << 10 << s("1234.5") << s("pt_PT");
     }
     void recordFields()
     {
@@ -388,9 +439,12 @@ private slots:
         QTest::newRow("warehouse 2") << QStringList{s("1:1:P2")} << 2;
         QTest::newRow("another warehouse") << QStringList{s("1:1:P9")} << 2;
         QTest::newRow("no lines") << QStringList{} << 2;
-        QTest::newRow("only a comment and a blank article") << QStringList{s("1:2:P1"), s("2:1:")} << 2;
-        QTest::newRow("lowest line number, not first inserted") << QStringList{s("9:1:P1"), s("3:1:P2")} << 2;
-        QTest::newRow("lowest line number wins for warehouse 1") << QStringList{s("9:1:P2"), s("3:1:P1"), s("1:2:P2")} << 1;
+        QTest::newRow("only a comment and a blank article")
+            << QStringList{s("1:2:P1"), s("2:1:")} << 2;
+        QTest::newRow("lowest line number, not first inserted")
+            << QStringList{s("9:1:P1"), s("3:1:P2")} << 2;
+        QTest::newRow("lowest line number wins for warehouse 1")
+            << QStringList{s("9:1:P2"), s("3:1:P1"), s("1:2:P2")} << 1;
     }
     void warehouseRouting()
     {
@@ -399,7 +453,8 @@ private slots:
         Caso k = novo(config::CARF, [](Db &db) {
             demo::createSchema(db);
             preencheArtigos(db);
-            insere(db, QStringLiteral("EXPEDIR"), {{QStringLiteral("CODIGO"), s("101")}, {QStringLiteral("DESCR"), s("CARF")}});
+            insere(db, QStringLiteral("EXPEDIR"),
+                   {{QStringLiteral("CODIGO"), s("101")}, {QStringLiteral("DESCR"), s("CARF")}});
             documento(db, "GT", "1", 1, em(Dia, 9, 0), "101");
         });
         for (const QString &l : linhasDoc) {
@@ -410,7 +465,9 @@ private slots:
         QCOMPARE(rs.RecordCount(), 1);
         QVERIFY(k.exporta(rs));
         const QStringList l1 = linhas(k.pasta1 + u'/' + Nome);
-        const QStringList l2 = QFileInfo::exists(k.pasta2 + u'/' + Nome) ? linhas(k.pasta2 + u'/' + Nome) : QStringList();
+        const QStringList l2 = QFileInfo::exists(k.pasta2 + u'/' + Nome)
+                                   ? linhas(k.pasta2 + u'/' + Nome)
+                                   : QStringList();
         QCOMPARE(l1.size(), ficheiro == 1 ? 1 : 0);
         QCOMPARE(l2.size(), ficheiro == 2 ? 1 : 0);
     }
@@ -422,7 +479,8 @@ private slots:
         QTest::addColumn<QStringList>("documentos");
         QTest::addColumn<int>("linhas1");
         QTest::addColumn<int>("linhas2"); // -1: no second file
-        QTest::newRow("warehouse 1 only") << QStringList{s("FAC/A/1/2026"), s("FAC/A/6/2026")} << 2 << -1;
+        QTest::newRow("warehouse 1 only")
+            << QStringList{s("FAC/A/1/2026"), s("FAC/A/6/2026")} << 2 << -1;
         QTest::newRow("warehouse 2 only") << QStringList{s("GT/1/3/2026")} << 0 << 1;
         QTest::newRow("nothing") << QStringList{} << 0 << -1;
     }
@@ -445,7 +503,8 @@ private slots:
             QCOMPARE(linhas(f2).size(), linhas2);
         const QStringList esperados = linhas2 >= 0 ? QStringList{f1, f2} : QStringList{f1};
         QCOMPARE(k.w->ficheiros(), esperados);
-        QCOMPARE(m_msg->avisos, QStringList{s("Foram criados os ficheiros: \r\n") + esperados.join(s("\r\n"))});
+        QCOMPARE(m_msg->avisos,
+                 QStringList{s("Foram criados os ficheiros: \r\n") + esperados.join(s("\r\n"))});
     }
 
     // Marks: CL20 = the export day, a missing row created with its key only,
@@ -456,11 +515,15 @@ private slots:
         Caso k = novo();
         RecordSet rs = k.lista();
         QVERIFY(k.exporta(rs));
-        for (const auto &[tp, serie, num] : {std::tuple{"FAC", "A", 1}, std::tuple{"FAC", "B", 2}, std::tuple{"GT", "1", 3},
-                                             std::tuple{"GR", "1", 5}, std::tuple{"FAC", "A", 6}})
+        for (const auto &[tp, serie, num] :
+             {std::tuple{"FAC", "A", 1}, std::tuple{"FAC", "B", 2}, std::tuple{"GT", "1", 3},
+              std::tuple{"GR", "1", 5}, std::tuple{"FAC", "A", 6}})
             QCOMPARE(k.marca(tp, serie, num), s("12-12-2026"));
         QCOMPARE(k.marca("GR", "1", 4), s("01-12-2026"));
-        QCOMPARE(k.db->scalar(QStringLiteral("SELECT COUNT(*) FROM CLDOCGC WHERE TIPODOC = 'FAC' AND NDOC = 1 AND CL01 IS NULL AND CL05 IS NULL")).toInt(), 1);
+        QCOMPARE(k.db->scalar(QStringLiteral("SELECT COUNT(*) FROM CLDOCGC WHERE TIPODOC = 'FAC' "
+                                             "AND NDOC = 1 AND CL01 IS NULL AND CL05 IS NULL"))
+                     .toInt(),
+                 1);
         QCOMPARE(k.lista().RecordCount(), 0);
 
         Clock::setFixed(QDateTime(Dia.addDays(1), QTime(8, 0)));
@@ -470,7 +533,10 @@ private slots:
         Clock::setFixed(QDateTime(Dia, QTime(18, 30, 5)));
         QVERIFY(ok);
         QCOMPARE(k.marca("GR", "1", 4), s("13-12-2026"));
-        QCOMPARE(k.db->scalar(QStringLiteral("SELECT CL05 FROM CLDOCGC WHERE TIPODOC = 'GR' AND NDOC = 4")).toInt(), 7);
+        QCOMPARE(k.db->scalar(QStringLiteral(
+                                  "SELECT CL05 FROM CLDOCGC WHERE TIPODOC = 'GR' AND NDOC = 4"))
+                     .toInt(),
+                 7);
     }
 
     // Runs refused or failed: one error naming this writer, no file (nor a
@@ -481,7 +547,8 @@ private slots:
         QTest::addColumn<QString>("texto");
         QTest::newRow("missing folder 1") << s("pasta1") << s("A pasta de destino não existe");
         QTest::newRow("missing folder 2") << s("pasta2") << s("A pasta de destino não existe");
-        QTest::newRow("folder 2 not configured") << s("semPasta2") << s("Armazem 2 não está configurado");
+        QTest::newRow("folder 2 not configured")
+            << s("semPasta2") << s("Armazem 2 não está configurado");
         QTest::newRow("same folder, spelt differently") << s("mesma") << s("são a mesma pasta");
         QTest::newRow("database refuses a mark mid-run") << s("marca") << s("recusado");
     }
@@ -500,8 +567,9 @@ private slots:
         else if (avaria == s("mesma"))
             k.cfg.Percurso2 = k.base + QStringLiteral("/arm2/../arm1/");
         else // the third document's mark (a new CLDOCGC row) is refused
-            k.db->exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON CLDOCGC WHEN NEW.NDOC = 2 "
-                                      "BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+            k.db->exec(
+                QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON CLDOCGC WHEN NEW.NDOC = 2 "
+                               "BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
         k.grava();
         QVERIFY(!k.exporta(rs));
         QCOMPARE(m_msg->erros.size(), 1);
@@ -510,7 +578,10 @@ private slots:
         QCOMPARE(m_msg->avisos, QStringList());
         QCOMPARE(ficheiros(k.pasta1), QStringList());
         QCOMPARE(ficheiros(k.pasta2), QStringList());
-        QCOMPARE(k.db->scalar(QStringLiteral("SELECT COUNT(*) FROM CLDOCGC WHERE CL20 = '12-12-2026'")).toInt(), 0);
+        QCOMPARE(
+            k.db->scalar(QStringLiteral("SELECT COUNT(*) FROM CLDOCGC WHERE CL20 = '12-12-2026'"))
+                .toInt(),
+            0);
         QCOMPARE(k.w->ficheiros(), QStringList());
     }
 

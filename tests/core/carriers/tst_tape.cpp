@@ -28,7 +28,10 @@ namespace {
 const QDate Dia(2026, 12, 12);
 const QDateTime Agora(Dia, QTime(18, 30, 5));
 
-QDateTime em(const QDate &d, int h, int m) { return QDateTime(d, QTime(h, m)); }
+QDateTime em(const QDate &d, int h, int m)
+{
+    return QDateTime(d, QTime(h, m));
+}
 
 // A document with its customer data; `cab` and `terc` add to or replace the defaults.
 void documento(Db &db, const QString &tp, const QString &serie, int num, const QDateTime &quando,
@@ -38,13 +41,19 @@ void documento(Db &db, const QString &tp, const QString &serie, int num, const Q
     for (auto it = cab.cbegin(); it != cab.cend(); ++it)
         c.insert(it.key(), it.value());
     insereDocumento(db, tp, serie, num, 2026, quando, c);
-    insereTerceiro(db, tp, serie, num, 2026, terc.isEmpty() ? Valores{{u"NOME"_s, u"Outro"_s}} : terc);
+    insereTerceiro(db, tp, serie, num, 2026,
+                   terc.isEmpty() ? Valores{{u"NOME"_s, u"Outro"_s}} : terc);
 }
 
 void marcaAntiga(Db &db, const QString &tp, const QString &serie, int num, const QVariant &cl20)
 {
-    insere(db, u"CLDOCGC"_s, {{u"TIPODOC"_s, tp}, {u"SERIE"_s, serie}, {u"NDOC"_s, num}, {u"ANO"_s, 2026},
-                              {u"CL20"_s, cl20}, {u"CL05"_s, 7}});
+    insere(db, u"CLDOCGC"_s,
+           {{u"TIPODOC"_s, tp},
+            {u"SERIE"_s, serie},
+            {u"NDOC"_s, num},
+            {u"ANO"_s, 2026},
+            {u"CL20"_s, cl20},
+            {u"CL05"_s, 7}});
 }
 
 void preencheBase(Db &db)
@@ -57,10 +66,14 @@ void preencheBase(Db &db)
     insere(db, u"CODPOST"_s, {{u"COD"_s, u"1250-096"_s}, {u"DESCR"_s, u"LISBOA 2"_s}});
     insere(db, u"CODPOST"_s, {{u"COD"_s, u"4000-123"_s}, {u"DESCR"_s, u"PORTO"_s}});
     insere(db, u"CODPOST"_s, {{u"COD"_s, u"9999-999"_s}, {u"DESCR"_s, u"NUNCA"_s}});
-    const Valores oficina{{u"NOME"_s, u"Oficina Conceição & Filhos, Lda."_s}, {u"MORADA"_s, u"Rua Sede"_s},
-                          {u"LOCALIDA"_s, u"Porto"_s}, {u"CODPOST"_s, u"4000-123"_s}};
-    const Valores entrega{{u"TERCEIRO"_s, u"C1"_s}, {u"NCONTRIB"_s, u"501234567"_s},
-                          {u"MORADADSG"_s, u"Rua da Entrega, 1"_s}, {u"LOCALDSG"_s, u"Lisboa"_s},
+    const Valores oficina{{u"NOME"_s, u"Oficina Conceição & Filhos, Lda."_s},
+                          {u"MORADA"_s, u"Rua Sede"_s},
+                          {u"LOCALIDA"_s, u"Porto"_s},
+                          {u"CODPOST"_s, u"4000-123"_s}};
+    const Valores entrega{{u"TERCEIRO"_s, u"C1"_s},
+                          {u"NCONTRIB"_s, u"501234567"_s},
+                          {u"MORADADSG"_s, u"Rua da Entrega, 1"_s},
+                          {u"LOCALDSG"_s, u"Lisboa"_s},
                           {u"CDPOSTDSG"_s, u"1000-001"_s}};
 
     // Invoice of the second series at 23:30: amount, remark, a fractional quantity.
@@ -77,15 +90,22 @@ void preencheBase(Db &db)
     // address at all (NULL), no weight; its amount is not collected.
     documento(db, u"FAC"_s, u"1"_s, 2, em(Dia, 0, 0),
               {{u"TERCEIRO"_s, u"C2"_s}, {u"EXPEDIR"_s, u"T90"_s}, {u"TOTDOCMB"_s, 50}},
-              {{u"NOME"_s, u"Maria Gonçalves"_s}, {u"MORADA"_s, u"Av. da Liberdade, 200"_s},
-               {u"LOCALIDA"_s, u"Lisboa"_s}, {u"CODPOST"_s, u"1250-096"_s}});
+              {{u"NOME"_s, u"Maria Gonçalves"_s},
+               {u"MORADA"_s, u"Av. da Liberdade, 200"_s},
+               {u"LOCALIDA"_s, u"Lisboa"_s},
+               {u"CODPOST"_s, u"1250-096"_s}});
     insereLinha(db, u"FAC"_s, u"1"_s, 2, 2026, 1, {{u"QUANT"_s, 3}});
 
     // Delivery note: blank delivery address (its postal code is ignored),
     // customer without locality, no lines, a name with blanks around it.
     documento(db, u"GR"_s, u"1"_s, 3, em(Dia, 10, 0),
-              {{u"TERCEIRO"_s, u"C3"_s}, {u"NCONTRIB"_s, u"123456789"_s}, {u"EXPEDIR"_s, u"T30"_s},
-               {u"TOTDOCMB"_s, 10}, {u"PESOTOT"_s, 2}, {u"MORADADSG"_s, u"   "_s}, {u"LOCALDSG"_s, u""_s},
+              {{u"TERCEIRO"_s, u"C3"_s},
+               {u"NCONTRIB"_s, u"123456789"_s},
+               {u"EXPEDIR"_s, u"T30"_s},
+               {u"TOTDOCMB"_s, 10},
+               {u"PESOTOT"_s, 2},
+               {u"MORADADSG"_s, u"   "_s},
+               {u"LOCALDSG"_s, u""_s},
                {u"CDPOSTDSG"_s, u"9999-999"_s}},
               {{u"NOME"_s, u" Cliente Três  "_s}, {u"MORADA"_s, u"Rua Só"_s}});
 
@@ -182,7 +202,8 @@ class TestTape : public QObject
     }
     static QVariant campo(Db &db, const QString &coluna, const QString &tp, int num)
     {
-        return db.scalar(u"SELECT "_s + coluna + u" FROM CLDOCGC WHERE TIPODOC = ? AND NDOC = ? AND ANO = 2026"_s,
+        return db.scalar(u"SELECT "_s + coluna +
+                             u" FROM CLDOCGC WHERE TIPODOC = ? AND NDOC = ? AND ANO = 2026"_s,
                          {tp, num});
     }
     static int marcados(Db &db, const QString &dia)
@@ -211,7 +232,8 @@ private slots:
     {
         QTest::addColumn<bool>("incluirEnviados");
         QTest::addColumn<QStringList>("esperado");
-        const QStringList porEnviar{u"FAC/1/2/2026"_s, u"FAC/2/1/2026"_s, u"GR/1/3/2026"_s, u"GT/1/4/2026"_s};
+        const QStringList porEnviar{u"FAC/1/2/2026"_s, u"FAC/2/1/2026"_s, u"GR/1/3/2026"_s,
+                                    u"GT/1/4/2026"_s};
         QTest::newRow("not yet exported") << false << porEnviar;
         QTest::newRow("exported ones too")
             << true << (QStringList(porEnviar.mid(0, 3)) << u"GR/1/13/2026"_s << u"GT/1/4/2026"_s);
@@ -226,7 +248,8 @@ private slots:
         QCOMPARE(chaves(*k.w, rs), esperado);
         QCOMPARE(rs.columnNames(), carriers::cl_TAPE::colunas());
         QCOMPARE(rs.columnName(10), u"Observações"_s);
-        QCOMPARE(k.w->colunasEscondidas(), (QStringList{u"TPDOC"_s, u"SERIE"_s, u"NNUMDOC"_s, u"Ano"_s}));
+        QCOMPARE(k.w->colunasEscondidas(),
+                 (QStringList{u"TPDOC"_s, u"SERIE"_s, u"NNUMDOC"_s, u"Ano"_s}));
     }
 
     // Each rule of the record on the document that shows it.
@@ -234,10 +257,12 @@ private slots:
     {
         QTest::addColumn<QString>("documento");
         QTest::addColumn<QString>("linha");
-        QTest::newRow("second-series invoice: amount, remark, quantity in the system's form, Peso 12.5")
+        QTest::newRow(
+            "second-series invoice: amount, remark, quantity in the system's form, Peso 12.5")
             << u"FAC/2/1/2026"_s
             << u"C1;501234567;Oficina Conceição & Filhos, Lda.;Rua da Entrega, 1 Lisboa;1000-001;LISBOA;002;2,5;12.50;123.45;Tape à cobrança;FAC/2/1/2026;;;;"_s;
-        QTest::newRow("first-series invoice: no tax number, NULL delivery address, NULL weight, no amount")
+        QTest::newRow(
+            "first-series invoice: no tax number, NULL delivery address, NULL weight, no amount")
             << u"FAC/1/2/2026"_s
             << u"C2;;Maria Gonçalves;Av. da Liberdade, 200 Lisboa;1250-096;LISBOA 2;002;3;0.00;0.00;;FAC/1/2/2026;;;;"_s;
         QTest::newRow("delivery note: blank delivery address, customer without locality, no lines")
@@ -274,9 +299,11 @@ private slots:
         QTest::addColumn<bool>("incluirEnviados");
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("referencia");
-        QTest::newRow("Tape") << int(config::Tape) << false << u"TAPE_20261212183005.txt"_s << u"tape/tape.txt"_s;
+        QTest::newRow("Tape") << int(config::Tape) << false << u"TAPE_20261212183005.txt"_s
+                              << u"tape/tape.txt"_s;
         QTest::newRow("CTM, exported ones too")
-            << int(config::CTM) << true << u"CTM_20261212183005.txt"_s << u"tape/ctm-enviados.txt"_s;
+            << int(config::CTM) << true << u"CTM_20261212183005.txt"_s
+            << u"tape/ctm-enviados.txt"_s;
     }
     void referenceFiles()
     {
@@ -317,9 +344,13 @@ private slots:
         QVERIFY(k.w->Ficheiros_Fechar());
 
         QCOMPARE(marcados(*k.db, u"12-12-2026"_s), 4);
-        QCOMPARE(k.db->scalar(u"SELECT COUNT(*) FROM CLDOCGC WHERE TIPODOC = 'FAC' AND SERIE = '2' AND NDOC = 1"
-                              " AND ANO = 2026 AND CL20 = '12-12-2026' AND CL01 IS NULL AND CL05 IS NULL"_s).toInt(),
-                 1);
+        QCOMPARE(
+            k.db->scalar(
+                    u"SELECT COUNT(*) FROM CLDOCGC WHERE TIPODOC = 'FAC' AND SERIE = '2' AND NDOC "
+                    u"= 1"
+                    " AND ANO = 2026 AND CL20 = '12-12-2026' AND CL01 IS NULL AND CL05 IS NULL"_s)
+                .toInt(),
+            1);
         QCOMPARE(campo(*k.db, u"CL05"_s, u"GT"_s, 4).toInt(), 7);
         QCOMPARE(campo(*k.db, u"CL20"_s, u"GR"_s, 13).toString(), u"01-12-2026"_s);
 
@@ -334,7 +365,8 @@ private slots:
         QVERIFY(k.w->Ficheiros_Fechar());
         QCOMPARE(marcados(*k.db, u"13-12-2026"_s), 5);
         QCOMPARE(campo(*k.db, u"CL05"_s, u"GR"_s, 13).toInt(), 7);
-        QCOMPARE(ficheiros(k.pasta), (QStringList{u"TAPE_20261212183005.txt"_s, u"TAPE_20261213080000.txt"_s}));
+        QCOMPARE(ficheiros(k.pasta),
+                 (QStringList{u"TAPE_20261212183005.txt"_s, u"TAPE_20261213080000.txt"_s}));
     }
 
     // Driven as the screen drives it (all three steps, results unchecked):
@@ -345,11 +377,14 @@ private slots:
         QTest::addColumn<QString>("avaria");
         QTest::addColumn<QString>("funcao");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("missing folder") << u"pasta"_s << u"Ficheiros_Abrir"_s << u"A pasta de destino não existe"_s;
-        QTest::newRow("folder not configured") << u"semPasta"_s << u"Ficheiros_Abrir"_s << u"não está configurada"_s;
+        QTest::newRow("missing folder")
+            << u"pasta"_s << u"Ficheiros_Abrir"_s << u"A pasta de destino não existe"_s;
+        QTest::newRow("folder not configured")
+            << u"semPasta"_s << u"Ficheiros_Abrir"_s << u"não está configurada"_s;
         // Marks go to the database a batch at a time, the last when the run closes.
         QTest::newRow("third mark refused") << u"marca"_s << u"Ficheiros_Fechar"_s << u"recusado"_s;
-        QTest::newRow("user-field table gone") << u"tabela"_s << u"Ficheiros_Fechar"_s << u"CLDOCGC"_s;
+        QTest::newRow("user-field table gone")
+            << u"tabela"_s << u"Ficheiros_Fechar"_s << u"CLDOCGC"_s;
     }
     void failedRunsKeepNothing()
     {
@@ -398,7 +433,8 @@ private slots:
         QVERIFY(k.w->ExportaFicheiro(rs));
         QVERIFY(k.w->Ficheiros_Fechar());
         // 1 listing + BEGIN/COMMIT + at most 2 per document (update, then insert when new).
-        // + 6: the run's journal entry (table check, entry, its number, documents, files, completion).
+        // + 6: the run's journal entry (table check, entry, its number, documents, files,
+        // completion).
         QVERIFY2(k.db->statementCount() <= 3 + 6 + 2 * rs.RecordCount(),
                  qPrintable(QString::number(k.db->statementCount())));
     }

@@ -23,8 +23,14 @@ namespace {
 const QDate Dia(2026, 12, 12);
 const QDateTime Agora(Dia, QTime(18, 30, 5));
 
-QDateTime em(const QDate &d, int h, int m, int s = 0) { return QDateTime(d, QTime(h, m, s)); }
-QString t(const char *s) { return QString::fromUtf8(s); }
+QDateTime em(const QDate &d, int h, int m, int s = 0)
+{
+    return QDateTime(d, QTime(h, m, s));
+}
+QString t(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 void cldocgc(Db &db, const char *tp, const char *serie, int num, const Valores &extra)
 {
@@ -46,37 +52,56 @@ void documento(Db &db, const char *tp, const char *serie, int num, const QDateTi
 void preencheBase(Db &db)
 {
     demo::createSchema(db);
-    insere(db, t("EMPRESA"), {{t("CODIGO"), 0}, {t("NOME"), t("Distribuidora Zun, S.A.")},
-                              {t("MORADA"), t("Zona Industrial, Lote 7")},
-                              {t("CODPOSTA"), t("4470-123 Maia")}, {t("LOCALIDA"), t("Maia")}});
+    insere(db, t("EMPRESA"),
+           {{t("CODIGO"), 0},
+            {t("NOME"), t("Distribuidora Zun, S.A.")},
+            {t("MORADA"), t("Zona Industrial, Lote 7")},
+            {t("CODPOSTA"), t("4470-123 Maia")},
+            {t("LOCALIDA"), t("Maia")}});
     insere(db, t("EMPRESA"), {{t("CODIGO"), 1}, {t("NOME"), t("Outra empresa")}});
 
     // OBS2 of 120 characters: the consignee file takes 1-50 and 51-100.
-    insere(db, t("CLIENTES"), {{t("CODIGO"), t("CLIENTE-000123")}, {t("EMAIL"), t("compras@oficina.pt")},
-                               {t("NCONTRIB"), t("501234567")}, {t("TELEF"), t("229876543")},
-                               {t("PAIS"), t("PT")},
-                               {t("OBS2"), QString(QString(50, u'A') + QString(50, u'B') + QString(20, u'C'))}});
-    insere(db, t("CLCLIE"), {{t("CODIGO"), t("CLIENTE-000123")}, {t("CL01"), t("-1")}, {t("CL02"), t("3")}});
+    insere(db, t("CLIENTES"),
+           {{t("CODIGO"), t("CLIENTE-000123")},
+            {t("EMAIL"), t("compras@oficina.pt")},
+            {t("NCONTRIB"), t("501234567")},
+            {t("TELEF"), t("229876543")},
+            {t("PAIS"), t("PT")},
+            {t("OBS2"), QString(QString(50, u'A') + QString(50, u'B') + QString(20, u'C'))}});
+    insere(db, t("CLCLIE"),
+           {{t("CODIGO"), t("CLIENTE-000123")}, {t("CL01"), t("-1")}, {t("CL02"), t("3")}});
     insere(db, t("CLIENTES"), {{t("CODIGO"), t("C2")}, {t("OBS2"), t("Portão verde")}});
 
     // FAC/1/1: cash on delivery beyond 16 bits, volumes, long remarks with
     // ";", late in the day.
     documento(db, "FAC", "1", 1, em(Dia, 23, 30), "CLIENTE-000123",
-              {{t("TOTDOC"), 40000}, {t("MODOPGT"), t("NUM")},
-               {t("OBSERV"), t("Frágil; não virar. Entregar na recepção ao Sr. Joaquim Pereira da Silva")},
-               {t("MORADADSG"), t("Rua da Entrega, 1")}, {t("LOCALDSG"), t("Lisboa")},
-               {t("CDPOSTDSG"), t("1000-001")}, {t("PAISDSG"), t("PT")}, {t("ATDOCCODEID"), t("ATCUD-XYZ")}},
-              {{t("NOME"), t("Oficina Conceição & Filhos, Lda.")}, {t("MORADA"), t("Rua Sede, 10")},
-               {t("LOCALIDA"), t("Porto")}, {t("CODPOST"), t("4000-123")}});
-    cldocgc(db, "FAC", "1", 1, {{t("CL02"), -1}, {t("CL03"), 0}, {t("CL04"), 3}, {t("CL05"), 12.5}});
+              {{t("TOTDOC"), 40000},
+               {t("MODOPGT"), t("NUM")},
+               {t("OBSERV"),
+                t("Frágil; não virar. Entregar na recepção ao Sr. Joaquim Pereira da Silva")},
+               {t("MORADADSG"), t("Rua da Entrega, 1")},
+               {t("LOCALDSG"), t("Lisboa")},
+               {t("CDPOSTDSG"), t("1000-001")},
+               {t("PAISDSG"), t("PT")},
+               {t("ATDOCCODEID"), t("ATCUD-XYZ")}},
+              {{t("NOME"), t("Oficina Conceição & Filhos, Lda.")},
+               {t("MORADA"), t("Rua Sede, 10")},
+               {t("LOCALIDA"), t("Porto")},
+               {t("CODPOST"), t("4000-123")}});
+    cldocgc(db, "FAC", "1", 1,
+            {{t("CL02"), -1}, {t("CL03"), 0}, {t("CL04"), 3}, {t("CL05"), 12.5}});
 
     // FAC/1/2: pallets and no volumes, no cash on delivery, the consignee
     // pays, at midnight; another user field that must survive the mark.
     documento(db, "FAC", "1", 2, em(Dia, 0, 0), "C2",
-              {{t("TOTDOC"), 123.45}, {t("MODOPGT"), t("CHQ")}, {t("MORADADSG"), t("Av. Central; 5")},
-               {t("LOCALDSG"), t("Braga")}, {t("CDPOSTDSG"), t("4700-001")}},
+              {{t("TOTDOC"), 123.45},
+               {t("MODOPGT"), t("CHQ")},
+               {t("MORADADSG"), t("Av. Central; 5")},
+               {t("LOCALDSG"), t("Braga")},
+               {t("CDPOSTDSG"), t("4700-001")}},
               {{t("NOME"), t("Cliente Dois")}, {t("LOCALIDA"), t("Braga")}});
-    cldocgc(db, "FAC", "1", 2, {{t("CL03"), -1}, {t("CL06"), 2}, {t("CL07"), 350.75}, {t("CL08"), t("manter")}});
+    cldocgc(db, "FAC", "1", 2,
+            {{t("CL03"), -1}, {t("CL06"), 2}, {t("CL07"), 350.75}, {t("CL08"), t("manter")}});
 
     // GR/1/5: no CLDOCGC row at all, every nullable column NULL.
     documento(db, "GR", "1", 5, em(Dia, 10, 0), "CLIENTE-000123");
@@ -101,10 +126,14 @@ void preencheBase(Db &db)
 config::ConfiguracaoTorresTir configuracaoBase()
 {
     config::ConfiguracaoTorresTir c;
-    c.Fatura = t("FAC"); c.SerieFatura1 = t("1");
-    c.Fatura2 = QString(); c.SerieFatura2 = t("9"); // no type: the pair does not count
-    c.GuiaRemessa = t("GR"); c.SerieGuiaRemessa = t("1");
-    c.GuiaTransporte = t("GT"); c.SerieGuiaTransporte = t("A/B");
+    c.Fatura = t("FAC");
+    c.SerieFatura1 = t("1");
+    c.Fatura2 = QString();
+    c.SerieFatura2 = t("9"); // no type: the pair does not count
+    c.GuiaRemessa = t("GR");
+    c.SerieGuiaRemessa = t("1");
+    c.GuiaTransporte = t("GT");
+    c.SerieGuiaTransporte = t("A/B");
     c.CodCliente = t("  12345 ");
     c.Modopagamento = t("X");
     return c;
@@ -118,7 +147,8 @@ QStringList chaves(const cl_TorresTir &w, const RecordSet &rs)
     return out;
 }
 
-const QStringList Listados = {t("FAC/1/1/2026"), t("FAC/1/2/2026"), t("GR/1/5/2026"), t("GT/A/B/3/2026")};
+const QStringList Listados = {t("FAC/1/1/2026"), t("FAC/1/2/2026"), t("GR/1/5/2026"),
+                              t("GT/A/B/3/2026")};
 
 } // namespace
 
@@ -162,8 +192,11 @@ class TestTorrestir : public QObject
     }
     static QString marca(Db &db, const QString &tp, const QString &serie, int num)
     {
-        return db.scalar(t("SELECT CL20 FROM CLDOCGC WHERE TIPODOC = ? AND SERIE = ? AND NDOC = ? AND ANO = 2026"),
-                         {tp, serie, num}).toString();
+        return db
+            .scalar(t("SELECT CL20 FROM CLDOCGC WHERE TIPODOC = ? AND SERIE = ? AND NDOC = ? AND "
+                      "ANO = 2026"),
+                    {tp, serie, num})
+            .toString();
     }
     static int marcados(Db &db, const QString &dia)
     {
@@ -203,11 +236,14 @@ private slots:
         QTest::newRow("zero") << QVariant(0) << 5 << t("00000;") << false;
         QTest::newRow("null") << QVariant() << 3 << t("000;") << false;
         QTest::newRow("beyond 16 bits") << QVariant(40000) << 11 << t("00000040000;") << false;
-        QTest::newRow("large with decimals") << QVariant(123456.78) << 11 << t("00123456.78;") << false;
-        QTest::newRow("rounded once, from the stored value") << QVariant(2.344999) << 6 << t("002.34;") << false;
+        QTest::newRow("large with decimals")
+            << QVariant(123456.78) << 11 << t("00123456.78;") << false;
+        QTest::newRow("rounded once, from the stored value")
+            << QVariant(2.344999) << 6 << t("002.34;") << false;
         QTest::newRow("currency rounds half away")
             << QVariant::fromValue(Currency::fromRaw(1234650)) << 11 << t("00000123.47;") << false;
-        QTest::newRow("whole currency") << QVariant::fromValue(Currency::fromInt(70000)) << 6 << t("070000;") << false;
+        QTest::newRow("whole currency")
+            << QVariant::fromValue(Currency::fromInt(70000)) << 6 << t("070000;") << false;
         QTest::newRow("numeric text") << QVariant(t("3")) << 2 << t("03;") << false;
         QTest::newRow("too wide keeps the right") << QVariant(123456) << 5 << t("23456;") << false;
         QTest::newRow("not a number") << QVariant(t("E")) << 2 << t("00;") << true;
@@ -221,7 +257,8 @@ private slots:
         QCOMPARE(cl_TorresTir::FormataNumero(valor, n, 54), esperado);
         if (aviso) {
             QCOMPARE(m_msg->simples.size(), 1);
-            QVERIFY(m_msg->simples.first().endsWith(t("Na função FormataNumero do cl_TorresTir - Coluna 54")));
+            QVERIFY(m_msg->simples.first().endsWith(
+                t("Na função FormataNumero do cl_TorresTir - Coluna 54")));
         } else {
             QVERIFY(m_msg->simples.isEmpty());
         }
@@ -258,7 +295,8 @@ private slots:
         const QString dest = k.pasta + t("/DEST.txt");
         QCOMPARE(k.w->ficheiros(), (QStringList{edi, dest}));
         QCOMPARE(ficheiros(k.pasta), (QStringList{t("DEST.txt"), t("EDI20261212183005.txt")}));
-        QCOMPARE(m_msg->simples, QStringList{t("Forami criados o ficheiros \r\n") + edi + t("\r\n") + dest});
+        QCOMPARE(m_msg->simples,
+                 QStringList{t("Forami criados o ficheiros \r\n") + edi + t("\r\n") + dest});
         QVERIFY(m_msg->erros.isEmpty());
         ZUNEDI_COMPARE_REFERENCE(leBytes(edi), t("torrestir/EDI20261212183005.txt"));
         ZUNEDI_COMPARE_REFERENCE(leBytes(dest), t("torrestir/DEST.txt"));
@@ -331,10 +369,12 @@ private slots:
             << QString() << false << false << Listados;
         QTest::newRow("exported ones too")
             << QString() << false << true
-            << QStringList{t("FAC/1/1/2026"), t("FAC/1/2/2026"), t("GR/1/4/2026"), t("GR/1/5/2026"), t("GT/A/B/3/2026")};
+            << QStringList{t("FAC/1/1/2026"), t("FAC/1/2/2026"), t("GR/1/4/2026"), t("GR/1/5/2026"),
+                           t("GT/A/B/3/2026")};
         QTest::newRow("no type pairs: no type condition")
             << QString() << true << false
-            << QStringList{t("FAC/1/1/2026"), t("FAC/1/2/2026"), t("FAC/9/8/2026"), t("GR/1/5/2026"), t("GT/A/B/3/2026")};
+            << QStringList{t("FAC/1/1/2026"), t("FAC/1/2/2026"), t("FAC/9/8/2026"),
+                           t("GR/1/5/2026"), t("GT/A/B/3/2026")};
         QTest::newRow("administrator selection")
             << t("AND (Cab.MODOPGT = 'NUM' OR Cab.MODOPGT = 'CHQ')") << false << false
             << QStringList{t("FAC/1/1/2026"), t("FAC/1/2/2026")};
@@ -351,7 +391,8 @@ private slots:
             c.Fatura = c.GuiaRemessa = c.GuiaTransporte = QString(); // series stay set
         Caso k = novo(c);
         RecordSet rs;
-        QVERIFY2(k.w->ListaDocumentos(Dia, incluirEnviados, rs), qPrintable(m_msg->erros.join(u'\n')));
+        QVERIFY2(k.w->ListaDocumentos(Dia, incluirEnviados, rs),
+                 qPrintable(m_msg->erros.join(u'\n')));
         QCOMPARE(chaves(*k.w, rs), esperado);
         QCOMPARE(rs.columnCount(), cl_TorresTir::ColunaChave + 4);
         for (const QString &col : k.w->colunasEscondidas())
@@ -379,7 +420,8 @@ private slots:
         RecordSet rs;
         QVERIFY(k.w->ListaDocumentos(Dia, false, rs));
         QVERIFY(exporta(*k.w, rs));
-        // + 6: the run's journal entry (table check, entry, its number, documents, files, completion).
+        // + 6: the run's journal entry (table check, entry, its number, documents, files,
+        // completion).
         QVERIFY2(k.db->statementCount() <= 3 + 6 + 2 * rs.RecordCount(),
                  qPrintable(QString::number(k.db->statementCount())));
         for (const QString &doc : Listados) {
@@ -387,8 +429,13 @@ private slots:
             const QString serie = p.mid(1, p.size() - 3).join(u'/');
             QCOMPARE(marca(*k.db, p.first(), serie, p.at(p.size() - 2).toInt()), t("12-12-2026"));
         }
-        QCOMPARE(k.db->scalar(t("SELECT CL08 FROM CLDOCGC WHERE TIPODOC = 'FAC' AND NDOC = 2")).toString(), t("manter"));
-        QCOMPARE(k.db->scalar(t("SELECT COUNT(*) FROM CLDOCGC WHERE TIPODOC = 'GR' AND NDOC = 5 AND CL02 IS NULL")).toInt(), 1);
+        QCOMPARE(k.db->scalar(t("SELECT CL08 FROM CLDOCGC WHERE TIPODOC = 'FAC' AND NDOC = 2"))
+                     .toString(),
+                 t("manter"));
+        QCOMPARE(k.db->scalar(t("SELECT COUNT(*) FROM CLDOCGC WHERE TIPODOC = 'GR' AND NDOC = 5 "
+                                "AND CL02 IS NULL"))
+                     .toInt(),
+                 1);
         QCOMPARE(marca(*k.db, t("GR"), t("1"), 4), t("01-12-2026"));
         QCOMPARE(marcados(*k.db, t("12-12-2026")), 4);
 
@@ -412,7 +459,8 @@ private slots:
                 rs.removeRow(r);
         rs.MoveFirst();
         QVERIFY(exporta(*k.w, rs));
-        QCOMPARE(ficheiros(k.pasta), (QStringList{t("DEST.txt"), t("EDI20261212183005.txt"), t("EDI20261212190000.txt")}));
+        QCOMPARE(ficheiros(k.pasta), (QStringList{t("DEST.txt"), t("EDI20261212183005.txt"),
+                                                  t("EDI20261212190000.txt")}));
         QCOMPARE(leBytes(k.pasta + t("/EDI20261212183005.txt")).count("\r\n"), 4);
         const QByteArray dest = leBytes(k.pasta + t("/DEST.txt"));
         QCOMPARE(dest.count("\r\n"), 1);
@@ -427,10 +475,13 @@ private slots:
         QTest::addColumn<QString>("avaria");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("funcao");
-        QTest::newRow("missing folder") << t("pasta") << t("A pasta de destino não existe") << t("Ficheiros_Abrir");
-        QTest::newRow("folder not configured") << t("semPasta") << t("não está configurada") << t("Ficheiros_Abrir");
+        QTest::newRow("missing folder")
+            << t("pasta") << t("A pasta de destino não existe") << t("Ficheiros_Abrir");
+        QTest::newRow("folder not configured")
+            << t("semPasta") << t("não está configurada") << t("Ficheiros_Abrir");
         // Marks go to the database a batch at a time, the last when the run closes.
-        QTest::newRow("database refuses a mark") << t("marca") << t("recusado") << t("Ficheiros_Fechar");
+        QTest::newRow("database refuses a mark")
+            << t("marca") << t("recusado") << t("Ficheiros_Fechar");
     }
     void failedRunsKeepNothing()
     {

@@ -8,13 +8,13 @@
 #include "core/carriers/cl_tas.h"
 #include "core/carriers/cl_urbanos.h"
 #include "core/carriers/escritordia.h"
-#include "core/exports/diario.h"
 #include "core/config/configuracao.h"
-#include "fixtures/smtpserver.h"
-#include "fixtures/sshdserver.h"
+#include "core/exports/diario.h"
 #include "core/platform/clock.h"
 #include "core/platform/mensagem.h"
 #include "core/platform/partnerfile.h"
+#include "fixtures/smtpserver.h"
+#include "fixtures/sshdserver.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 #include "support/gravadormensagens.h"
@@ -48,7 +48,9 @@ void documento(Db &db, const QString &tp, const QString &serie, int num, const V
 void linha(Db &db, const QString &tp, int num, int n, const QString &artigo, const QVariant &qtd,
            const QVariant &valor, const Valores &extra = {})
 {
-    Valores v{{u"ARTIGO"_s, artigo}, {u"DESCR"_s, QString(u"Artigo "_s + artigo)}, {u"QTDORIG"_s, qtd},
+    Valores v{{u"ARTIGO"_s, artigo},
+              {u"DESCR"_s, QString(u"Artigo "_s + artigo)},
+              {u"QTDORIG"_s, qtd},
               {u"VALORO"_s, valor}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         v.insert(it.key(), it.value());
@@ -63,29 +65,53 @@ void preencheBase(Db &db)
     insere(db, u"PAISES"_s, {{u"COD"_s, u"ES"_s}, {u"CODINTRA"_s, u"ES"_s}});
     insere(db, u"CODPOST"_s, {{u"COD"_s, u"4000-123"_s}, {u"DESCR"_s, u"PORTO"_s}});
     insere(db, u"CODPOST"_s, {{u"COD"_s, u"28001"_s}, {u"DESCR"_s, u"MADRID"_s}});
-    insere(db, u"CLIENTES"_s, {{u"CODIGO"_s, u"C1"_s}, {u"PAIS"_s, u"PT"_s}, {u"NCONTRIB"_s, u"501234567"_s},
-                               {u"TELEF"_s, u"220000001"_s}, {u"FAX"_s, u"220000002"_s}, {u"TELEX"_s, u"910000003"_s}});
-    insere(db, u"CLIENTES"_s, {{u"CODIGO"_s, u"C2"_s}, {u"PAIS"_s, u"PT"_s}, {u"NCONTRIB"_s, u"123456789"_s}});
+    insere(db, u"CLIENTES"_s,
+           {{u"CODIGO"_s, u"C1"_s},
+            {u"PAIS"_s, u"PT"_s},
+            {u"NCONTRIB"_s, u"501234567"_s},
+            {u"TELEF"_s, u"220000001"_s},
+            {u"FAX"_s, u"220000002"_s},
+            {u"TELEX"_s, u"910000003"_s}});
+    insere(db, u"CLIENTES"_s,
+           {{u"CODIGO"_s, u"C2"_s}, {u"PAIS"_s, u"PT"_s}, {u"NCONTRIB"_s, u"123456789"_s}});
     // Delivery address with street (abroad) and one without street.
-    insere(db, u"MORADAS"_s, {{u"TPTERC"_s, 1}, {u"TERCEIRO"_s, u"C1"_s}, {u"CDMORADA"_s, u"E1"_s},
-                              {u"DESCR"_s, u"  Armazém Madrid  "_s}, {u"MORADA"_s, u"Calle Mayor; 1"_s},
-                              {u"CDPOSTAL"_s, u"28001"_s}, {u"LOCAL"_s, u"Madrid"_s}, {u"PAÍS"_s, u"ES"_s},
-                              {u"TELEF"_s, u"+34 1"_s}, {u"FAX"_s, u"+34 2"_s}, {u"TELEX"_s, u"+34 3"_s}});
-    insere(db, u"MORADAS"_s, {{u"TPTERC"_s, 1}, {u"TERCEIRO"_s, u"C1"_s}, {u"CDMORADA"_s, u"E2"_s},
-                              {u"DESCR"_s, u"Sem rua"_s}, {u"LOCAL"_s, u"Algures"_s}});
+    insere(db, u"MORADAS"_s,
+           {{u"TPTERC"_s, 1},
+            {u"TERCEIRO"_s, u"C1"_s},
+            {u"CDMORADA"_s, u"E1"_s},
+            {u"DESCR"_s, u"  Armazém Madrid  "_s},
+            {u"MORADA"_s, u"Calle Mayor; 1"_s},
+            {u"CDPOSTAL"_s, u"28001"_s},
+            {u"LOCAL"_s, u"Madrid"_s},
+            {u"PAÍS"_s, u"ES"_s},
+            {u"TELEF"_s, u"+34 1"_s},
+            {u"FAX"_s, u"+34 2"_s},
+            {u"TELEX"_s, u"+34 3"_s}});
+    insere(db, u"MORADAS"_s,
+           {{u"TPTERC"_s, 1},
+            {u"TERCEIRO"_s, u"C1"_s},
+            {u"CDMORADA"_s, u"E2"_s},
+            {u"DESCR"_s, u"Sem rua"_s},
+            {u"LOCAL"_s, u"Algures"_s}});
     insere(db, u"ARTIGOS"_s, {{u"CODIGO"_s, u"A1"_s}, {u"PESO"_s, 1.2345}, {u"VOLUME"_s, 0.0025}});
     insere(db, u"ARTIGOS"_s, {{u"CODIGO"_s, u"A2"_s}, {u"PESO"_s, 0.5}, {u"VOLUME"_s, 0.001}});
     insere(db, u"ARTIGOS"_s, {{u"CODIGO"_s, u"A3"_s}});
-    insere(db, u"CBARRAS"_s, {{u"CODIGO"_s, u"5601234567890"_s}, {u"ARTIGO"_s, u"A1"_s}, {u"TIPO"_s, 3}});
-    insere(db, u"CBARRAS"_s, {{u"CODIGO"_s, u"0000000000001"_s}, {u"ARTIGO"_s, u"A1"_s}, {u"TIPO"_s, 1}});
+    insere(db, u"CBARRAS"_s,
+           {{u"CODIGO"_s, u"5601234567890"_s}, {u"ARTIGO"_s, u"A1"_s}, {u"TIPO"_s, 3}});
+    insere(db, u"CBARRAS"_s,
+           {{u"CODIGO"_s, u"0000000000001"_s}, {u"ARTIGO"_s, u"A1"_s}, {u"TIPO"_s, 1}});
 
-    const Valores porto{{u"NOME"_s, u"Oficina Conceição"_s}, {u"MORADA"_s, u"Rua da Sede, 10"_s},
-                        {u"CODPOST"_s, u"4000-123"_s}, {u"LOCALIDA"_s, u"Porto"_s}};
+    const Valores porto{{u"NOME"_s, u"Oficina Conceição"_s},
+                        {u"MORADA"_s, u"Rua da Sede, 10"_s},
+                        {u"CODPOST"_s, u"4000-123"_s},
+                        {u"LOCALIDA"_s, u"Porto"_s}};
 
     // Invoice to the Madrid delivery address: 2 qualifying lines and two that
     // do not count (a text line, a zero quantity); a remark with ";" and a tab.
     documento(db, u"FAC"_s, u"1"_s, 1,
-              {{u"ONDEENTR"_s, u"E1"_s}, {u"MBORI"_s, 123.45}, {u"BASE1ORI"_s, 100},
+              {{u"ONDEENTR"_s, u"E1"_s},
+               {u"MBORI"_s, 123.45},
+               {u"BASE1ORI"_s, 100},
                {u"OBSERV"_s, u"Entregar; de manhã\tportão 2"_s}},
               porto);
     linha(db, u"FAC"_s, 1, 1, u"A1"_s, 2, 20.0);
@@ -96,8 +122,11 @@ void preencheBase(Db &db)
     // Delivery note: a name of 130 characters, a postal code without
     // description, no delivery address; 1 line of an article without weight.
     documento(db, u"GR"_s, u"1"_s, 2, {{u"TERCEIRO"_s, u"C2"_s}, {u"MBORI"_s, 50}},
-              {{u"NOME"_s, QString(u"N"_s.repeated(40) + u"O"_s.repeated(40) + u"P"_s.repeated(40) + u"QQQQQQQQQQ"_s)},
-               {u"MORADA"_s, u"Rua Longa"_s}, {u"CODPOST"_s, u"9999-000"_s}, {u"LOCALIDA"_s, u"Vila"_s}});
+              {{u"NOME"_s, QString(u"N"_s.repeated(40) + u"O"_s.repeated(40) + u"P"_s.repeated(40) +
+                                   u"QQQQQQQQQQ"_s)},
+               {u"MORADA"_s, u"Rua Longa"_s},
+               {u"CODPOST"_s, u"9999-000"_s},
+               {u"LOCALIDA"_s, u"Vila"_s}});
     linha(db, u"GR"_s, 2, 1, u"A3"_s, 1, 0);
 
     // Cash sale to an address without street: the customer's data are repeated; 4 lines.
@@ -115,19 +144,30 @@ void preencheBase(Db &db)
     linha(db, u"FAC"_s, 5, 1, u"A1"_s, 1, 1, {{u"ORDOC"_s, u"GR"_s}});
     documento(db, u"FAC"_s, u"1"_s, 6, {{u"EXPEDIR"_s, u"OUT"_s}}, porto);
     documento(db, u"FAC"_s, u"1"_s, 7, {{u"NVIAS"_s, -1}}, porto);
-    insereDocumento(db, u"FAC"_s, u"2"_s, 8, 2026, QDateTime(Dia, QTime(10, 0)), {{u"EXPEDIR"_s, u"URB"_s}});
+    insereDocumento(db, u"FAC"_s, u"2"_s, 8, 2026, QDateTime(Dia, QTime(10, 0)),
+                    {{u"EXPEDIR"_s, u"URB"_s}});
     insereTerceiro(db, u"FAC"_s, u"2"_s, 8, 2026, porto);
-    insereDocumento(db, u"FAC"_s, u"1"_s, 9, 2026, QDateTime(Dia.addDays(1), QTime(0, 0)), {{u"EXPEDIR"_s, u"URB"_s}});
+    insereDocumento(db, u"FAC"_s, u"1"_s, 9, 2026, QDateTime(Dia.addDays(1), QTime(0, 0)),
+                    {{u"EXPEDIR"_s, u"URB"_s}});
     insereTerceiro(db, u"FAC"_s, u"1"_s, 9, 2026, porto);
 
     // Stamped before: in CL20 (listed only when asked, or with field 5) and in CL05.
     documento(db, u"FAC"_s, u"1"_s, 10, {}, porto);
     linha(db, u"FAC"_s, 10, 1, u"A2"_s, 1, 1);
-    insere(db, u"CLDOCGC"_s, {{u"TIPODOC"_s, u"FAC"_s}, {u"SERIE"_s, u"1"_s}, {u"NDOC"_s, 10}, {u"ANO"_s, 2026},
-                              {u"CL20"_s, u"01-12-2026"_s}, {u"CL01"_s, u"outro"_s}});
+    insere(db, u"CLDOCGC"_s,
+           {{u"TIPODOC"_s, u"FAC"_s},
+            {u"SERIE"_s, u"1"_s},
+            {u"NDOC"_s, 10},
+            {u"ANO"_s, 2026},
+            {u"CL20"_s, u"01-12-2026"_s},
+            {u"CL01"_s, u"outro"_s}});
     documento(db, u"FAC"_s, u"1"_s, 11, {}, porto);
-    insere(db, u"CLDOCGC"_s, {{u"TIPODOC"_s, u"FAC"_s}, {u"SERIE"_s, u"1"_s}, {u"NDOC"_s, 11}, {u"ANO"_s, 2026},
-                              {u"CL05"_s, u"01-12-2026"_s}});
+    insere(db, u"CLDOCGC"_s,
+           {{u"TIPODOC"_s, u"FAC"_s},
+            {u"SERIE"_s, u"1"_s},
+            {u"NDOC"_s, 11},
+            {u"ANO"_s, 2026},
+            {u"CL05"_s, u"01-12-2026"_s}});
     tx.commit();
 }
 
@@ -138,20 +178,21 @@ void preencheBase(Db &db)
 void muitosDocumentos(Db &db, int n)
 {
     Db::Transaction tx(db);
-    Db::Statement cab = db.prepare(
-        u"INSERT INTO DOCGCCAB (TPDOC, SERIE, NNUMDOC, ANO, DATA, AREAG, TPOPER, NATCONTA, SINALCT, NVIAS,"
-        " TERCEIRO, TPTERC, EXPEDIR, MBORI, OBSERV, ONDEENTR)"
-        " VALUES ('FAC', '1', ?, 2026, ?, 4, 2, 1, 1, 0, 'C1', 1, 'URB', ?, ?, ?)"_s);
+    Db::Statement cab =
+        db.prepare(u"INSERT INTO DOCGCCAB (TPDOC, SERIE, NNUMDOC, ANO, DATA, AREAG, TPOPER, "
+                   u"NATCONTA, SINALCT, NVIAS,"
+                   " TERCEIRO, TPTERC, EXPEDIR, MBORI, OBSERV, ONDEENTR)"
+                   " VALUES ('FAC', '1', ?, 2026, ?, 4, 2, 1, 1, 0, 'C1', 1, 'URB', ?, ?, ?)"_s);
     Db::Statement terc = db.prepare(
         u"INSERT INTO TERCVDI (TPDOC, SERIE, NUMDOC, ANO, NOME, MORADA, CODPOST, LOCALIDA)"
         " VALUES ('FAC', '1', ?, 2026, ?, 'Rua Nova', '4000-123', 'Porto')"_s);
-    Db::Statement lin = db.prepare(
-        u"INSERT INTO DOCGCLIN (TPDOCUM, SERIE, NNUMDOC, ANO, NUMLINHA, TPLINHA, ARTIGO, DESCR, QTDORIG, VALORO)"
-        " VALUES ('FAC', '1', ?, 2026, ?, 1, ?, 'Artigo', ?, ?)"_s);
+    Db::Statement lin = db.prepare(u"INSERT INTO DOCGCLIN (TPDOCUM, SERIE, NNUMDOC, ANO, NUMLINHA, "
+                                   u"TPLINHA, ARTIGO, DESCR, QTDORIG, VALORO)"
+                                   " VALUES ('FAC', '1', ?, 2026, ?, 1, ?, 'Artigo', ?, ?)"_s);
     for (int d = 0; d < n; ++d) {
         const int num = 1000 + d;
-        cab.exec({num, QDateTime(Dia, QTime(0, 0)), 0.1 * d, QString(u"Doc "_s + QString::number(d)),
-                  d % 2 ? QVariant(u"E1"_s) : QVariant()});
+        cab.exec({num, QDateTime(Dia, QTime(0, 0)), 0.1 * d,
+                  QString(u"Doc "_s + QString::number(d)), d % 2 ? QVariant(u"E1"_s) : QVariant()});
         terc.exec({num, QString(u"Cliente "_s + QString::number(d))});
         for (int l = d % 4; l >= 1; --l)
             lin.exec({num, l, l % 2 ? u"A1"_s : u"A2"_s, 0.1 * l + 0.2 * (d % 3), 0.7 * l});
@@ -235,7 +276,8 @@ class TestUrbanos : public QObject
         for (int r = 0; r < rs.RecordCount(); ++r) {
             if (!quais.isEmpty() && !quais.contains(chave(rs, r)))
                 continue;
-            if (!k.w->SincDoc(rs.value(r, u"Tipo"_s).toString(), rs.value(r, u"Número"_s).toString(),
+            if (!k.w->SincDoc(rs.value(r, u"Tipo"_s).toString(),
+                              rs.value(r, u"Número"_s).toString(),
                               rs.value(r, u"Serie"_s).toString(), rs.value(r, u"Ano"_s).toString()))
                 return false;
             exportou = true;
@@ -244,10 +286,14 @@ class TestUrbanos : public QObject
     }
     static QVariant campo(Db &db, const QString &coluna, const QString &tp, int num)
     {
-        return db.scalar(u"SELECT "_s + coluna + u" FROM CLDOCGC WHERE TIPODOC = ? AND NDOC = ? AND ANO = 2026"_s,
+        return db.scalar(u"SELECT "_s + coluna +
+                             u" FROM CLDOCGC WHERE TIPODOC = ? AND NDOC = ? AND ANO = 2026"_s,
                          {tp, num});
     }
-    static QStringList ficheiros(const QString &pasta) { return QDir(pasta).entryList(QDir::Files | QDir::Hidden); }
+    static QStringList ficheiros(const QString &pasta)
+    {
+        return QDir(pasta).entryList(QDir::Files | QDir::Hidden);
+    }
     static QStringList carimbos(Db &db)
     {
         const RecordSet rs = db.query(u"SELECT TIPODOC, SERIE, NDOC, ANO, CL20 FROM CLDOCGC"
@@ -290,23 +336,29 @@ private slots:
         QTest::newRow("N text") << QVariant(u"abc"_s) << u"n"_s << 4 << 0 << u"0000"_s;
         QTest::newRow("N half") << QVariant(0.5) << u"N"_s << 3 << 2 << u"000.50"_s;
         QTest::newRow("N 12.5") << QVariant(12.5) << u"N"_s << 3 << 2 << u"012.50"_s;
-        QTest::newRow("N rounds") << QVariant(1.2349) << u"N"_s << 16 << 3 << u"0000000000000001.235"_s;
+        QTest::newRow("N rounds") << QVariant(1.2349) << u"N"_s << 16 << 3
+                                  << u"0000000000000001.235"_s;
         QTest::newRow("N rounds once") << QVariant(1.23449) << u"N"_s << 3 << 3 << u"001.234"_s;
-        QTest::newRow("N six places") << QVariant(u"0.0000005"_s) << u"N"_s << 1 << 6 << u"0.000001"_s;
+        QTest::newRow("N six places")
+            << QVariant(u"0.0000005"_s) << u"N"_s << 1 << 6 << u"0.000001"_s;
         QTest::newRow("N cut left") << QVariant(123456) << u"N"_s << 4 << 0 << u"3456"_s;
         QTest::newRow("N negative") << QVariant(-12) << u"N"_s << 6 << 0 << u"000-12"_s;
         QTest::newRow("N1000 down") << QVariant(1.2345) << u"N1000"_s << 7 << 0 << u"0001234"_s;
         QTest::newRow("N1000 exact") << QVariant(0.3) << u"N1000"_s << 6 << 0 << u"000300"_s;
         QTest::newRow("N1000 volume") << QVariant(0.001963) << u"N1000"_s << 6 << 0 << u"000001"_s;
-        QTest::newRow("N1000 not rounded up first") << QVariant(u"0.99999"_s) << u"N1000"_s << 4 << 0 << u"0999"_s;
-        QTest::newRow("N100 negative floor") << QVariant(-0.015) << u"N100"_s << 5 << 0 << u"000-2"_s;
+        QTest::newRow("N1000 not rounded up first")
+            << QVariant(u"0.99999"_s) << u"N1000"_s << 4 << 0 << u"0999"_s;
+        QTest::newRow("N100 negative floor")
+            << QVariant(-0.015) << u"N100"_s << 5 << 0 << u"000-2"_s;
         QTest::newRow("N1000 null") << QVariant() << u"N1000"_s << 6 << 0 << u"000000"_s;
         QTest::newRow("A pad") << QVariant(u"ab"_s) << u"a"_s << 5 << 0 << u"ab   "_s;
         QTest::newRow("A cut") << QVariant(u"abcdef"_s) << u"A"_s << 3 << 0 << u"abc"_s;
         QTest::newRow("A null") << QVariant() << u"A"_s << 2 << 0 << u"  "_s;
         QTest::newRow("A number") << QVariant(2.5) << u"A"_s << 6 << 0 << u"2,5   "_s;
-        QTest::newRow("D date") << QVariant(QDateTime(Dia, QTime(10, 0))) << u"D"_s << 1 << 0 << u"20261212"_s;
-        QTest::newRow("D stored text") << QVariant(u"2026-01-31 00:00:00"_s) << u"d"_s << 8 << 0 << u"20260131"_s;
+        QTest::newRow("D date") << QVariant(QDateTime(Dia, QTime(10, 0))) << u"D"_s << 1 << 0
+                                << u"20261212"_s;
+        QTest::newRow("D stored text")
+            << QVariant(u"2026-01-31 00:00:00"_s) << u"d"_s << 8 << 0 << u"20260131"_s;
         QTest::newRow("D not a date") << QVariant(u"x"_s) << u"D"_s << 8 << 0 << u"        "_s;
     }
     void formataCampo()
@@ -316,7 +368,8 @@ private slots:
         QFETCH(int, tamanho);
         QFETCH(int, decimais);
         QFETCH(QString, esperado);
-        QCOMPARE(cl_urbanos::FormataCampo(valor, formato, qint16(tamanho), qint16(decimais)), esperado);
+        QCOMPARE(cl_urbanos::FormataCampo(valor, formato, qint16(tamanho), qint16(decimais)),
+                 esperado);
         QVERIFY(m_msg->avisos.isEmpty());
     }
     void formatoDesconhecido()
@@ -333,10 +386,15 @@ private slots:
         QTest::addColumn<QString>("campo");
         QTest::addColumn<bool>("incluirEnviados");
         QTest::addColumn<QStringList>("esperado");
-        QTest::newRow("CL20") << u"20"_s << false << QStringList{u"FAC/1"_s, u"FAC/11"_s, u"GR/2"_s, u"GT/4"_s, u"VD/3"_s};
-        QTest::newRow("CL05") << u"5"_s << false << QStringList{u"FAC/1"_s, u"FAC/10"_s, u"GR/2"_s, u"GT/4"_s, u"VD/3"_s};
-        QTest::newRow("sent too")
-            << u"20"_s << true << QStringList{u"FAC/1"_s, u"FAC/10"_s, u"FAC/11"_s, u"GR/2"_s, u"GT/4"_s, u"VD/3"_s};
+        QTest::newRow("CL20") << u"20"_s << false
+                              << QStringList{u"FAC/1"_s, u"FAC/11"_s, u"GR/2"_s, u"GT/4"_s,
+                                             u"VD/3"_s};
+        QTest::newRow("CL05") << u"5"_s << false
+                              << QStringList{u"FAC/1"_s, u"FAC/10"_s, u"GR/2"_s, u"GT/4"_s,
+                                             u"VD/3"_s};
+        QTest::newRow("sent too") << u"20"_s << true
+                                  << QStringList{u"FAC/1"_s, u"FAC/10"_s, u"FAC/11"_s,
+                                                 u"GR/2"_s,  u"GT/4"_s,   u"VD/3"_s};
     }
     void listagem()
     {
@@ -347,8 +405,8 @@ private slots:
         RecordSet rs;
         QVERIFY(k.w->ListaDocumentos(Dia, incluirEnviados, rs));
         QCOMPARE(chaves(rs), esperado);
-        QCOMPARE(rs.columnNames(), (QStringList{u"Tipo"_s, u"Número"_s, u"Código"_s, u"Cliente"_s, u"Total"_s,
-                                                 u"Serie"_s, u"Ano"_s}));
+        QCOMPARE(rs.columnNames(), (QStringList{u"Tipo"_s, u"Número"_s, u"Código"_s, u"Cliente"_s,
+                                                u"Total"_s, u"Serie"_s, u"Ano"_s}));
     }
 
     // Only 1..99 makes a column name; anything else is refused before any SQL.
@@ -402,7 +460,8 @@ private slots:
         QVERIFY2(aviso.startsWith(u"Os ficheiros não foram enviados por SFTP:\n"_s) &&
                      aviso.contains(k.w->errorString()) && !k.w->errorString().isEmpty() &&
                      aviso.contains(QDir::toNativeSeparators(k.pasta)) &&
-                     aviso.contains(u"marcados como exportados"_s) && aviso.contains(u"«Reenviar»"_s),
+                     aviso.contains(u"marcados como exportados"_s) &&
+                     aviso.contains(u"«Reenviar»"_s),
                  qPrintable(aviso));
         QCOMPARE(m_abertos, QStringList{ctl});
     }
@@ -413,8 +472,10 @@ private slots:
     {
         Caso k = novo();
         k.w->semEnvio = true;
-        k.db->exec(u"UPDATE DOCGCLIN SET VALORO = NULL WHERE TPDOCUM = 'FAC' AND NNUMDOC = 1 AND NUMLINHA = 1"_s);
-        k.db->exec(u"UPDATE DOCGCLIN SET VALORO = 0 WHERE TPDOCUM = 'FAC' AND NNUMDOC = 1 AND NUMLINHA = 2"_s);
+        k.db->exec(
+            u"UPDATE DOCGCLIN SET VALORO = NULL WHERE TPDOCUM = 'FAC' AND NNUMDOC = 1 AND NUMLINHA = 1"_s);
+        k.db->exec(
+            u"UPDATE DOCGCLIN SET VALORO = 0 WHERE TPDOCUM = 'FAC' AND NNUMDOC = 1 AND NUMLINHA = 2"_s);
         QVERIFY(exporta(k, {u"FAC/1"_s}));
         const QString dn = k.pasta + u"/ZUNTESTE_DN_20261213091530_SP"_s;
         QStringList precos;
@@ -449,7 +510,8 @@ private slots:
         QCOMPARE(TestUrbanos::exporta(k, {u"VD/3"_s}), exporta);
         QCOMPARE(campo(*k.db, u"CL20"_s, u"VD"_s, 3).toString(), exporta ? Hoje : QString());
         if (!exporta)
-            QVERIFY2(k.w->errorString().contains(u"Nome da Empresa"_s), qPrintable(k.w->errorString()));
+            QVERIFY2(k.w->errorString().contains(u"Nome da Empresa"_s),
+                     qPrintable(k.w->errorString()));
         QCOMPARE(ficheiros(k.pasta).size(), exporta ? 1 : 0);
     }
 
@@ -482,7 +544,14 @@ private slots:
         QVERIFY(m_abertos.isEmpty());
         const QByteArray dn = leBytes(k.w->ficheiros().at(0));
         QCOMPARE(dn.count("\r\n"), 2);
-        QVERIFY(dn.contains("L03" "000000" "00000" "20261213" "091530" "ZUNTESTE     " "URBANOS      " " \r\n"));
+        QVERIFY(dn.contains("L03"
+                            "000000"
+                            "00000"
+                            "20261213"
+                            "091530"
+                            "ZUNTESTE     "
+                            "URBANOS      "
+                            " \r\n"));
         QCOMPARE(leBytes(k.w->ficheiros().at(2)).count("\r\n"), 1);
     }
 
@@ -504,9 +573,9 @@ private slots:
         k.w->semEnvio = true;
         {
             Db::Transaction tx(*k.db);
-            Db::Statement ins = k.db->prepare(
-                u"INSERT INTO DOCGCLIN (TPDOCUM, SERIE, NNUMDOC, ANO, NUMLINHA, TPLINHA, ARTIGO, QTDORIG, VALORO)"
-                " VALUES ('GT', '1', 4, 2026, ?, 1, 'A2', 1, 1)"_s);
+            Db::Statement ins = k.db->prepare(u"INSERT INTO DOCGCLIN (TPDOCUM, SERIE, NNUMDOC, "
+                                              u"ANO, NUMLINHA, TPLINHA, ARTIGO, QTDORIG, VALORO)"
+                                              " VALUES ('GT', '1', 4, 2026, ?, 1, 'A2', 1, 1)"_s);
             for (int n = 2; n <= 100001; ++n)
                 ins.exec({n});
             tx.commit();
@@ -539,10 +608,11 @@ private slots:
         k.w->anunciaDocumentos(docs);
         k.db->resetStatementCount();
         for (int r = 0; r < rs.RecordCount(); ++r)
-            QVERIFY(k.w->SincDoc(rs.value(r, 0).toString(), rs.value(r, 1).toString(), rs.value(r, 5).toString(),
-                                 rs.value(r, 6).toString()));
+            QVERIFY(k.w->SincDoc(rs.value(r, 0).toString(), rs.value(r, 1).toString(),
+                                 rs.value(r, 5).toString(), rs.value(r, 6).toString()));
         // + 2: the journal check and the run's BEGIN, before the first stamp.
-        QVERIFY2(k.db->statementCount() <= 2 + 2, qPrintable(QString::number(k.db->statementCount())));
+        QVERIFY2(k.db->statementCount() <= 2 + 2,
+                 qPrintable(QString::number(k.db->statementCount())));
         QVERIFY(k.w->Ficheiros_Fechar(true));
     }
 
@@ -575,8 +645,8 @@ private slots:
         QVERIFY(umAUm.w->ListaDocumentos(Dia, false, rs));
         QCOMPARE(rs.RecordCount(), documentos + 5);
         auto sinc = [&](cl_urbanos &w, int r) {
-            return w.SincDoc(rs.value(r, 0).toString(), rs.value(r, 1).toString(), rs.value(r, 5).toString(),
-                             rs.value(r, 6).toString());
+            return w.SincDoc(rs.value(r, 0).toString(), rs.value(r, 1).toString(),
+                             rs.value(r, 5).toString(), rs.value(r, 6).toString());
         };
         QList<int> ordem; // the rows handed over, in turn
         for (int r = 0; r < rs.RecordCount(); ++r)
@@ -597,8 +667,9 @@ private slots:
             QList<exports::ChaveDocumento> anunciados;
             for (int r = 0; r < rs.RecordCount(); ++r)
                 if (r != 100)
-                    anunciados << exports::ChaveDocumento{rs.value(r, 6).toInt(), rs.value(r, 0).toString(),
-                                                          rs.value(r, 5).toString(), rs.value(r, 1).toLongLong()};
+                    anunciados << exports::ChaveDocumento{
+                        rs.value(r, 6).toInt(), rs.value(r, 0).toString(),
+                        rs.value(r, 5).toString(), rs.value(r, 1).toLongLong()};
             emLote.w->anunciaDocumentos(anunciados);
             for (const int r : std::as_const(ordem))
                 QVERIFY(sinc(*emLote.w, r));
@@ -617,7 +688,8 @@ private slots:
             // headers, the item lines (Urbanos) and the stamps' UPDATE and
             // INSERT; per 250: the journal's list of documents.
             const int n = rs.RecordCount();
-            QVERIFY2(emLote.db->statementCount() <= 2 + 5 + (tas ? 3 : 4) * ((n + 399) / 400) + (n + 249) / 250,
+            QVERIFY2(emLote.db->statementCount() <=
+                         2 + 5 + (tas ? 3 : 4) * ((n + 399) / 400) + (n + 249) / 250,
                      qPrintable(QString::number(emLote.db->statementCount())));
         }
 
@@ -625,7 +697,8 @@ private slots:
         QCOMPARE(nomes.size(), tas ? 1 : 3);
         QCOMPARE(ficheiros(emLote.pasta), nomes);
         for (const QString &nome : nomes)
-            QVERIFY2(leBytes(emLote.pasta + u'/' + nome) == leBytes(umAUm.pasta + u'/' + nome), qPrintable(nome));
+            QVERIFY2(leBytes(emLote.pasta + u'/' + nome) == leBytes(umAUm.pasta + u'/' + nome),
+                     qPrintable(nome));
         // Three of every four new documents have lines and are written.
         QVERIFY(leBytes(umAUm.pasta + u'/' + nomes.constLast()).count("\r\n") > documentos / 2);
         QCOMPARE(carimbos(*emLote.db), carimbos(*umAUm.db));
@@ -646,7 +719,8 @@ private slots:
         // No mail server: the failure is said once, the file is still opened.
         QVERIFY(!k.w->entregue());
         QCOMPARE(m_msg->erros.size(), 1);
-        QVERIFY2(m_msg->erros.first().startsWith(u"Não foi possivel enviar o email:\n"_s + k.w->errorString()),
+        QVERIFY2(m_msg->erros.first().startsWith(u"Não foi possivel enviar o email:\n"_s +
+                                                 k.w->errorString()),
                  qPrintable(m_msg->erros.first()));
         QCOMPARE(m_abertos, QStringList{ctl});
     }
@@ -668,7 +742,8 @@ private slots:
         c.Utilizador = sshd.userName();
         c.ChavePrivada = sshd.clientKeyPath();
         c.Directoria = remota;
-        c.ImpressaoDigital = u"SHA256:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"_s; // not this server's
+        c.ImpressaoDigital =
+            u"SHA256:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"_s; // not this server's
         QVERIFY(config::GravaConfiguracaoSFTP(k.config, c));
 
         QVERIFY(exporta(k, {u"FAC/1"_s}));
@@ -706,12 +781,15 @@ private slots:
         QCOMPARE(outro.ficheiros(), falhados);
         QCOMPARE(ficheiros(remota).size(), 3);
         for (int i = 0; i < falhados.size(); ++i)
-            QCOMPARE(leBytes(remota + u'/' + QFileInfo(falhados.at(i)).fileName()), conteudos.at(i));
+            QCOMPARE(leBytes(remota + u'/' + QFileInfo(falhados.at(i)).fileName()),
+                     conteudos.at(i));
 
         // The journal shows both attempts of that run, and nothing left to send.
-        const QList<exports::Execucao> runs = exports::Diario::lista(*k.db, {config::Urbanos, {}, {}, {}, 10});
+        const QList<exports::Execucao> runs =
+            exports::Diario::lista(*k.db, {config::Urbanos, {}, {}, {}, 10});
         QCOMPARE(runs.size(), 2);
-        const std::optional<exports::Execucao> primeira = exports::Diario::le(*k.db, runs.last().id);
+        const std::optional<exports::Execucao> primeira =
+            exports::Diario::le(*k.db, runs.last().id);
         QVERIFY(primeira);
         QCOMPARE(primeira->envios.size(), 2);
         QVERIFY(!primeira->envios.at(0).enviado);
@@ -747,7 +825,8 @@ private slots:
         QCOMPARE(cli({u"list"_s, u"urbanos"_s, u"--date"_s, u"2026-12-12"_s}, &out, &err), 0);
         QVERIFY2(out.startsWith(u"FAC/1/1/2026\tC1\tOficina Conceição\n"_s), qPrintable(out));
 
-        QVERIFY(cli({u"export"_s, u"urbanos"_s, u"--date"_s, u"2026-12-12"_s, u"--only"_s, u"FAC/1/1/2026"_s},
+        QVERIFY(cli({u"export"_s, u"urbanos"_s, u"--date"_s, u"2026-12-12"_s, u"--only"_s,
+                     u"FAC/1/1/2026"_s},
                     &out, &err) != 0);
         const QStringList escritos = out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(escritos.size(), 3);
@@ -755,7 +834,9 @@ private slots:
         QVERIFY(cli({u"export"_s, u"urbanos"_s, u"--resend"_s, u"last"_s}, &out, &err) != 0);
         QVERIFY(!err.isEmpty());
 
-        QCOMPARE(cli({u"export"_s, u"tas"_s, u"--date"_s, u"2026-12-12"_s, u"--no-send"_s}, &out, &err), 0);
+        QCOMPARE(
+            cli({u"export"_s, u"tas"_s, u"--date"_s, u"2026-12-12"_s, u"--no-send"_s}, &out, &err),
+            0);
         QCOMPARE(out.split(u'\n', Qt::SkipEmptyParts).size(), 1);
         QVERIFY(out.contains(u"Control_"_s));
     }
@@ -800,16 +881,18 @@ private slots:
         m_msg->limpa();
         // The run was delivered: only a resend by its number sends it again.
         QVERIFY(!k.w->reenvia());
-        const QList<exports::Execucao> runs = exports::Diario::lista(*k.db, {config::TAS, {}, {}, {}, 1});
+        const QList<exports::Execucao> runs =
+            exports::Diario::lista(*k.db, {config::TAS, {}, {}, {}, 1});
         QCOMPARE(runs.size(), 1);
         QCOMPARE(runs.first().estado, exports::EstadoEnvio::Enviado);
         QCOMPARE(m_msg->erros, QStringList{u"Não há nenhuma exportação por enviar."_s});
         m_msg->limpa();
         QVERIFY(!k.w->reenviaExecucao(runs.first().id));
         QCOMPARE(m_msg->erros.size(), 1);
-        QVERIFY2(m_msg->erros.first().startsWith(u"Não foi possivel enviar o email para tas@example.com:\n"_s +
-                                                 k.w->errorString()),
-                 qPrintable(m_msg->erros.first()));
+        QVERIFY2(
+            m_msg->erros.first().startsWith(
+                u"Não foi possivel enviar o email para tas@example.com:\n"_s + k.w->errorString()),
+            qPrintable(m_msg->erros.first()));
         QCOMPARE(smtp.messageCount(), 1);
     }
 };

@@ -78,7 +78,10 @@ class TestConfiguracao : public QObject
     QString fresh() { return m_dir.filePath(QStringLiteral("c%1.zun").arg(++m_n)); }
 
 private slots:
-    void initTestCase() { qputenv("ZUNEDI_KEY_FILE", m_dir.filePath(QStringLiteral("key")).toLocal8Bit()); }
+    void initTestCase()
+    {
+        qputenv("ZUNEDI_KEY_FILE", m_dir.filePath(QStringLiteral("key")).toLocal8Bit());
+    }
 
     void integerValues_data()
     {
@@ -99,7 +102,8 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(int, expected);
         const QString f = fresh();
-        QVERIFY(IniFile::write(f, QStringLiteral("Configuracao"), QStringLiteral("Tipo de Exportacao"), stored));
+        QVERIFY(IniFile::write(f, QStringLiteral("Configuracao"),
+                               QStringLiteral("Tipo de Exportacao"), stored));
         QVERIFY(IniFile::write(f, QStringLiteral("CTT"), QStringLiteral("Back"), stored));
         QCOMPARE(int(LeTipoExportacao(f)), expected);
         QCOMPARE(int(LeConfiguracaoCTT(f).Back), expected);
@@ -121,54 +125,101 @@ private slots:
     {
         const QString f = fresh();
         ConfiguracaoCTT ctt;
-        ctt.Fatura = QStringLiteral("FT"); ctt.SerieFatura1 = QStringLiteral("1"); ctt.Fatura2 = QStringLiteral("FS");
-        ctt.SerieFatura2 = QStringLiteral("2"); ctt.GuiaRemessa = QStringLiteral("GR"); ctt.SerieGuiaRemessa = QStringLiteral("A");
-        ctt.GuiaTransporte = QStringLiteral("GT"); ctt.SerieGuiaTransporte = QStringLiteral("B");
-        ctt.GuiaTransporte2 = QStringLiteral("GT2"); ctt.SerieGuiaTransporte2 = QStringLiteral("C");
-        ctt.Back = 1; ctt.Sabado = 1; ctt.Fragil = 0; ctt.CobrancaPostalObjectos = QStringLiteral("CP");
-        ctt.CobrancaContraReembolso = QStringLiteral("CR"); ctt.CobrancaChequeNominativo = QStringLiteral("CH");
-        ctt.CodigoMinuta = QStringLiteral("M1"); ctt.SegundaEntrega = 1; ctt.Assinado = 1; ctt.SMS = 1;
-        ctt.Impressora = QStringLiteral("HP"); ctt.Etiquetadora = QStringLiteral("Zebra"); ctt.CodigoAT = QStringLiteral("AT");
-        ctt.QualPeso = 1; ctt.Seleccao = QStringLiteral("DOCGCCAB.NVIAS >= 0 AND X = 'a=b'");
-        ctt.Telefone = QStringLiteral("220000000"); ctt.Volumes = 1; ctt.Observacoes = 1; ctt.CodigoCliente = 1;
+        ctt.Fatura = QStringLiteral("FT");
+        ctt.SerieFatura1 = QStringLiteral("1");
+        ctt.Fatura2 = QStringLiteral("FS");
+        ctt.SerieFatura2 = QStringLiteral("2");
+        ctt.GuiaRemessa = QStringLiteral("GR");
+        ctt.SerieGuiaRemessa = QStringLiteral("A");
+        ctt.GuiaTransporte = QStringLiteral("GT");
+        ctt.SerieGuiaTransporte = QStringLiteral("B");
+        ctt.GuiaTransporte2 = QStringLiteral("GT2");
+        ctt.SerieGuiaTransporte2 = QStringLiteral("C");
+        ctt.Back = 1;
+        ctt.Sabado = 1;
+        ctt.Fragil = 0;
+        ctt.CobrancaPostalObjectos = QStringLiteral("CP");
+        ctt.CobrancaContraReembolso = QStringLiteral("CR");
+        ctt.CobrancaChequeNominativo = QStringLiteral("CH");
+        ctt.CodigoMinuta = QStringLiteral("M1");
+        ctt.SegundaEntrega = 1;
+        ctt.Assinado = 1;
+        ctt.SMS = 1;
+        ctt.Impressora = QStringLiteral("HP");
+        ctt.Etiquetadora = QStringLiteral("Zebra");
+        ctt.CodigoAT = QStringLiteral("AT");
+        ctt.QualPeso = 1;
+        ctt.Seleccao = QStringLiteral("DOCGCCAB.NVIAS >= 0 AND X = 'a=b'");
+        ctt.Telefone = QStringLiteral("220000000");
+        ctt.Volumes = 1;
+        ctt.Observacoes = 1;
+        ctt.CodigoCliente = 1;
         QVERIFY(GravaConfiguracaoCTT(f, ctt));
 
-        const ConfiguracaoUrbanos urb{QStringLiteral("FU"), QStringLiteral("U1"), QStringLiteral("VD"), QStringLiteral("V1"),
-                                      QStringLiteral("GU"), QStringLiteral("G1"), QStringLiteral("URB"), QStringLiteral("KG"),
-                                      QStringLiteral("M3"), QStringLiteral("21"), QStringLiteral("Empresa, Lda."),
-                                      QStringLiteral("GTU"), QStringLiteral("T1")};
+        const ConfiguracaoUrbanos urb{QStringLiteral("FU"),
+                                      QStringLiteral("U1"),
+                                      QStringLiteral("VD"),
+                                      QStringLiteral("V1"),
+                                      QStringLiteral("GU"),
+                                      QStringLiteral("G1"),
+                                      QStringLiteral("URB"),
+                                      QStringLiteral("KG"),
+                                      QStringLiteral("M3"),
+                                      QStringLiteral("21"),
+                                      QStringLiteral("Empresa, Lda."),
+                                      QStringLiteral("GTU"),
+                                      QStringLiteral("T1")};
         QVERIFY(GravaConfiguracaoUrbanos(f, urb));
-        const ConfiguracaoRsContreras rs{QStringLiteral("FR"), QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("GRR"),
-                                         QStringLiteral("RG"), QStringLiteral("GTR"), QStringLiteral("RT"), QStringLiteral("A1"),
-                                         QStringLiteral("/srv/a1"), QStringLiteral("A2"), QStringLiteral("/srv/a2")};
+        const ConfiguracaoRsContreras rs{
+            QStringLiteral("FR"),  QStringLiteral("R1"),     QStringLiteral("R2"),
+            QStringLiteral("GRR"), QStringLiteral("RG"),     QStringLiteral("GTR"),
+            QStringLiteral("RT"),  QStringLiteral("A1"),     QStringLiteral("/srv/a1"),
+            QStringLiteral("A2"),  QStringLiteral("/srv/a2")};
         QVERIFY(GravaConfiguracaoRsContreras(f, rs));
-        const ConfiguracaoTorresTir tt{QStringLiteral("FTT"), QStringLiteral("1"), QStringLiteral("FT2"), QStringLiteral("2"),
-                                       QStringLiteral("GRT"), QStringLiteral("3"), QStringLiteral("GTT"), QStringLiteral("4"),
-                                       QStringLiteral("GT2"), QStringLiteral("5"), QStringLiteral("EXP = 'TT'"),
-                                       QStringLiteral("12345"), QStringLiteral("P")};
+        const ConfiguracaoTorresTir tt{
+            QStringLiteral("FTT"), QStringLiteral("1"),          QStringLiteral("FT2"),
+            QStringLiteral("2"),   QStringLiteral("GRT"),        QStringLiteral("3"),
+            QStringLiteral("GTT"), QStringLiteral("4"),          QStringLiteral("GT2"),
+            QStringLiteral("5"),   QStringLiteral("EXP = 'TT'"), QStringLiteral("12345"),
+            QStringLiteral("P")};
         QVERIFY(GravaConfiguracaoTorresTir(f, tt));
-        const ConfiguracaoProAlliance pa{QStringLiteral("GR"), QStringLiteral("9"), QStringLiteral("TTIR"), QStringLiteral("TA"),
-                                         QStringLiteral("8"), QStringLiteral("PRT"), QStringLiteral("4000-123"), QStringLiteral("D")};
+        const ConfiguracaoProAlliance pa{QStringLiteral("GR"),       QStringLiteral("9"),
+                                         QStringLiteral("TTIR"),     QStringLiteral("TA"),
+                                         QStringLiteral("8"),        QStringLiteral("PRT"),
+                                         QStringLiteral("4000-123"), QStringLiteral("D")};
         QVERIFY(GravaConfiguracaoProAlliance(f, pa));
         ConfiguracaoSMTP smtp;
-        smtp.Servidor = QStringLiteral("smtp.local"); smtp.Username = QStringLiteral("user");
-        smtp.Password = QStringLiteral("s3gr3do;=x"); smtp.DeNome = QStringLiteral("Armazém");
-        smtp.DeEmail = QStringLiteral("de@x.pt"); smtp.Para = QStringLiteral("para@x.pt");
+        smtp.Servidor = QStringLiteral("smtp.local");
+        smtp.Username = QStringLiteral("user");
+        smtp.Password = QStringLiteral("s3gr3do;=x");
+        smtp.DeNome = QStringLiteral("Armazém");
+        smtp.DeEmail = QStringLiteral("de@x.pt");
+        smtp.Para = QStringLiteral("para@x.pt");
         smtp.Assunto = QStringLiteral("Envio");
         smtp.seguranca = ConfiguracaoSMTP::Seguranca::TlsImplicito;
         smtp.Porta = 40465; // beyond 16 bits
         smtp.FicheiroCA = QStringLiteral("/etc/ca/empresa.pem");
         QVERIFY(GravaConfiguracaoSMTP(f, smtp));
-        ConfiguracaoFTP ftp{QStringLiteral("ftp.local"), QStringLiteral("ftpuser"), QStringLiteral("ftp-segredo"),
-                            QStringLiteral("/in"), QStringLiteral("1"), QStringLiteral("0"), QString()};
+        ConfiguracaoFTP ftp{QStringLiteral("ftp.local"),
+                            QStringLiteral("ftpuser"),
+                            QStringLiteral("ftp-segredo"),
+                            QStringLiteral("/in"),
+                            QStringLiteral("1"),
+                            QStringLiteral("0"),
+                            QString()};
         QVERIFY(GravaConfiguracaoFTP(f, ftp));
         ConfiguracaoSQL sql;
-        sql.Servidor = QStringLiteral("sage,1433"); sql.BaseDados = QStringLiteral("EMP01");
-        sql.Utilizador = QStringLiteral("sa"); sql.Password = QStringLiteral("sql-segredo");
+        sql.Servidor = QStringLiteral("sage,1433");
+        sql.BaseDados = QStringLiteral("EMP01");
+        sql.Utilizador = QStringLiteral("sa");
+        sql.Password = QStringLiteral("sql-segredo");
         QVERIFY(GravaConfiguracaoSQL(f, sql));
         ConfiguracaoSFTP sftp;
-        sftp.Servidor = QStringLiteral("127.0.0.1"); sftp.Porta = 2222; sftp.Utilizador = QStringLiteral("u");
-        sftp.Password = QStringLiteral("sftp-segredo"); sftp.Directoria = QStringLiteral("/up");
+        sftp.Servidor = QStringLiteral("127.0.0.1");
+        sftp.Porta = 2222;
+        sftp.Utilizador = QStringLiteral("u");
+        sftp.Password = QStringLiteral("sftp-segredo");
+        sftp.Directoria = QStringLiteral("/up");
         sftp.ImpressaoDigital = QStringLiteral("SHA256:abc");
         QVERIFY(GravaConfiguracaoSFTP(f, sftp));
         QVERIFY(GravaDirectoria(f, QStringLiteral("/saida/")));
@@ -191,16 +242,20 @@ private slots:
 
         // "Fatura" of four sections and "Servidor" of two keep their own values.
         IniFile ini(f);
-        QCOMPARE(ini.LeValor(QStringLiteral("CTT"), QStringLiteral("Fatura")), QStringLiteral("FT"));
-        QCOMPARE(ini.LeValor(QStringLiteral("Urbanos"), QStringLiteral("Fatura")), QStringLiteral("FU"));
-        QCOMPARE(ini.LeValor(QStringLiteral("FTP"), QStringLiteral("UserName")), QStringLiteral("ftpuser"));
+        QCOMPARE(ini.LeValor(QStringLiteral("CTT"), QStringLiteral("Fatura")),
+                 QStringLiteral("FT"));
+        QCOMPARE(ini.LeValor(QStringLiteral("Urbanos"), QStringLiteral("Fatura")),
+                 QStringLiteral("FU"));
+        QCOMPARE(ini.LeValor(QStringLiteral("FTP"), QStringLiteral("UserName")),
+                 QStringLiteral("ftpuser"));
 
         QFile file(f);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         for (const char *secret : {"s3gr3do", "ftp-segredo", "sql-segredo", "sftp-segredo"})
             QVERIFY2(!bytes.contains(secret), secret);
-        QVERIFY(ini.LeValor(QStringLiteral("SMTP"), QStringLiteral("Password")).startsWith(QStringLiteral("enc1:")));
+        QVERIFY(ini.LeValor(QStringLiteral("SMTP"), QStringLiteral("Password"))
+                    .startsWith(QStringLiteral("enc1:")));
     }
 
     // A password that cannot be decrypted asks to be entered again, and saving
@@ -208,13 +263,15 @@ private slots:
     void undecryptablePassword()
     {
         const QString f = fresh();
-        QVERIFY(IniFile::write(f, QStringLiteral("SMTP"), QStringLiteral("Password"), QStringLiteral("enc1:AAAA")));
+        QVERIFY(IniFile::write(f, QStringLiteral("SMTP"), QStringLiteral("Password"),
+                               QStringLiteral("enc1:AAAA")));
         ConfiguracaoSMTP c = LeConfiguracaoSMTP(f);
         QVERIFY(c.Password.isEmpty());
         QVERIFY(c.erroPassword.contains(QStringLiteral("Introduza-a novamente")));
         c.Servidor = QStringLiteral("novo");
         QVERIFY(GravaConfiguracaoSMTP(f, c));
-        QCOMPARE(IniFile::read(f, QStringLiteral("SMTP"), QStringLiteral("Password")), QStringLiteral("enc1:AAAA"));
+        QCOMPARE(IniFile::read(f, QStringLiteral("SMTP"), QStringLiteral("Password")),
+                 QStringLiteral("enc1:AAAA"));
     }
 
     void connectionText()
@@ -226,14 +283,16 @@ private slots:
         c.Password = QStringLiteral("a;b{c");
         const ConnectionSettings s = LigacaoSQL(c);
         QCOMPARE(s.driver, QStringLiteral("QODBC"));
-        QCOMPARE(s.connectString, QStringLiteral("DRIVER=FreeTDS;Server=sage.local;Port=1533;"
-                                                 "Database=EMP01;UID=sa;PWD={a;b{c};TDS_Version=7.4;"
-                                                 "ClientCharset=UTF-8"));
+        QCOMPARE(s.connectString,
+                 QStringLiteral("DRIVER=FreeTDS;Server=sage.local;Port=1533;"
+                                "Database=EMP01;UID=sa;PWD={a;b{c};TDS_Version=7.4;"
+                                "ClientCharset=UTF-8"));
         QCOMPARE(s.displayServer, QStringLiteral("sage.local,1533"));
         QCOMPARE(s.tempoLimiteLigacao, 15);
         QCOMPARE(s.tempoLimiteConsulta, 300);
         c.AtributosODBC = QStringLiteral("clientcharset=ISO-8859-1");
-        QVERIFY(LigacaoSQL(c).connectString.endsWith(QStringLiteral(";TDS_Version=7.4;clientcharset=ISO-8859-1")));
+        QVERIFY(LigacaoSQL(c).connectString.endsWith(
+            QStringLiteral(";TDS_Version=7.4;clientcharset=ISO-8859-1")));
         c.AtributosODBC.clear();
         QVERIFY(s.recusa.isEmpty());
         c.Password = QStringLiteral(" x=1");
@@ -255,11 +314,15 @@ private slots:
         QTest::addColumn<QString>("recusa"); // empty: the configured port is tried
         for (const QString campo : {QStringLiteral("Utilizador"), QStringLiteral("Password"),
                                     QStringLiteral("Base de dados")}) {
-            QTest::addRow("%s ;Port=", qPrintable(campo)) << campo << QStringLiteral("x;Port=%1;y=z") << QString();
-            QTest::addRow("%s {", qPrintable(campo)) << campo << QStringLiteral("{x;Port=%1") << QString();
-            QTest::addRow("%s }", qPrintable(campo)) << campo << QStringLiteral("x};Port=%1;y={z") << campo;
+            QTest::addRow("%s ;Port=", qPrintable(campo))
+                << campo << QStringLiteral("x;Port=%1;y=z") << QString();
+            QTest::addRow("%s {", qPrintable(campo))
+                << campo << QStringLiteral("{x;Port=%1") << QString();
+            QTest::addRow("%s }", qPrintable(campo))
+                << campo << QStringLiteral("x};Port=%1;y={z") << campo;
         }
-        QTest::newRow("Servidor }") << QStringLiteral("Servidor") << QStringLiteral("127.0.0.1},%1") << QStringLiteral("Servidor");
+        QTest::newRow("Servidor }") << QStringLiteral("Servidor") << QStringLiteral("127.0.0.1},%1")
+                                    << QStringLiteral("Servidor");
     }
     void valoresNaoRedireccionamALigacao()
     {
@@ -306,7 +369,8 @@ private slots:
             Db seed;
             seed.openSqlite(file, true);
             seed.exec(QStringLiteral("CREATE TABLE EMPRESA (NOME nvarchar(100))"));
-            seed.exec(QStringLiteral("INSERT INTO EMPRESA VALUES (?)"), {QStringLiteral("Talvor, Lda.")});
+            seed.exec(QStringLiteral("INSERT INTO EMPRESA VALUES (?)"),
+                      {QStringLiteral("Talvor, Lda.")});
         }
         ConfiguracaoSQL c;
         c.Servidor = QStringLiteral("local");
@@ -316,14 +380,17 @@ private slots:
         c.DriverODBC = QStringLiteral("SQLite3");
         const QString cfg = fresh();
         QVERIFY(GravaConfiguracaoSQL(cfg, c));
-        QVERIFY(IniFile::write(cfg, QStringLiteral("SQL"), QStringLiteral("TempoLimiteConsulta"), QStringLiteral("7")));
-        QVERIFY(IniFile::write(cfg, QStringLiteral("SQL"), QStringLiteral("TempoLimiteLigacao"), QStringLiteral("-3")));
+        QVERIFY(IniFile::write(cfg, QStringLiteral("SQL"), QStringLiteral("TempoLimiteConsulta"),
+                               QStringLiteral("7")));
+        QVERIFY(IniFile::write(cfg, QStringLiteral("SQL"), QStringLiteral("TempoLimiteLigacao"),
+                               QStringLiteral("-3")));
         c = LeConfiguracaoSQL(cfg);
         QCOMPARE(c.TempoLimiteConsulta, 7);
         QCOMPARE(c.TempoLimiteLigacao, 15); // not a number of seconds: the default
         Db db;
         db.open(LigacaoSQL(c));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT NOME FROM EMPRESA")).toString(), QStringLiteral("Talvor, Lda."));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT NOME FROM EMPRESA")).toString(),
+                 QStringLiteral("Talvor, Lda."));
         QCOMPARE(db.displayServer(), QStringLiteral("local"));
         // Prepared statements carry the time limit; a live connection is not lost.
         Db::Statement st = db.prepare(QStringLiteral("SELECT NOME FROM EMPRESA"));

@@ -57,8 +57,8 @@ QByteArray digest(Db &db)
         hash.addData(table.toUtf8());
         // A table without a key (the program's journal) is read in row order.
         const QStringList key = keyColumns(db, table);
-        RecordSet rs = db.query(u"SELECT * FROM "_s + table + u" ORDER BY "_s
-                                + (key.isEmpty() ? u"rowid"_s : key.join(u", "_s)));
+        RecordSet rs = db.query(u"SELECT * FROM "_s + table + u" ORDER BY "_s +
+                                (key.isEmpty() ? u"rowid"_s : key.join(u", "_s)));
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
             for (int c = 0; c < rs.columnCount(); ++c) {
                 const QVariant v = rs.value(c);

@@ -293,7 +293,8 @@ private slots:
             Db db;
             db.openSqlite(m_demo->filePath(u"demo.db"_s));
             for (const auto &[indice, estatistica] :
-                 {std::pair{u"IX_DOCGCCAB_TERCEIRO"_s, u"100000 25"_s}, std::pair{u"IX_DOCGCCAB_DATA"_s, u"100000 43"_s},
+                 {std::pair{u"IX_DOCGCCAB_TERCEIRO"_s, u"100000 25"_s},
+                  std::pair{u"IX_DOCGCCAB_DATA"_s, u"100000 43"_s},
                   std::pair{u"sqlite_autoindex_DOCGCCAB_1"_s, u"100000 14286 10000 1 1"_s},
                   std::pair{u"sqlite_autoindex_DOCGCLIN_1"_s, u"370316 52903 37032 4 4 1"_s},
                   std::pair{u"IX_DOCGCLIN_ARTIGO"_s, u"370316 93"_s}})
@@ -331,17 +332,20 @@ private slots:
         db.registaInstrucoes(nullptr);
         QCOMPARE(enviadas.size(), 1);
         QVERIFY(escolhidos.RecordCount() > 0);
-        const RecordSet plano =
-            db.query(u"EXPLAIN QUERY PLAN "_s + enviadas.constFirst().texto,
-                     {s.tipo, s.serie, s.ano, s.clienteDe, s.clienteAte, s.dataDe, s.dataAte.addDays(1)});
+        const RecordSet plano = db.query(
+            u"EXPLAIN QUERY PLAN "_s + enviadas.constFirst().texto,
+            {s.tipo, s.serie, s.ano, s.clienteDe, s.clienteAte, s.dataDe, s.dataAte.addDays(1)});
         QStringList passos;
         for (int r = 0; r < plano.RecordCount(); ++r)
             passos << plano.value(r, u"detail"_s).toString();
-        QVERIFY2(passos.join(u'\n').contains(u"USING INDEX IX_DOCGCCAB_DATA"_s), qPrintable(passos.join(u'\n')));
+        QVERIFY2(passos.join(u'\n').contains(u"USING INDEX IX_DOCGCCAB_DATA"_s),
+                 qPrintable(passos.join(u'\n')));
         // The same documents as a plain reading of the conditions.
         const RecordSet esperados = db.query(
-            u"SELECT TPDOC, NNUMDOC, SERIE, ANO, DATA FROM DOCGCCAB NOT INDEXED WHERE TPDOC = ? AND SERIE = ?"
-            " AND ANO = ? AND TERCEIRO >= ? AND TERCEIRO <= ? AND NVIAS > -1 AND DATA >= ? AND DATA < ?"
+            u"SELECT TPDOC, NNUMDOC, SERIE, ANO, DATA FROM DOCGCCAB NOT INDEXED WHERE TPDOC = ? "
+            u"AND SERIE = ?"
+            " AND ANO = ? AND TERCEIRO >= ? AND TERCEIRO <= ? AND NVIAS > -1 AND DATA >= ? AND "
+            "DATA < ?"
             " ORDER BY TPDOC, SERIE, ANO, NNUMDOC"_s,
             {s.tipo, s.serie, s.ano, s.clienteDe, s.clienteAte, s.dataDe, s.dataAte.addDays(1)});
         QCOMPARE(numeros(escolhidos), numeros(esperados));
@@ -370,10 +374,13 @@ private slots:
         for (int r = 0; r < plano.RecordCount(); ++r)
             passos << plano.value(r, u"detail"_s).toString();
         const QString p = passos.join(u'\n');
-        QVERIFY2(!p.contains(u"BLOOM FILTER ON DOCGC"_s), qPrintable(p)); // the small lookup tables may have one
+        QVERIFY2(!p.contains(u"BLOOM FILTER ON DOCGC"_s),
+                 qPrintable(p)); // the small lookup tables may have one
         QVERIFY2(p.contains(u"SCAN k"_s), qPrintable(p));
-        QVERIFY2(p.contains(u"SEARCH DOCGCCAB USING INDEX sqlite_autoindex_DOCGCCAB_1"_s), qPrintable(p));
-        QVERIFY2(p.contains(u"SEARCH DOCGCLIN USING INDEX sqlite_autoindex_DOCGCLIN_1"_s), qPrintable(p));
+        QVERIFY2(p.contains(u"SEARCH DOCGCCAB USING INDEX sqlite_autoindex_DOCGCCAB_1"_s),
+                 qPrintable(p));
+        QVERIFY2(p.contains(u"SEARCH DOCGCLIN USING INDEX sqlite_autoindex_DOCGCLIN_1"_s),
+                 qPrintable(p));
     }
 
     // More documents than one statement reads: the run reads them a batch
@@ -396,14 +403,20 @@ private slots:
             for (int n = 1; n <= Documentos + 1; ++n) {
                 // The last one is cancelled; every 7th has only a text line
                 // besides its first, zero-priced; some have returns.
-                documento(m_db, u"FAC"_s, serie, n, 2026, em(2026, 3, 1 + n % 28, n % 24), n % 2 ? u"C1"_s : u"C2"_s,
+                documento(m_db, u"FAC"_s, serie, n, 2026, em(2026, 3, 1 + n % 28, n % 24),
+                          n % 2 ? u"C1"_s : u"C2"_s,
                           {{u"NVIAS"_s, n > Documentos ? -1 : 1}, {u"TOTMERC"_s, n}});
                 if (n % 7 == 0)
-                    m_db.exec(u"UPDATE DOCGCLIN SET PRUNIT = 0 WHERE SERIE = ? AND NNUMDOC = ?"_s, {serie, n});
+                    m_db.exec(u"UPDATE DOCGCLIN SET PRUNIT = 0 WHERE SERIE = ? AND NNUMDOC = ?"_s,
+                              {serie, n});
                 for (int l = 2; l <= 1 + n % 4; ++l)
                     insereLinha(m_db, u"FAC"_s, serie, n, 2026, l,
-                                {{u"ARTIGO"_s, u"A1"_s}, {u"QUANT"_s, l}, {u"PRUNIT"_s, n % 10 + l},
-                                 {u"VALOR"_s, l * (n % 10 + l)}, {u"IVA"_s, 23}, {u"UNIDADE"_s, u"UN"_s},
+                                {{u"ARTIGO"_s, u"A1"_s},
+                                 {u"QUANT"_s, l},
+                                 {u"PRUNIT"_s, n % 10 + l},
+                                 {u"VALOR"_s, l * (n % 10 + l)},
+                                 {u"IVA"_s, 23},
+                                 {u"UNIDADE"_s, u"UN"_s},
                                  {u"TPLINHA"_s, n % 7 == 0 ? 2 : (l == 3 && n % 5 == 0 ? 3 : 1)}});
             }
             t.commit();
@@ -418,9 +431,9 @@ private slots:
         m_db.registaInstrucoes(nullptr);
         QVERIFY2(r.ok(), qPrintable(r.erro + r.resumoFalhas()));
         QCOMPARE(r.documentos, Documentos);
-        const auto leituras = std::count_if(enviadas.cbegin(), enviadas.cend(), [](const Db::Instrucao &i) {
-            return i.texto.startsWith(u"WITH k "_s);
-        });
+        const auto leituras =
+            std::count_if(enviadas.cbegin(), enviadas.cend(),
+                          [](const Db::Instrucao &i) { return i.texto.startsWith(u"WITH k "_s); });
         QCOMPARE(leituras, 2);
 
         const QString umAUm = m_saida + u"-um-a-um"_s;
@@ -459,9 +472,11 @@ private slots:
         QTest::addColumn<QString>("guardada");
         QTest::addColumn<QDate>("dia");
         QTest::newRow("só a data") << u"D1"_s << u"2026-03-08"_s << QDate(2026, 3, 8);
-        QTest::newRow("T e milésimos") << u"D2"_s << u"2026-03-05T10:11:12.000"_s << QDate(2026, 3, 5);
+        QTest::newRow("T e milésimos")
+            << u"D2"_s << u"2026-03-05T10:11:12.000"_s << QDate(2026, 3, 5);
         QTest::newRow("sem segundos") << u"D3"_s << u"2026-03-06 10:11"_s << QDate(2026, 3, 6);
-        QTest::newRow("meia-noite em T") << u"D4"_s << u"2026-03-07T00:00:00"_s << QDate(2026, 3, 7);
+        QTest::newRow("meia-noite em T")
+            << u"D4"_s << u"2026-03-07T00:00:00"_s << QDate(2026, 3, 7);
     }
     void datasEmQualquerForma()
     {
@@ -469,7 +484,10 @@ private slots:
         QFETCH(QString, guardada);
         QFETCH(QDate, dia);
         documento(m_db, u"FAC"_s, serie, 1, 2026, QDateTime(), u"C1"_s,
-                  {{u"DATA"_s, guardada}, {u"DTVENC"_s, guardada}, {u"DTCARGA"_s, guardada}, {u"HORA"_s, guardada}});
+                  {{u"DATA"_s, guardada},
+                   {u"DTVENC"_s, guardada},
+                   {u"DTCARGA"_s, guardada},
+                   {u"HORA"_s, guardada}});
         edi::SeleccaoDocumentos s = facturas();
         s.serie = serie;
         s.porData = true;
@@ -626,9 +644,11 @@ private slots:
 
         const QStringList linhas = r.resumoFalhas().split(u'\n');
         QCOMPARE(linhas.first(), u"Não foi possível processar 312 documentos:"_s);
-        QCOMPARE(linhas.at(1), u"• O documento não tem linhas. (300 documentos: FAC/1/1/2026, FAC/1/2/2026, "
-                               "FAC/1/3/2026, FAC/1/4/2026, FAC/1/5/2026 e mais 295)"_s);
-        QCOMPARE(linhas.at(2), u"• Cliente sem NIF (2 documentos: FAC/1/302/2026, FAC/1/303/2026)"_s);
+        QCOMPARE(linhas.at(1),
+                 u"• O documento não tem linhas. (300 documentos: FAC/1/1/2026, FAC/1/2/2026, "
+                 "FAC/1/3/2026, FAC/1/4/2026, FAC/1/5/2026 e mais 295)"_s);
+        QCOMPARE(linhas.at(2),
+                 u"• Cliente sem NIF (2 documentos: FAC/1/302/2026, FAC/1/303/2026)"_s);
         QCOMPARE(linhas.at(3), u"• TotMerc é NULL (1 documento: FAC/1/301/2026)"_s);
         QCOMPARE(linhas.at(9), u"• e mais 4 outros motivos"_s);
         QCOMPARE(linhas.last(), u"A lista completa está nos detalhes."_s);
@@ -642,7 +662,8 @@ private slots:
         // A single failure is told as it is.
         edi::ResultadoProcessamento um;
         um.falhas.push_back({doc(7), u"TotMerc é NULL"_s});
-        QCOMPARE(um.resumoFalhas(), u"Não foi possível processar 1 documento:\nFAC/1/7/2026: TotMerc é NULL"_s);
+        QCOMPARE(um.resumoFalhas(),
+                 u"Não foi possível processar 1 documento:\nFAC/1/7/2026: TotMerc é NULL"_s);
     }
 };
 

@@ -187,8 +187,8 @@ QStringList tst_Zeradazaru::chaves(const RecordSet &rs) const
 {
     QStringList c;
     for (int r = 0; r < rs.RecordCount(); ++r)
-        c << rs.value(r, u"TPDOCUM"_s).toString() + u'/' + rs.value(r, u"SERIE"_s).toString()
-                 + u'/' + rs.value(r, u"NNUMDOC"_s).toString();
+        c << rs.value(r, u"TPDOCUM"_s).toString() + u'/' + rs.value(r, u"SERIE"_s).toString() +
+                 u'/' + rs.value(r, u"NNUMDOC"_s).toString();
     return c;
 }
 
@@ -203,8 +203,8 @@ QString tst_Zeradazaru::configuraCli()
     config::ConfiguracaoSQL sql;
     sql.motor = config::ConfiguracaoSQL::Motor::SQLite;
     sql.BaseDados = m_dir->filePath(u"sage.db"_s);
-    if (!QDir().mkpath(m_dir->filePath(u"saida"_s)) || !config::GravaConfiguracaoSQL(config, sql)
-        || !config::GravaDirectoria(config, m_dir->filePath(u"saida"_s)))
+    if (!QDir().mkpath(m_dir->filePath(u"saida"_s)) || !config::GravaConfiguracaoSQL(config, sql) ||
+        !config::GravaDirectoria(config, m_dir->filePath(u"saida"_s)))
         return {};
     return config;
 }
@@ -225,19 +225,50 @@ void tst_Zeradazaru::colunasEValoresDeUmaLinha()
     const RecordSet rs = extrai(QDate(2026, 3, 1), QDate(2026, 3, 31));
     QCOMPARE(rs.columnNames(), kColunas);
     QCOMPARE(rs.RecordCount(), 1);
-    const QVariantList esperado = {
-        u"20260310"_s, u"PT10"_s, u"01"_s, u"ES"_s, u"202609"_s, u"K6"_s, 2026,
-        u"H01"_s, u"H02"_s, u"H03"_s, u"H04"_s, u"H05"_s, u"LPR2"_s,
-        u"ART1"_s, u"1234PT"_s, 3, u"TO"_s, 3, u"TO"_s, u"EUR"_s, 25.5,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, // G_AVVTRA … G_AVVPB3
-        4.5, 0, 0,                 // G_AVVPB1, G_AVVCPF, G_AVVSTK
-        u"FAC"_s, u"1"_s, 7, 2026, 6};
+    const QVariantList esperado = {u"20260310"_s,
+                                   u"PT10"_s,
+                                   u"01"_s,
+                                   u"ES"_s,
+                                   u"202609"_s,
+                                   u"K6"_s,
+                                   2026,
+                                   u"H01"_s,
+                                   u"H02"_s,
+                                   u"H03"_s,
+                                   u"H04"_s,
+                                   u"H05"_s,
+                                   u"LPR2"_s,
+                                   u"ART1"_s,
+                                   u"1234PT"_s,
+                                   3,
+                                   u"TO"_s,
+                                   3,
+                                   u"TO"_s,
+                                   u"EUR"_s,
+                                   25.5,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0, // G_AVVTRA … G_AVVPB3
+                                   4.5,
+                                   0,
+                                   0, // G_AVVPB1, G_AVVCPF, G_AVVSTK
+                                   u"FAC"_s,
+                                   u"1"_s,
+                                   7,
+                                   2026,
+                                   6};
     QCOMPARE(esperado.size(), kColunas.size());
     for (int c = 0; c < kColunas.size(); ++c) {
         const QVariant obtido = rs.value(0, c);
         QVERIFY2(mesmoValor(obtido, esperado.at(c)),
                  qPrintable(u"%1: obtido %2, esperado %3"_s.arg(kColunas.at(c), mostra(obtido),
-                                                                 mostra(esperado.at(c)))));
+                                                                mostra(esperado.at(c)))));
     }
 }
 
@@ -305,7 +336,7 @@ void tst_Zeradazaru::cliente()
 void tst_Zeradazaru::material_data()
 {
     QTest::addColumn<QString>("artigo");
-    QTest::addColumn<QVariant>("mercado"); // invalid: the line has no market row
+    QTest::addColumn<QVariant>("mercado");  // invalid: the line has no market row
     QTest::addColumn<QVariant>("esperado"); // NULL: the line is not in the map
     const QVariant semLinha;
     QTest::newRow("sem mercado") << u"LUBL20"_s << QVariant() << QVariant(u"LUBL20"_s);
@@ -313,7 +344,8 @@ void tst_Zeradazaru::material_data()
                                   << QVariant(u"LUBL20"_s);
     QTest::newRow("mercado vazio") << u"LUBL20"_s << QVariant(u""_s) << QVariant(u"LUBL20"_s);
     QTest::newRow("mercado em branco") << u"LUBL20"_s << QVariant(u" "_s) << QVariant(u"LUBL20"_s);
-    QTest::newRow("mercado troca cada L") << u"LUBL20"_s << QVariant(u"X"_s) << QVariant(u"XUBX20"_s);
+    QTest::newRow("mercado troca cada L")
+        << u"LUBL20"_s << QVariant(u"X"_s) << QVariant(u"XUBX20"_s);
     QTest::newRow("artigo sem L") << u"ART1"_s << QVariant(u"X"_s) << QVariant(u"ART1"_s);
     QTest::newRow("artigo fora da CLART") << u"SEMFICHA"_s << QVariant() << semLinha;
     QTest::newRow("material trocado fora da CLART") << u"LUBL20"_s << QVariant(u"E"_s) << semLinha;
@@ -375,20 +407,22 @@ void tst_Zeradazaru::quantidadesEValores_data()
     const QVariant nulo(QMetaType(QMetaType::QString));
     const auto t = [](const char *s) { return QVariant(QString::fromUtf8(s)); };
 
-    QTest::newRow("fatura, factores com vírgula")
-        << 1 << QVariant(2) << t("1,5") << t("2,25") << QVariant(3) << QVariant(10.5) << QVariant(4.5);
+    QTest::newRow("fatura, factores com vírgula") << 1 << QVariant(2) << t("1,5") << t("2,25")
+                                                  << QVariant(3) << QVariant(10.5) << QVariant(4.5);
     QTest::newRow("nota de crédito: quantidades e valor negativos, custo não")
-        << 2 << QVariant(2) << t("1,5") << t("2,25") << QVariant(-3) << QVariant(-10.5) << QVariant(4.5);
+        << 2 << QVariant(2) << t("1,5") << t("2,25") << QVariant(-3) << QVariant(-10.5)
+        << QVariant(4.5);
     QTest::newRow("factores com ponto e quantidade decimal")
-        << 1 << QVariant(2.5) << t("0.5") << t("4") << QVariant(1.25) << QVariant(10.5) << QVariant(10);
+        << 1 << QVariant(2.5) << t("0.5") << t("4") << QVariant(1.25) << QVariant(10.5)
+        << QVariant(10);
     QTest::newRow("CL08 nulo: quantidades nulas")
         << 1 << QVariant(2) << nulo << t("1") << QVariant() << QVariant(10.5) << QVariant(2);
-    QTest::newRow("CL07 nulo: custo 0") << 1 << QVariant(2) << t("1") << nulo << QVariant(2)
-                                        << QVariant(10.5) << QVariant(0);
-    QTest::newRow("CL07 vazio: custo 0") << 1 << QVariant(2) << t("1") << t("") << QVariant(2)
-                                         << QVariant(10.5) << QVariant(0);
-    QTest::newRow("CL07 em branco: custo 0") << 2 << QVariant(2) << t("1") << t("  ")
-                                             << QVariant(-2) << QVariant(-10.5) << QVariant(0);
+    QTest::newRow("CL07 nulo: custo 0")
+        << 1 << QVariant(2) << t("1") << nulo << QVariant(2) << QVariant(10.5) << QVariant(0);
+    QTest::newRow("CL07 vazio: custo 0")
+        << 1 << QVariant(2) << t("1") << t("") << QVariant(2) << QVariant(10.5) << QVariant(0);
+    QTest::newRow("CL07 em branco: custo 0")
+        << 2 << QVariant(2) << t("1") << t("  ") << QVariant(-2) << QVariant(-10.5) << QVariant(0);
 }
 
 void tst_Zeradazaru::quantidadesEValores()
@@ -477,15 +511,15 @@ void tst_Zeradazaru::tabelaDeTrabalhoRefeitaEmCadaExtraccao()
 
     // Another tool reads the table by its column names.
     const RecordSet tabela = m_db->query(u"SELECT * FROM MapaFranca"_s);
-    QCOMPARE(tabela.columnNames(),
-             (QStringList{u"CALDAY"_s,   u"COMP_CODE"_s, u"DISTR_CHAN"_s, u"COUNTRY"_s,
-                          u"FISCPER"_s,  u"FISCVARNT"_s, u"FISCYEAR"_s,   u"0MATERIAL"_s,
-                          u"0CUSTOMER"_s, u"G_UVVNET"_s, u"G_UVVPNT"_s,   u"CURRENCY"_s,
-                          u"G_AVVPXB"_s, u"G_AVVTRA"_s,  u"G_AVVRPA"_s,   u"G_AMRABA"_s,
-                          u"G_AVVPRO"_s, u"G_AVVRIS"_s,  u"G_ABONUS"_s,   u"G_AVVCPV"_s,
-                          u"G_AVVCCO"_s, u"G_AVVPB3"_s,  u"G_AVVCPF"_s,   u"G_AVVSTK"_s,
-                          u"TPDOCUM"_s,  u"SERIE"_s,     u"NNUMDOC"_s,    u"ANO"_s,
-                          u"Taxa Iva"_s, u"Fator"_s,     u"Quant"_s}));
+    QCOMPARE(
+        tabela.columnNames(),
+        (QStringList{u"CALDAY"_s,    u"COMP_CODE"_s, u"DISTR_CHAN"_s, u"COUNTRY"_s,   u"FISCPER"_s,
+                     u"FISCVARNT"_s, u"FISCYEAR"_s,  u"0MATERIAL"_s,  u"0CUSTOMER"_s, u"G_UVVNET"_s,
+                     u"G_UVVPNT"_s,  u"CURRENCY"_s,  u"G_AVVPXB"_s,   u"G_AVVTRA"_s,  u"G_AVVRPA"_s,
+                     u"G_AMRABA"_s,  u"G_AVVPRO"_s,  u"G_AVVRIS"_s,   u"G_ABONUS"_s,  u"G_AVVCPV"_s,
+                     u"G_AVVCCO"_s,  u"G_AVVPB3"_s,  u"G_AVVCPF"_s,   u"G_AVVSTK"_s,  u"TPDOCUM"_s,
+                     u"SERIE"_s,     u"NNUMDOC"_s,   u"ANO"_s,        u"Taxa Iva"_s,  u"Fator"_s,
+                     u"Quant"_s}));
 
     // A second extraction replaces the table; the statements sent do not
     // grow with the rows.
@@ -517,15 +551,18 @@ void tst_Zeradazaru::mapaLidoLinhaALinha()
     artigo(u"ART1"_s, {{u"CL01"_s, u"Família ç"_s}, {u"CL07"_s, u"2,5"_s}});
     artigo(u"ART2"_s, {{u"CL08"_s, QVariant(QMetaType(QMetaType::QString))}});
     for (int n = 1; n <= 40; ++n) {
-        documento(n, kMeioDeMarco.addDays(n % 9), {{u"SINALCT"_s, 1 + n % 2}, {u"TERCEIRO"_s, QString::number(1000 + n % 7)}});
+        documento(n, kMeioDeMarco.addDays(n % 9),
+                  {{u"SINALCT"_s, 1 + n % 2}, {u"TERCEIRO"_s, QString::number(1000 + n % 7)}});
         for (int l = 1; l <= 3; ++l)
-            linha(n, l, l == 2 ? u"ART2"_s : u"ART1"_s, {{u"QUANT"_s, l + n % 4}, {u"VALOR"_s, n * 1.25 + l}});
+            linha(n, l, l == 2 ? u"ART2"_s : u"ART1"_s,
+                  {{u"QUANT"_s, l + n % 4}, {u"VALOR"_s, n * 1.25 + l}});
     }
     const QDate de(2026, 3, 1), ate(2026, 3, 31);
     const RecordSet rs = extrai(de, ate);
     QCOMPARE(rs.RecordCount(), 120);
 
-    const QString memoria = m_dir->filePath(u"memoria.xls"_s), fluxo = m_dir->filePath(u"fluxo.xls"_s);
+    const QString memoria = m_dir->filePath(u"memoria.xls"_s),
+                  fluxo = m_dir->filePath(u"fluxo.xls"_s);
     XlsWriter emMemoria;
     preencheFolha(emMemoria, rs);
     QVERIFY(emMemoria.save(memoria));
@@ -540,15 +577,17 @@ void tst_Zeradazaru::mapaLidoLinhaALinha()
     for (int r = 0; r < rs.RecordCount(); ++r)
         for (int c = 0; c < rs.columnCount(); ++c) {
             const QVariant esperado = rs.value(r, c), obtido = tabela->value(r, c);
-            QVERIFY2(esperado.isNull() ? !obtido.isValid()
-                                       : obtido.metaType() == esperado.metaType() && mesmoValor(obtido, esperado),
-                     qPrintable(u"linha %1, %2: %3 na tabela, %4 no mapa"_s.arg(r).arg(kColunas.at(c), mostra(obtido),
-                                                                                  mostra(esperado))));
+            QVERIFY2(esperado.isNull()
+                         ? !obtido.isValid()
+                         : obtido.metaType() == esperado.metaType() && mesmoValor(obtido, esperado),
+                     qPrintable(u"linha %1, %2: %3 na tabela, %4 no mapa"_s.arg(r).arg(
+                         kColunas.at(c), mostra(obtido), mostra(esperado))));
         }
 
     // An empty period writes nothing.
     XlsStreamWriter vazio(m_dir->filePath(u"vazio.xls"_s));
-    QCOMPARE(Zeradazaru::escreveFolha(*m_db, QDate(2026, 5, 1), QDate(2026, 5, 31), vazio), qint64(0));
+    QCOMPARE(Zeradazaru::escreveFolha(*m_db, QDate(2026, 5, 1), QDate(2026, 5, 31), vazio),
+             qint64(0));
     QCOMPARE(Zeradazaru::extraiTabela(*m_db, QDate(2026, 5, 1), QDate(2026, 5, 31))->rowCount(), 0);
 }
 
@@ -587,7 +626,7 @@ void tst_Zeradazaru::cliExportaFolha()
     const QString pasta = m_dir->filePath(u"saida"_s);
     QVERIFY(!config.isEmpty());
 
-    const QStringList pedido = {u"--config"_s, config, u"export"_s, u"zeradazaru"_s,
+    const QStringList pedido = {u"--config"_s,  config,          u"export"_s,     u"zeradazaru"_s,
                                 u"--data-de"_s, u"2026-03-01"_s, u"--data-ate"_s, u"2026-03-31"_s};
     const Execucao r = cli(pedido, u"2026-04-02T10:00:00"_s);
     QVERIFY2(r.codigo == 0, qPrintable(r.erro));
@@ -610,17 +649,17 @@ void tst_Zeradazaru::cliExportaFolha()
         for (int c = 0; c < rs.columnCount(); ++c) {
             const QVariant celula = livro.valor(r + 1, c);
             QVERIFY2(mesmoValor(celula, rs.value(r, c)),
-                     qPrintable(u"linha %1, %2: %3 na folha, %4 no mapa"_s.arg(r + 1)
-                                    .arg(kColunas.at(c), mostra(celula), mostra(rs.value(r, c)))));
+                     qPrintable(u"linha %1, %2: %3 na folha, %4 no mapa"_s.arg(r + 1).arg(
+                         kColunas.at(c), mostra(celula), mostra(rs.value(r, c)))));
         }
     // The kinds the reporting system relies on, spelt out.
     QCOMPARE(livro.valor(1, 0), QVariant(u"20260310"_s));
     QCOMPARE(livro.valor(1, 7), QVariant(u"Família ç"_s));
-    QCOMPARE(livro.valor(1, 6).typeId(), QMetaType::Double);  // FISCYEAR
-    QCOMPARE(livro.valor(1, 20), QVariant(12.34));             // G_AVVPXB
-    QCOMPARE(livro.valor(1, 30), QVariant(7.5));               // G_AVVPB1
+    QCOMPARE(livro.valor(1, 6).typeId(), QMetaType::Double); // FISCYEAR
+    QCOMPARE(livro.valor(1, 20), QVariant(12.34));           // G_AVVPXB
+    QCOMPARE(livro.valor(1, 30), QVariant(7.5));             // G_AVVPB1
     QCOMPARE(livro.valor(2, 20), QVariant(-5.0));
-    QCOMPARE(livro.valor(2, 15), QVariant());                  // G_QVVNET of a NULL CL08
+    QCOMPARE(livro.valor(2, 15), QVariant()); // G_QVVNET of a NULL CL08
     QCOMPARE(livro.valor(2, 30), QVariant(1.0));
 
     // --out names the file.
@@ -642,8 +681,8 @@ void tst_Zeradazaru::cliRecusa_data()
     QTest::newRow("datas trocadas")
         << QStringList{u"--data-de"_s, u"2026-03-31"_s, u"--data-ate"_s, u"2026-03-01"_s}
         << u"--data-de depois de --data-ate"_s << 2;
-    QTest::newRow("falta a data final") << QStringList{u"--data-de"_s, u"2026-03-01"_s}
-                                        << u"falta --data-ate"_s << 2;
+    QTest::newRow("falta a data final")
+        << QStringList{u"--data-de"_s, u"2026-03-01"_s} << u"falta --data-ate"_s << 2;
     QTest::newRow("data inválida")
         << QStringList{u"--data-de"_s, u"01-03-2026"_s, u"--data-ate"_s, u"2026-03-31"_s}
         << u"data inválida em --data-de"_s << 2;
@@ -661,8 +700,9 @@ void tst_Zeradazaru::cliRecusa()
     const QString pasta = m_dir->filePath(u"saida"_s);
     QVERIFY(!config.isEmpty());
 
-    const Execucao r = cli(QStringList{u"--config"_s, config, u"export"_s, u"zeradazaru"_s} + opcoes,
-                           u"2026-04-02T10:00:00"_s);
+    const Execucao r =
+        cli(QStringList{u"--config"_s, config, u"export"_s, u"zeradazaru"_s} + opcoes,
+            u"2026-04-02T10:00:00"_s);
     // A malformed command line is refused (2) before the database is asked.
     QCOMPARE(r.codigo, codigo);
     QVERIFY2(r.erro.contains(motivo), qPrintable(r.erro));

@@ -33,7 +33,8 @@ Run cli(const QString &config, const QStringList &args, const QMap<QString, QStr
     for (auto it = ambiente.cbegin(); it != ambiente.cend(); ++it)
         env.insert(it.key(), it.value());
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZUNEDI_CLI_PATH), (config.isEmpty() ? QStringList() : QStringList{u"--config"_s, config}) + args);
+    p.start(QStringLiteral(ZUNEDI_CLI_PATH),
+            (config.isEmpty() ? QStringList() : QStringList{u"--config"_s, config}) + args);
     if (!p.waitForFinished(120000))
         return {};
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
@@ -84,8 +85,8 @@ class TestDiario : public QObject
     QString demo()
     {
         const QString dir = m_dir.filePath(QString::number(++m_n));
-        const Run r = cli({}, {u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s, u"7"_s,
-                               u"--date"_s, u"2026-12-12"_s});
+        const Run r = cli({}, {u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s,
+                               u"7"_s, u"--date"_s, u"2026-12-12"_s});
         return r.code == 0 ? dir : QString();
     }
 
@@ -104,8 +105,10 @@ private slots:
         QTest::newRow("carf, between its files") << u"carf"_s << u"entre-ficheiros"_s << true;
         QTest::newRow("urbanos, after the commit") << u"urbanos"_s << u"depois-do-commit"_s << true;
         QTest::newRow("urbanos, between its files") << u"urbanos"_s << u"entre-ficheiros"_s << true;
-        QTest::newRow("urbanos, after the last file") << u"urbanos"_s << u"depois-dos-ficheiros"_s << true;
-        QTest::newRow("urbanos, before the commit") << u"urbanos"_s << u"antes-do-commit"_s << false;
+        QTest::newRow("urbanos, after the last file")
+            << u"urbanos"_s << u"depois-dos-ficheiros"_s << true;
+        QTest::newRow("urbanos, before the commit")
+            << u"urbanos"_s << u"antes-do-commit"_s << false;
     }
     void killedRunsAreWholeOrAbsent()
     {
@@ -117,7 +120,8 @@ private slots:
         const QString config = dir + u"/zunEdi.zun"_s;
         const QString base = dir + u"/demo.db"_s;
         const QStringList dia = {u"--date"_s, u"2026-12-12"_s};
-        const int porExportar = int(linhas(cli(config, QStringList{u"list"_s, tipo} + dia).out).size());
+        const int porExportar =
+            int(linhas(cli(config, QStringList{u"list"_s, tipo} + dia).out).size());
         QVERIFY(porExportar > 0);
 
         QStringList exporta = QStringList{u"export"_s, tipo} + dia;
@@ -129,7 +133,8 @@ private slots:
         // The next start finishes or forgets the run.
         const Run inicio = cli(config, {u"history"_s});
         QCOMPARE(inicio.code, 0);
-        const int restantes = int(linhas(cli(config, QStringList{u"list"_s, tipo} + dia).out).size());
+        const int restantes =
+            int(linhas(cli(config, QStringList{u"list"_s, tipo} + dia).out).size());
         const QStringList escritos = ficheiros(dir + u"/out"_s);
         for (const QString &f : escritos)
             QVERIFY2(!QFileInfo(f).fileName().startsWith(u'.'), qPrintable(f));
@@ -142,16 +147,22 @@ private slots:
         // Every document marked is in the entry (Urbanos leaves out a
         // document without lines to ship: it stays listed).
         QVERIFY(restantes < porExportar);
-        QCOMPARE(sqlInteiro(base, u"SELECT COUNT(*) FROM zun_Exportacao WHERE Concluida IS NOT NULL"_s), 1);
-        QCOMPARE(sqlInteiro(base, u"SELECT Documentos FROM zun_Exportacao"_s), porExportar - restantes);
+        QCOMPARE(
+            sqlInteiro(base, u"SELECT COUNT(*) FROM zun_Exportacao WHERE Concluida IS NOT NULL"_s),
+            1);
+        QCOMPARE(sqlInteiro(base, u"SELECT Documentos FROM zun_Exportacao"_s),
+                 porExportar - restantes);
         // Every file the entry names is in place, with its recorded bytes:
         // the references of the uninterrupted export.
-        const QStringList registados = linhas(cli(config, {u"history"_s, u"show"_s, u"1"_s}).out).filter(u"ficheiro\t"_s);
+        const QStringList registados =
+            linhas(cli(config, {u"history"_s, u"show"_s, u"1"_s}).out).filter(u"ficheiro\t"_s);
         QCOMPARE(registados.size(), escritos.size());
         for (const QString &f : escritos)
-            ZUNEDI_COMPARE_REFERENCE(zunedi::teste::leBytes(dir + u"/out/"_s + f), u"cli/"_s + tipo + u'/' + f);
+            ZUNEDI_COMPARE_REFERENCE(zunedi::teste::leBytes(dir + u"/out/"_s + f),
+                                     u"cli/"_s + tipo + u'/' + f);
         if (!inicio.err.isEmpty())
-            QVERIFY2(inicio.err.contains(u"Foram colocados"_s) || ponto == u"depois-dos-ficheiros"_s,
+            QVERIFY2(inicio.err.contains(u"Foram colocados"_s) ||
+                         ponto == u"depois-dos-ficheiros"_s,
                      qPrintable(inicio.err));
     }
 
@@ -162,7 +173,8 @@ private slots:
         const QString dir = demo();
         QVERIFY(!dir.isEmpty());
         const QString config = dir + u"/zunEdi.zun"_s;
-        const Run r = cli(config, {u"export"_s, u"urbanos"_s, u"--date"_s, u"2026-12-12"_s, u"--no-send"_s});
+        const Run r =
+            cli(config, {u"export"_s, u"urbanos"_s, u"--date"_s, u"2026-12-12"_s, u"--no-send"_s});
         QCOMPARE(r.code, 0);
         const QStringList escritos = linhas(r.out);
         QCOMPARE(escritos.size(), 3);
@@ -200,24 +212,26 @@ private slots:
         const QString dir = demo();
         QVERIFY(!dir.isEmpty());
         const QString config = dir + u"/zunEdi.zun"_s;
-        QCOMPARE(cli(config, {u"export"_s, u"edi"_s, u"--tipodoc"_s, u"FAC"_s, u"--ano"_s, u"2026"_s,
-                              u"--cliente-de"_s, u"0"_s, u"--cliente-ate"_s, u"ZZZZ"_s, u"--numero-de"_s, u"13"_s,
-                              u"--numero-ate"_s, u"16"_s})
+        QCOMPARE(cli(config, {u"export"_s, u"edi"_s, u"--tipodoc"_s, u"FAC"_s, u"--ano"_s,
+                              u"2026"_s, u"--cliente-de"_s, u"0"_s, u"--cliente-ate"_s, u"ZZZZ"_s,
+                              u"--numero-de"_s, u"13"_s, u"--numero-ate"_s, u"16"_s})
                      .code,
                  0);
-        QCOMPARE(cli(config, {u"export"_s, u"zeradazaru"_s, u"--data-de"_s, u"2026-12-01"_s, u"--data-ate"_s,
-                              u"2026-12-12"_s})
+        QCOMPARE(cli(config, {u"export"_s, u"zeradazaru"_s, u"--data-de"_s, u"2026-12-01"_s,
+                              u"--data-ate"_s, u"2026-12-12"_s})
                      .code,
                  0);
         const QStringList runs = linhas(cli(config, {u"history"_s}).out);
         QCOMPARE(runs.size(), 2);
-        QVERIFY2(runs.at(0).startsWith(u"2\t"_s) && runs.at(0).endsWith(u"\tzeradazaru\t0\t1\tsem envio"_s),
+        QVERIFY2(runs.at(0).startsWith(u"2\t"_s) &&
+                     runs.at(0).endsWith(u"\tzeradazaru\t0\t1\tsem envio"_s),
                  qPrintable(runs.at(0)));
         QVERIFY2(runs.at(1).endsWith(u"\tedi\t4\t4\tsem envio"_s), qPrintable(runs.at(1)));
         const QStringList edi = linhas(cli(config, {u"history"_s, u"show"_s, u"1"_s}).out);
         QCOMPARE(edi.filter(u"documento\tFAC/1/"_s).size(), 4);
         QCOMPARE(edi.filter(u"ficheiro\t"_s).size(), 4);
-        QVERIFY(edi.contains(u"selecção\ttipo FAC, série 1, ano 2026; clientes 0 a ZZZZ; números 13 a 16"_s));
+        QVERIFY(edi.contains(
+            u"selecção\ttipo FAC, série 1, ano 2026; clientes 0 a ZZZZ; números 13 a 16"_s));
         const QStringList soEdi = linhas(cli(config, {u"history"_s, u"--type"_s, u"edi"_s}).out);
         QCOMPARE(soEdi.size(), 1);
     }
@@ -258,14 +272,16 @@ private slots:
         };
         QCOMPARE(ids({}), (QList<qint64>{vazio, porEnviar, falhou, enviado, ctt}));
         QCOMPARE(ids({config::Urbanos, {}, {}, {}, 100}), (QList<qint64>{vazio, falhou, enviado}));
-        QCOMPARE(ids({-1, QDate(2026, 12, 2), QDate(2026, 12, 3), {}, 100}), (QList<qint64>{falhou, enviado}));
+        QCOMPARE(ids({-1, QDate(2026, 12, 2), QDate(2026, 12, 3), {}, 100}),
+                 (QList<qint64>{falhou, enviado}));
         QCOMPARE(ids({-1, {}, {}, EstadoEnvio::Enviado, 100}), QList<qint64>{enviado});
         QCOMPARE(ids({-1, {}, {}, EstadoEnvio::Falhou, 100}), QList<qint64>{falhou});
         QCOMPARE(ids({-1, {}, {}, EstadoEnvio::PorEnviar, 100}), (QList<qint64>{vazio, porEnviar}));
         QCOMPARE(ids({-1, {}, {}, EstadoEnvio::SemEntrega, 100}), QList<qint64>{ctt});
         QCOMPARE(ids({-1, {}, {}, {}, 2}), (QList<qint64>{vazio, porEnviar}));
         // The newest Urbanos run still to send, not the one that exported nothing.
-        QCOMPARE(exports::Diario::ultimaPorEnviar(db, config::Urbanos), std::optional<qint64>(falhou));
+        QCOMPARE(exports::Diario::ultimaPorEnviar(db, config::Urbanos),
+                 std::optional<qint64>(falhou));
     }
 
     // Without the journal's tables the export writes the same files and
@@ -280,8 +296,8 @@ private slots:
             db.setDatabaseName(dir + u"/demo.db"_s);
             QVERIFY(db.open());
             QSqlQuery q(db);
-            for (const char *t : {"zun_Exportacao", "zun_ExportacaoDocumento", "zun_ExportacaoFicheiro",
-                                  "zun_ExportacaoEnvio"})
+            for (const char *t : {"zun_Exportacao", "zun_ExportacaoDocumento",
+                                  "zun_ExportacaoFicheiro", "zun_ExportacaoEnvio"})
                 QVERIFY(q.exec(u"DROP TABLE "_s + QString::fromLatin1(t)));
         }
         QSqlDatabase::removeDatabase(u"sem"_s);
@@ -293,7 +309,8 @@ private slots:
         QCOMPARE(ficheiros(dir + u"/out"_s), QStringList{u"Ctt_20261212_183000.txt"_s});
         ZUNEDI_COMPARE_REFERENCE(zunedi::teste::leBytes(dir + u"/out/Ctt_20261212_183000.txt"_s),
                                  u"cli/ctt/Ctt_20261212_183000.txt"_s);
-        QVERIFY(linhas(cli(config, {u"list"_s, u"ctt"_s, u"--date"_s, u"2026-12-12"_s}).out).isEmpty());
+        QVERIFY(
+            linhas(cli(config, {u"list"_s, u"ctt"_s, u"--date"_s, u"2026-12-12"_s}).out).isEmpty());
 
         const Run historico = cli(config, {u"history"_s});
         QCOMPARE(historico.code, 1);
@@ -303,11 +320,12 @@ private slots:
         QCOMPARE(setup.code, 0);
         // Dropping the tables took their indexes along.
         QCOMPARE(linhas(setup.out),
-                 (QStringList{u"criado: zun_Exportacao"_s, u"criado: IX_zun_Exportacao_Chave"_s,
-                              u"criado: IX_zun_Exportacao_Tipo"_s, u"criado: zun_ExportacaoDocumento"_s,
-                              u"criado: IX_zun_ExportacaoDocumento"_s, u"criado: zun_ExportacaoFicheiro"_s,
-                              u"criado: IX_zun_ExportacaoFicheiro"_s, u"criado: zun_ExportacaoEnvio"_s,
-                              u"criado: IX_zun_ExportacaoEnvio"_s}));
+                 (QStringList{
+                     u"criado: zun_Exportacao"_s, u"criado: IX_zun_Exportacao_Chave"_s,
+                     u"criado: IX_zun_Exportacao_Tipo"_s, u"criado: zun_ExportacaoDocumento"_s,
+                     u"criado: IX_zun_ExportacaoDocumento"_s, u"criado: zun_ExportacaoFicheiro"_s,
+                     u"criado: IX_zun_ExportacaoFicheiro"_s, u"criado: zun_ExportacaoEnvio"_s,
+                     u"criado: IX_zun_ExportacaoEnvio"_s}));
         QCOMPARE(cli(config, {u"setup"_s}).out.trimmed(),
                  u"nada a criar: as tabelas e os índices do zunEDI já existem"_s);
         const Run vazio = cli(config, {u"history"_s});

@@ -65,11 +65,13 @@ Resultado exporta(const QString &pasta, int tipo, bool semContagem)
 
     Resultado r;
     r.cldocgc = linhasDe(db, u"SELECT * FROM CLDOCGC ORDER BY ANO, TIPODOC, SERIE, NDOC"_s);
-    r.numeros = linhasDe(db, u"SELECT * FROM zun_TorresTirCodigo ORDER BY TPDOC, SERIE, ANO, NNUMDOC"_s);
+    r.numeros =
+        linhasDe(db, u"SELECT * FROM zun_TorresTirCodigo ORDER BY TPDOC, SERIE, ANO, NNUMDOC"_s);
     r.processos = linhasDe(db, u"SELECT TPDOC, SERIE, ANO, NNUMDOC, PROCESSO FROM DOCGCCAB"
                                " WHERE PROCESSO IS NOT NULL ORDER BY TPDOC, SERIE, ANO, NNUMDOC"_s);
     r.exportados = db.scalar(u"SELECT COUNT(*) FROM zun_ExportacaoDocumento"_s).toInt();
-    r.semLinhaAntes = db.scalar(u"SELECT COUNT(*) FROM zun_ExportacaoDocumento WHERE NDoc % 2 = 0"_s).toInt();
+    r.semLinhaAntes =
+        db.scalar(u"SELECT COUNT(*) FROM zun_ExportacaoDocumento WHERE NDoc % 2 = 0"_s).toInt();
     return r;
 }
 
@@ -127,7 +129,9 @@ private slots:
         db.openSqlite(m_dir.filePath(u"lotes.db"_s), true);
         demo::createSchema(db);
         for (int n = 2; n <= 900; n += 2)
-            db.exec(u"INSERT INTO CLDOCGC (ANO, TIPODOC, SERIE, NDOC, CL01) VALUES (2026, 'FAC', '1', ?, 'x')"_s, {n});
+            db.exec(
+                u"INSERT INTO CLDOCGC (ANO, TIPODOC, SERIE, NDOC, CL01) VALUES (2026, 'FAC', '1', ?, 'x')"_s,
+                {n});
         db.simulaSemContagem(true);
         db.resetStatementCount();
         {
@@ -139,8 +143,10 @@ private slots:
         }
         QVERIFY2(db.statementCount() < 20, qPrintable(QString::number(db.statementCount())));
         QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM CLDOCGC"_s).toInt(), 900);
-        QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM CLDOCGC WHERE CL20 = '12-12-2026'"_s).toInt(), 899);
-        QCOMPARE(db.scalar(u"SELECT CL20 FROM CLDOCGC WHERE NDOC = 5"_s).toString(), u"13-12-2026"_s);
+        QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM CLDOCGC WHERE CL20 = '12-12-2026'"_s).toInt(),
+                 899);
+        QCOMPARE(db.scalar(u"SELECT CL20 FROM CLDOCGC WHERE NDOC = 5"_s).toString(),
+                 u"13-12-2026"_s);
         QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM CLDOCGC WHERE CL01 = 'x'"_s).toInt(), 450);
         QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM zun_ExportacaoDocumento"_s).toInt(), 900);
     }

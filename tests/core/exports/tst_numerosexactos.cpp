@@ -30,21 +30,43 @@ void preencheBase(Db &db)
     demo::createSchema(db);
     Db::Transaction tx(db);
     insere(db, u"TpDoc"_s,
-           {{u"CODIGO"_s, u"FAC"_s}, {u"AREAG"_s, 4}, {u"TPOPER"_s, 2}, {u"ENTIDADE"_s, 2},
-            {u"NATCONTA"_s, 1}, {u"SINALCT"_s, 1}});
+           {{u"CODIGO"_s, u"FAC"_s},
+            {u"AREAG"_s, 4},
+            {u"TPOPER"_s, 2},
+            {u"ENTIDADE"_s, 2},
+            {u"NATCONTA"_s, 1},
+            {u"SINALCT"_s, 1}});
     insere(db, u"CLIENTES"_s, {{u"CODIGO"_s, u"C1"_s}, {u"NOME"_s, u"Cliente"_s}});
     // A bottle cap: 1.23449 kg and 0.001963 m3.
-    insere(db, u"ARTIGOS"_s, {{u"CODIGO"_s, u"A1"_s}, {u"PESO"_s, 1.23449}, {u"VOLUME"_s, 0.001963}});
+    insere(db, u"ARTIGOS"_s,
+           {{u"CODIGO"_s, u"A1"_s}, {u"PESO"_s, 1.23449}, {u"VOLUME"_s, 0.001963}});
     const QDateTime dia(Dia, QTime(0, 0));
     insereDocumento(db, u"FAC"_s, u"1"_s, 1, 2026, dia,
-                    {{u"TERCEIRO"_s, u"C1"_s}, {u"TPTERC"_s, 1}, {u"EXPEDIR"_s, u"URB"_s}, {u"MBORI"_s, 45.12},
-                     {u"DTVENC"_s, dia}, {u"DTCARGA"_s, dia}, {u"TOTMERC"_s, 45.12}, {u"TOTDOC"_s, 55.5},
-                     {u"BASE1"_s, 45.12}, {u"BASE2"_s, 0}, {u"BASE3"_s, 0}, {u"BASE4"_s, 0},
-                     {u"TOTIVA1"_s, 10.38}, {u"TOTIVA2"_s, 0}, {u"TOTIVA3"_s, 0}, {u"TOTIVA4"_s, 0}});
+                    {{u"TERCEIRO"_s, u"C1"_s},
+                     {u"TPTERC"_s, 1},
+                     {u"EXPEDIR"_s, u"URB"_s},
+                     {u"MBORI"_s, 45.12},
+                     {u"DTVENC"_s, dia},
+                     {u"DTCARGA"_s, dia},
+                     {u"TOTMERC"_s, 45.12},
+                     {u"TOTDOC"_s, 55.5},
+                     {u"BASE1"_s, 45.12},
+                     {u"BASE2"_s, 0},
+                     {u"BASE3"_s, 0},
+                     {u"BASE4"_s, 0},
+                     {u"TOTIVA1"_s, 10.38},
+                     {u"TOTIVA2"_s, 0},
+                     {u"TOTIVA3"_s, 0},
+                     {u"TOTIVA4"_s, 0}});
     insereTerceiro(db, u"FAC"_s, u"1"_s, 1, 2026, {{u"NOME"_s, u"Cliente"_s}});
     insereLinha(db, u"FAC"_s, u"1"_s, 1, 2026, 1,
-                {{u"ARTIGO"_s, u"A1"_s}, {u"QTDORIG"_s, 1}, {u"QUANT"_s, 1}, {u"PRUNIT"_s, 45.123456},
-                 {u"VALOR"_s, 45.12}, {u"VALORO"_s, 45.12}, {u"IVA"_s, 23}});
+                {{u"ARTIGO"_s, u"A1"_s},
+                 {u"QTDORIG"_s, 1},
+                 {u"QUANT"_s, 1},
+                 {u"PRUNIT"_s, 45.123456},
+                 {u"VALOR"_s, 45.12},
+                 {u"VALORO"_s, 45.12},
+                 {u"IVA"_s, 23}});
     tx.commit();
 }
 
@@ -77,8 +99,8 @@ QStringList exportaUrbanos(Db &db, const QString &pasta)
     w.ficheiroConfiguracao = cfg;
     w.semEnvio = true;
     RecordSet rs;
-    if (!w.ListaDocumentos(Dia, false, rs) || rs.RecordCount() != 1 || !w.Ficheiros_Abrir()
-        || !w.SincDoc(u"FAC"_s, u"1"_s, u"1"_s, u"2026"_s) || !w.Ficheiros_Fechar(true))
+    if (!w.ListaDocumentos(Dia, false, rs) || rs.RecordCount() != 1 || !w.Ficheiros_Abrir() ||
+        !w.SincDoc(u"FAC"_s, u"1"_s, u"1"_s, u"2026"_s) || !w.Ficheiros_Fechar(true))
         return {};
     return w.ficheiros();
 }
@@ -101,7 +123,7 @@ QStringList exportaEdi(Db &db, const QString &pasta)
 // The text of a field on the first line of record `registo` in the files.
 QString campo(const QStringList &ficheiros, const QString &registo, const QString &nome)
 {
-    const LayoutFicheiro &layout = registo == u"PC1" ? carriers::urbanos::ficheiroMM()
+    const LayoutFicheiro &layout = registo == u"PC1"   ? carriers::urbanos::ficheiroMM()
                                    : registo == u"L02" ? carriers::urbanos::ficheiroDN()
                                                        : edi::ff::ficheiro();
     for (const QString &caminho : ficheiros) {
@@ -173,7 +195,8 @@ private slots:
         }
         Db db;
         abre(db, ligacao, base + u"/t.db"_s);
-        const QStringList ficheiros = registo == u"D" ? exportaEdi(db, pasta) : exportaUrbanos(db, pasta);
+        const QStringList ficheiros =
+            registo == u"D" ? exportaEdi(db, pasta) : exportaUrbanos(db, pasta);
         QVERIFY(!ficheiros.isEmpty());
         if (registo == u"D")
             esperado.replace(u'.', QLocale::system().decimalPoint());

@@ -28,7 +28,8 @@ private slots:
         for (int i = 0; i < tipos.size(); ++i) {
             const TipoExportacao &t = tipos.at(i);
             QCOMPARE(t.numero, i);
-            QVERIFY2(!t.texto.isEmpty() && !t.seccao.isEmpty() && !t.ecra.isEmpty(), qPrintable(t.texto));
+            QVERIFY2(!t.texto.isEmpty() && !t.seccao.isEmpty() && !t.ecra.isEmpty(),
+                     qPrintable(t.texto));
             for (const QString &n : t.nomes) {
                 QVERIFY2(!nomes.contains(n), qPrintable(n));
                 nomes.insert(n);
@@ -38,7 +39,8 @@ private slots:
                 QVERIFY2(t.criaEscritorDia && t.criaEscritorDia(), qPrintable(t.nome()));
                 break;
             case exports::Familia::Documentos:
-                QVERIFY2(t.criaEscritorDocumento && t.criaEscritorDocumento(), qPrintable(t.nome()));
+                QVERIFY2(t.criaEscritorDocumento && t.criaEscritorDocumento(),
+                         qPrintable(t.nome()));
                 break;
             case exports::Familia::MapaVendas:
                 break;
@@ -106,12 +108,12 @@ private slots:
             const char16_t *tipo;
             QVariant numero;
         } linhas[] = {
-            {true, u"GR", 12},        // 0: chosen
-            {true, u"GR", u"abc"_s},  // 1: no document number
-            {false, u"GR", 13},       // 2: not ticked
-            {true, u"", 14},          // 3: no type
-            {true, u"FAC", 15},       // 4: chosen
-            {true, u"GR", 16.0},      // 5: a number read as a decimal
+            {true, u"GR", 12},       // 0: chosen
+            {true, u"GR", u"abc"_s}, // 1: no document number
+            {false, u"GR", 13},      // 2: not ticked
+            {true, u"", 14},         // 3: no type
+            {true, u"FAC", 15},      // 4: chosen
+            {true, u"GR", 16.0},     // 5: a number read as a decimal
         };
         for (const auto &l : linhas) {
             const int r = rs.AddNew();
@@ -124,7 +126,8 @@ private slots:
         QCOMPARE(d->linhasEscolhidas(rs, 0), (QList<int>{0, 4, 5}));
         QCOMPARE(d->linhasEscolhidas(rs, -1), (QList<int>{0, 2, 4, 5}));
 
-        exports::FiltroDocumentos filtro({u"FAC/1/15/2026"_s, u"GR/1/99/2026"_s, u"GR/1/13/2026"_s});
+        exports::FiltroDocumentos filtro(
+            {u"FAC/1/15/2026"_s, u"GR/1/99/2026"_s, u"GR/1/13/2026"_s});
         QCOMPARE(d->linhasEscolhidas(rs, 0, &filtro), QList<int>{4});
         // 13 is listed but not ticked: it is not exported either, and says so.
         QCOMPARE(filtro.naoEncontradas(), (QStringList{u"GR/1/99/2026"_s, u"GR/1/13/2026"_s}));

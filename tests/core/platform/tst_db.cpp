@@ -1,8 +1,8 @@
 // The database layer against real engines: SQLite through Qt's own driver and
 // SQLite through unixODBC (the same code path SQL Server takes via FreeTDS).
 
-#include "core/platform/db.h"
 #include "core/platform/currency.h"
+#include "core/platform/db.h"
 #include "core/platform/decimal.h"
 
 #include <QFile>
@@ -20,7 +20,8 @@ void openEngine(Db &db, const QString &how, const QString &file)
     if (how == QStringLiteral("odbc")) {
         ConnectionSettings s;
         s.driver = QStringLiteral("QODBC");
-        s.connectString = QStringLiteral("DRIVER=") + OdbcDriver + QStringLiteral(";Database=") + file;
+        s.connectString =
+            QStringLiteral("DRIVER=") + OdbcDriver + QStringLiteral(";Database=") + file;
         s.displayServer = QStringLiteral("odbc");
         db.open(s);
     } else {
@@ -35,7 +36,8 @@ void makeFixture(const QString &file)
     db.exec(QStringLiteral("CREATE TABLE DOCS (TPDOC nvarchar(3), NNUMDOC int, NOME nvarchar(50), "
                            "DATA datetime, TOTAL money)"));
     db.exec(QStringLiteral("INSERT INTO DOCS VALUES ('FT', 1, 'Ana', '2026-12-11 23:59:59', 1.5)"));
-    db.exec(QStringLiteral("INSERT INTO DOCS VALUES ('FT', 2, 'Rui', '2026-12-12 00:00:00', 2.25)"));
+    db.exec(
+        QStringLiteral("INSERT INTO DOCS VALUES ('FT', 2, 'Rui', '2026-12-12 00:00:00', 2.25)"));
     db.exec(QStringLiteral("INSERT INTO DOCS VALUES ('FT', 3, NULL, '2026-12-12 23:30:00', NULL)"));
     db.exec(QStringLiteral("INSERT INTO DOCS VALUES ('GR', 4, 'Zé', '2026-12-13 00:00:00', 0)"));
 }
@@ -74,7 +76,8 @@ private slots:
         const QString evil = QStringLiteral("O'Neil'); DROP TABLE DOCS; --");
         db.exec(QStringLiteral("INSERT INTO DOCS (TPDOC, NNUMDOC, NOME) VALUES (?, ?, ?)"),
                 {QStringLiteral("FT"), 9, evil});
-        const RecordSet rs = db.query(QStringLiteral("SELECT NOME FROM DOCS WHERE NOME = ?"), {evil});
+        const RecordSet rs =
+            db.query(QStringLiteral("SELECT NOME FROM DOCS WHERE NOME = ?"), {evil});
         QCOMPARE(rs.RecordCount(), 1);
         QCOMPARE(rs.value(QStringLiteral("nome")).toString(), evil);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DOCS")).toInt(), 5);
@@ -86,7 +89,8 @@ private slots:
         openEngine(db, QStringLiteral("qsqlite"), fixture());
         db.resetStatementCount();
         db.query(QStringLiteral("SELECT * FROM DOCS"));
-        db.exec(QStringLiteral("UPDATE DOCS SET NOME = ? WHERE NNUMDOC = ?"), {QStringLiteral("x"), 1});
+        db.exec(QStringLiteral("UPDATE DOCS SET NOME = ? WHERE NNUMDOC = ?"),
+                {QStringLiteral("x"), 1});
         auto st = db.prepare(QStringLiteral("UPDATE DOCS SET TOTAL = ? WHERE NNUMDOC = ?"));
         for (int i = 1; i <= 3; ++i)
             QCOMPARE(st.exec({i, i}), 1);
@@ -102,7 +106,8 @@ private slots:
         Db db;
         openEngine(db, how, fixture());
         const RecordSet rs = db.query(
-            QStringLiteral("SELECT NNUMDOC, DATA FROM DOCS WHERE DATA >= ? AND DATA < ? ORDER BY NNUMDOC"),
+            QStringLiteral(
+                "SELECT NNUMDOC, DATA FROM DOCS WHERE DATA >= ? AND DATA < ? ORDER BY NNUMDOC"),
             {QDate(2026, 12, 12), QDate(2026, 12, 13)});
         QCOMPARE(rs.RecordCount(), 2);
         QCOMPARE(rs.value(0, 0).toInt(), 2);
@@ -120,25 +125,34 @@ private slots:
         QTest::addColumn<QDateTime>("expected");
         const QDateTime dt(QDate(2026, 1, 2), QTime(3, 4, 5));
         QTest::newRow("stored text") << QVariant(QStringLiteral("2026-01-02 03:04:05")) << dt;
-        QTest::newRow("driver fractions") << QVariant(QStringLiteral("2026-01-02 03:04:05.0000000")) << dt;
-        QTest::newRow("date only") << QVariant(QStringLiteral("2026-01-02")) << dt.date().startOfDay();
+        QTest::newRow("driver fractions")
+            << QVariant(QStringLiteral("2026-01-02 03:04:05.0000000")) << dt;
+        QTest::newRow("date only")
+            << QVariant(QStringLiteral("2026-01-02")) << dt.date().startOfDay();
         // Every other form SQLite's date functions read.
-        QTest::newRow("no seconds") << QVariant(QStringLiteral("2026-01-02 03:04")) << QDateTime(dt.date(), QTime(3, 4));
+        QTest::newRow("no seconds")
+            << QVariant(QStringLiteral("2026-01-02 03:04")) << QDateTime(dt.date(), QTime(3, 4));
         QTest::newRow("T, milliseconds") << QVariant(QStringLiteral("2026-01-02T03:04:05.678"))
                                          << QDateTime(dt.date(), QTime(3, 4, 5, 678));
-        QTest::newRow("T, no seconds") << QVariant(QStringLiteral("2026-01-02T03:04")) << QDateTime(dt.date(), QTime(3, 4));
-        QTest::newRow("time alone") << QVariant(QStringLiteral("09:30:15")) << QDateTime(QDate(2000, 1, 1), QTime(9, 30, 15));
-        QTest::newRow("time alone, no seconds") << QVariant(QStringLiteral("09:30")) << QDateTime(QDate(2000, 1, 1), QTime(9, 30));
-        QTest::newRow("Z") << QVariant(QStringLiteral("2026-01-02 03:04:05Z")) << QDateTime(dt.date(), dt.time(), Qt::UTC);
+        QTest::newRow("T, no seconds")
+            << QVariant(QStringLiteral("2026-01-02T03:04")) << QDateTime(dt.date(), QTime(3, 4));
+        QTest::newRow("time alone") << QVariant(QStringLiteral("09:30:15"))
+                                    << QDateTime(QDate(2000, 1, 1), QTime(9, 30, 15));
+        QTest::newRow("time alone, no seconds")
+            << QVariant(QStringLiteral("09:30")) << QDateTime(QDate(2000, 1, 1), QTime(9, 30));
+        QTest::newRow("Z") << QVariant(QStringLiteral("2026-01-02 03:04:05Z"))
+                           << QDateTime(dt.date(), dt.time(), Qt::UTC);
         QTest::newRow("offset") << QVariant(QStringLiteral("2026-01-02T23:30:00+01:00"))
                                 << QDateTime(dt.date(), QTime(23, 30), Qt::OffsetFromUTC, 3600);
         QTest::newRow("QDateTime") << QVariant(dt) << dt;
         QTest::newRow("null") << QVariant() << QDateTime();
         QTest::newRow("garbage") << QVariant(QStringLiteral("ontem")) << QDateTime();
-        QTest::newRow("date and garbage") << QVariant(QStringLiteral("2026-01-02 depois")) << QDateTime();
+        QTest::newRow("date and garbage")
+            << QVariant(QStringLiteral("2026-01-02 depois")) << QDateTime();
         QTest::newRow("no such day") << QVariant(QStringLiteral("2026-02-30")) << QDateTime();
         QTest::newRow("one-digit month") << QVariant(QStringLiteral("2026-1-02")) << QDateTime();
-        QTest::newRow("offset without time") << QVariant(QStringLiteral("2026-01-02+01:00")) << QDateTime();
+        QTest::newRow("offset without time")
+            << QVariant(QStringLiteral("2026-01-02+01:00")) << QDateTime();
         QTest::newRow("a number") << QVariant(2461042.5) << QDateTime();
     }
     void readDateTime()
@@ -174,7 +188,8 @@ private slots:
             {"T", "2026-03-08T00:00", QDateTime(dia, QTime(0, 0))},
             {"T, milliseconds", "2026-03-08T10:11:12.000", QDateTime(dia, QTime(10, 11, 12))},
             {"Z", "2026-03-08 10:11:12Z", QDateTime(dia, QTime(10, 11, 12), Qt::UTC)},
-            {"offset", "2026-03-08T23:30:00+01:00", QDateTime(dia, QTime(23, 30), Qt::OffsetFromUTC, 3600)},
+            {"offset", "2026-03-08T23:30:00+01:00",
+             QDateTime(dia, QTime(23, 30), Qt::OffsetFromUTC, 3600)},
             {"time alone", "09:00:00", QDateTime(QDate(2000, 1, 1), QTime(9, 0))},
         };
         for (const QString &how : {QStringLiteral("qsqlite"), QStringLiteral("odbc")})
@@ -194,11 +209,15 @@ private slots:
             // The stored form, with neighbours in the program's own form on
             // either side of its day.
             w.exec(QStringLiteral("DELETE FROM DOCS"));
-            w.exec(QStringLiteral("INSERT INTO DOCS (TPDOC, NNUMDOC, DATA) VALUES ('FT', 1, ?)"), {stored});
-            w.exec(QStringLiteral("INSERT INTO DOCS (TPDOC, NNUMDOC, DATA) VALUES ('FT', 2, '2026-03-07 23:59:59')"));
-            w.exec(QStringLiteral("INSERT INTO DOCS (TPDOC, NNUMDOC, DATA) VALUES ('FT', 3, '2026-03-09 00:00:00')"));
+            w.exec(QStringLiteral("INSERT INTO DOCS (TPDOC, NNUMDOC, DATA) VALUES ('FT', 1, ?)"),
+                   {stored});
+            w.exec(QStringLiteral(
+                "INSERT INTO DOCS (TPDOC, NNUMDOC, DATA) VALUES ('FT', 2, '2026-03-07 23:59:59')"));
+            w.exec(QStringLiteral(
+                "INSERT INTO DOCS (TPDOC, NNUMDOC, DATA) VALUES ('FT', 3, '2026-03-09 00:00:00')"));
             if (how == QStringLiteral("qsqlite")) // ODBC hands a date its driver has already read
-                QCOMPARE(Db::readDateTime(w.scalar(QStringLiteral("SELECT DATA FROM DOCS WHERE NNUMDOC = 1"))),
+                QCOMPARE(Db::readDateTime(
+                             w.scalar(QStringLiteral("SELECT DATA FROM DOCS WHERE NNUMDOC = 1"))),
                          expected);
         }
         Db db;
@@ -216,12 +235,14 @@ private slots:
                 if (dias[n] >= de && dias[n] <= ate)
                     esperados << n + 1;
             const RecordSet rs = db.query(
-                QStringLiteral("SELECT NNUMDOC FROM DOCS WHERE DATA >= ? AND DATA < ? ORDER BY NNUMDOC"),
+                QStringLiteral(
+                    "SELECT NNUMDOC FROM DOCS WHERE DATA >= ? AND DATA < ? ORDER BY NNUMDOC"),
                 {de, ate.addDays(1)});
             QList<int> obtidos;
             for (int r = 0; r < rs.RecordCount(); ++r)
                 obtidos << rs.value(r, 0).toInt();
-            QVERIFY2(obtidos == esperados, qPrintable(de.toString(Qt::ISODate) + u".." + ate.toString(Qt::ISODate)));
+            QVERIFY2(obtidos == esperados,
+                     qPrintable(de.toString(Qt::ISODate) + u".." + ate.toString(Qt::ISODate)));
         }
     }
 
@@ -230,15 +251,21 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("money") << QStringLiteral("123.4500") << QVariant::fromValue(Currency::fromRaw(1234500));
-        QTest::newRow("whole") << QStringLiteral("40000") << QVariant::fromValue(Currency::fromInt(40000));
-        QTest::newRow("negative") << QStringLiteral("-0.5") << QVariant::fromValue(Currency::fromRaw(-5000));
+        QTest::newRow("money") << QStringLiteral("123.4500")
+                               << QVariant::fromValue(Currency::fromRaw(1234500));
+        QTest::newRow("whole") << QStringLiteral("40000")
+                               << QVariant::fromValue(Currency::fromInt(40000));
+        QTest::newRow("negative") << QStringLiteral("-0.5")
+                                  << QVariant::fromValue(Currency::fromRaw(-5000));
         QTest::newRow("six places") << QStringLiteral("0.123456") << QVariant(0.123456);
-        QTest::newRow("no leading zero") << QStringLiteral(".5000") << QVariant::fromValue(Currency::fromRaw(5000));
-        QTest::newRow("more than a double holds") << QStringLiteral("123456789012.123456")
-                                                  << QVariant::fromValue(*Decimal::fromString(u"123456789012.123456"));
-        QTest::newRow("beyond an amount") << QStringLiteral("12345678901234567890")
-                                          << QVariant::fromValue(*Decimal::fromString(u"12345678901234567890"));
+        QTest::newRow("no leading zero")
+            << QStringLiteral(".5000") << QVariant::fromValue(Currency::fromRaw(5000));
+        QTest::newRow("more than a double holds")
+            << QStringLiteral("123456789012.123456")
+            << QVariant::fromValue(*Decimal::fromString(u"123456789012.123456"));
+        QTest::newRow("beyond an amount")
+            << QStringLiteral("12345678901234567890")
+            << QVariant::fromValue(*Decimal::fromString(u"12345678901234567890"));
         QTest::newRow("not a number") << QStringLiteral("abc") << QVariant(QStringLiteral("abc"));
     }
     void decimalsGivenAsText()
@@ -262,24 +289,26 @@ private slots:
         QFETCH(QString, how);
         Db db;
         openEngine(db, how, fixture());
-        db.exec(QStringLiteral("CREATE TABLE NUMS (N int, D decimal(19,6), M money, F float, T nvarchar(10))"));
+        db.exec(QStringLiteral(
+            "CREATE TABLE NUMS (N int, D decimal(19,6), M money, F float, T nvarchar(10))"));
         const QVariant nulo(QMetaType::fromType<double>());
         const QList<QVariantList> linhas = {{1, 0.123456, 12.5, 0.1, QStringLiteral("Zé")},
                                             {2, 2.5, -0.0001, 1e-7, QString()},
                                             {3, nulo, nulo, nulo, QStringLiteral("x")}};
         for (const QVariantList &l : linhas)
             db.exec(QStringLiteral("INSERT INTO NUMS VALUES (?, ?, ?, ?, ?)"), l);
-        const QString sql = QStringLiteral("SELECT D.NNUMDOC, D.NOME, D.DATA, D.TOTAL, N.D, N.M, N.F, N.T"
-                                           " FROM DOCS D LEFT JOIN NUMS N ON N.N = D.NNUMDOC"
-                                           " WHERE D.NNUMDOC >= ? ORDER BY D.NNUMDOC");
+        const QString sql =
+            QStringLiteral("SELECT D.NNUMDOC, D.NOME, D.DATA, D.TOTAL, N.D, N.M, N.F, N.T"
+                           " FROM DOCS D LEFT JOIN NUMS N ON N.N = D.NNUMDOC"
+                           " WHERE D.NNUMDOC >= ? ORDER BY D.NNUMDOC");
         const auto texto = [](const QVariant &v) -> QString {
             QString valor = v.toString();
             if (v.metaType() == QMetaType::fromType<Currency>())
                 valor = v.value<Currency>().toPlainString();
             else if (v.metaType() == QMetaType::fromType<Decimal>())
                 valor = v.value<Decimal>().toPlainString();
-            return QString::fromLatin1(v.metaType().name()) + (v.isNull() ? QStringLiteral(" NULL ") : QStringLiteral(" "))
-                   + valor;
+            return QString::fromLatin1(v.metaType().name()) +
+                   (v.isNull() ? QStringLiteral(" NULL ") : QStringLiteral(" ")) + valor;
         };
 
         const RecordSet rs = db.query(sql, {1});
@@ -294,7 +323,9 @@ private slots:
                 for (int c = 0; c < l.columnCount(); ++c)
                     if (texto(l.value(c)) != texto(rs.value(r, c)))
                         diferencas << QStringLiteral("linha %1 coluna %2: %3 / %4")
-                                          .arg(r).arg(c).arg(texto(l.value(c)), texto(rs.value(r, c)));
+                                          .arg(r)
+                                          .arg(c)
+                                          .arg(texto(l.value(c)), texto(rs.value(r, c)));
             ++r;
             return true;
         });
@@ -306,7 +337,8 @@ private slots:
         QCOMPARE(rs.value(0, 6).typeId(), QMetaType::Double);
 
         // Stopped after the first row.
-        QCOMPARE(db.percorre(sql, {2}, [](const Db::Linha &l) { return l.value(0).toInt() != 2; }), qint64(1));
+        QCOMPARE(db.percorre(sql, {2}, [](const Db::Linha &l) { return l.value(0).toInt() != 2; }),
+                 qint64(1));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DOCS")).toInt(), 4);
         // Failures are reported as query() reports them.
         QVERIFY_THROWS_EXCEPTION(DbError, db.percorre(QStringLiteral("SELECT * FROM NAOEXISTE"), {},
@@ -318,8 +350,10 @@ private slots:
     {
         QTest::addColumn<QString>("expr");
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("concat skips null") << QStringLiteral("CONCAT('a', NULL, 'b', 1)") << QVariant(QStringLiteral("ab1"));
-        QTest::newRow("space") << QStringLiteral("CONCAT('[', SPACE(3), ']')") << QVariant(QStringLiteral("[   ]"));
+        QTest::newRow("concat skips null")
+            << QStringLiteral("CONCAT('a', NULL, 'b', 1)") << QVariant(QStringLiteral("ab1"));
+        QTest::newRow("space") << QStringLiteral("CONCAT('[', SPACE(3), ']')")
+                               << QVariant(QStringLiteral("[   ]"));
         QTest::newRow("space null") << QStringLiteral("SPACE(NULL)") << QVariant();
         QTest::newRow("year") << QStringLiteral("YEAR('2026-12-12 23:30:00')") << QVariant(2026);
         QTest::newRow("month") << QStringLiteral("MONTH('2026-12-12 23:30:00')") << QVariant(12);
@@ -388,7 +422,8 @@ private slots:
             db.query(QStringLiteral("SELECT * FROM NAOEXISTE"));
             QFAIL("no error");
         } catch (const DbError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("no such table")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("no such table")),
+                     qPrintable(e.message()));
             QVERIFY(e.message().startsWith(QStringLiteral("Erro na base de dados")));
         }
         QVERIFY(db.isOpen()); // the connection survives a failed statement
@@ -398,7 +433,8 @@ private slots:
     void unreachableDatabases()
     {
         Db a;
-        QVERIFY_THROWS_EXCEPTION(DbError, a.openSqlite(m_dir.filePath(QStringLiteral("absent.db"))));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 a.openSqlite(m_dir.filePath(QStringLiteral("absent.db"))));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("absent.db"))));
         QVERIFY(!a.isOpen());
 
@@ -422,7 +458,8 @@ private slots:
         {
             Db db;
             openEngine(db, QStringLiteral("qsqlite"), fixture());
-            db.query(QStringLiteral("SELECT NOME FROM DOCS WHERE NOME = ?"), {QStringLiteral("segredo-42")});
+            db.query(QStringLiteral("SELECT NOME FROM DOCS WHERE NOME = ?"),
+                     {QStringLiteral("segredo-42")});
         }
         qunsetenv("ZUNEDI_SQL_LOG");
         QFile f(log);

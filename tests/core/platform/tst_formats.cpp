@@ -91,8 +91,10 @@ void tst_Formats::currencyFromString_data()
     QTest::newRow("tie broken by a later digit") << u"0.0000500001"_s << true << qint64(1);
     QTest::newRow("far below the last decimal") << u"1e-9"_s << true << qint64(0);
     QTest::newRow("negative tie") << u"-0.00025"_s << true << qint64(-2);
-    QTest::newRow("largest") << u"922337203685477.5807"_s << true << std::numeric_limits<qint64>::max();
-    QTest::newRow("smallest") << u"-922337203685477.5808"_s << true << std::numeric_limits<qint64>::min();
+    QTest::newRow("largest") << u"922337203685477.5807"_s << true
+                             << std::numeric_limits<qint64>::max();
+    QTest::newRow("smallest") << u"-922337203685477.5808"_s << true
+                              << std::numeric_limits<qint64>::min();
     QTest::newRow("one past the largest") << u"922337203685477.5808"_s << false << qint64(0);
     QTest::newRow("huge exponent") << u"1e999999999"_s << false << qint64(0);
     QTest::newRow("zero with huge exponent") << u"0e999999999"_s << true << qint64(0);
@@ -152,11 +154,14 @@ void tst_Formats::currencyFromVariant_data()
     QTest::addColumn<qint64>("raw");
 
     QTest::newRow("null") << QVariant() << false << qint64(0);
-    QTest::newRow("NULL text column") << QVariant(QMetaType::fromType<QString>()) << false << qint64(0);
-    QTest::newRow("NULL number column") << QVariant(QMetaType::fromType<double>()) << false << qint64(0);
+    QTest::newRow("NULL text column")
+        << QVariant(QMetaType::fromType<QString>()) << false << qint64(0);
+    QTest::newRow("NULL number column")
+        << QVariant(QMetaType::fromType<double>()) << false << qint64(0);
     QTest::newRow("int") << QVariant(7) << true << qint64(70000);
     QTest::newRow("int64") << QVariant(qint64(-900000000000)) << true << qint64(-9000000000000000);
-    QTest::newRow("int64 beyond range") << QVariant(std::numeric_limits<qint64>::max()) << false << qint64(0);
+    QTest::newRow("int64 beyond range")
+        << QVariant(std::numeric_limits<qint64>::max()) << false << qint64(0);
     QTest::newRow("double") << QVariant(0.1) << true << qint64(1000);
     QTest::newRow("numeric text, comma") << QVariant(u"12,5"_s) << true << qint64(125000);
     QTest::newRow("other text") << QVariant(u"abc"_s) << false << qint64(0);
@@ -221,16 +226,16 @@ void tst_Formats::currencyArithmetic_data()
     QTest::newRow("product, tie to even up") << u"0.0003"_s << '*' << u"0.5"_s << u"0.0002"_s;
     QTest::newRow("product, negative") << u"-1.5"_s << '*' << u"2.25"_s << u"-3.375"_s;
     // The raw product is far beyond 64 bits although the result is not.
-    QTest::newRow("product, wide intermediate") << u"900000000000"_s << '*' << u"10"_s
-                                                << u"9000000000000"_s;
-    QTest::newRow("product saturates") << u"900000000000000"_s << '*' << u"100"_s
-                                       << u"922337203685477.5807"_s;
+    QTest::newRow("product, wide intermediate")
+        << u"900000000000"_s << '*' << u"10"_s << u"9000000000000"_s;
+    QTest::newRow("product saturates")
+        << u"900000000000000"_s << '*' << u"100"_s << u"922337203685477.5807"_s;
     QTest::newRow("quotient, thirds") << u"1"_s << '/' << u"3"_s << u"0.3333"_s;
     QTest::newRow("quotient, rounds up") << u"2"_s << '/' << u"3"_s << u"0.6667"_s;
     QTest::newRow("quotient, negative divisor") << u"1"_s << '/' << u"-8"_s << u"-0.125"_s;
     QTest::newRow("quotient, tie to even") << u"0.0005"_s << '/' << u"10"_s << u"0"_s;
-    QTest::newRow("quotient, wide intermediate") << u"900000000000"_s << '/' << u"0.5"_s
-                                                 << u"1800000000000"_s;
+    QTest::newRow("quotient, wide intermediate")
+        << u"900000000000"_s << '/' << u"0.5"_s << u"1800000000000"_s;
     QTest::newRow("division by zero") << u"5"_s << '/' << u"0"_s << u"0"_s;
 }
 
@@ -295,13 +300,14 @@ void tst_Formats::decimalFromVariant_data()
     QTest::newRow("negative zero") << QVariant(-0.0) << u"0"_s;
     QTest::newRow("float") << QVariant(0.1f) << u"0.1"_s;
     QTest::newRow("driver text, no leading zero") << QVariant(u".5000"_s) << u"0.5"_s;
-    QTest::newRow("driver text, many places") << QVariant(u"123456789012.123456"_s)
-                                              << u"123456789012.123456"_s;
+    QTest::newRow("driver text, many places")
+        << QVariant(u"123456789012.123456"_s) << u"123456789012.123456"_s;
     QTest::newRow("decimal comma") << QVariant(u" -1,25 "_s) << u"-1.25"_s;
     QTest::newRow("exponent text") << QVariant(u"1.5e3"_s) << u"1500"_s;
     QTest::newRow("currency") << QVariant::fromValue(Currency::fromRaw(-12345)) << u"-1.2345"_s;
     QTest::newRow("integer") << QVariant(qint64(-9007199254740993)) << u"-9007199254740993"_s;
-    QTest::newRow("unsigned") << QVariant(std::numeric_limits<quint64>::max()) << u"18446744073709551615"_s;
+    QTest::newRow("unsigned") << QVariant(std::numeric_limits<quint64>::max())
+                              << u"18446744073709551615"_s;
     QTest::newRow("true is -1") << QVariant(true) << u"-1"_s;
     QTest::newRow("null") << QVariant(QMetaType::fromType<double>()) << QString();
     QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << QString();
@@ -550,8 +556,8 @@ void tst_Formats::formatNumberExact_data()
     QTest::newRow("rounded once") << u"1.23449"_s << u"###.000"_s << C << u"1.234"_s;
     QTest::newRow("tie of the fifth place") << u"0.00005"_s << u"0.0000"_s << C << u"0.0001"_s;
     QTest::newRow("six places shown") << u"45.123456"_s << u"0.000000"_s << PT << u"45,123456"_s;
-    QTest::newRow("beyond the amounts") << u"98765432109876543210.5"_s << u"#,##0"_s << C
-                                        << u"98,765,432,109,876,543,211"_s;
+    QTest::newRow("beyond the amounts")
+        << u"98765432109876543210.5"_s << u"#,##0"_s << C << u"98,765,432,109,876,543,211"_s;
     QTest::newRow("tiny negative shows no sign") << u"-0.000001"_s << u"0.00"_s << C << u"0.00"_s;
 }
 
@@ -614,8 +620,8 @@ void tst_Formats::formatDate_data()
     QTest::newRow("minutes before seconds") << pm << u"mm:ss"_s << u"30:05"_s;
     QTest::newRow("month: a letter field in between") << pm << u"hh dd-mm"_s << u"14 05-12"_s;
     QTest::newRow("single digits") << am << u"d/m/yy h:n:s"_s << u"7/3/26 9:4:2"_s;
-    QTest::newRow("other letters are literal") << pm << u"yyyy-mm-ddThh:nn:ss"_s
-                                               << u"2026-12-05T14:30:05"_s;
+    QTest::newRow("other letters are literal")
+        << pm << u"yyyy-mm-ddThh:nn:ss"_s << u"2026-12-05T14:30:05"_s;
     QTest::newRow("day of year") << am << u"yyyy y"_s << u"2026 66"_s;
 }
 
@@ -644,8 +650,8 @@ void tst_Formats::fixedRecord_data()
     QTest::newRow("before column 1") << 0 << 3 << u"abc"_s << false << u"          "_s;
     QTest::newRow("accented text") << 2 << 4 << u"Ação Lda"_s << false << u" Ação     "_s;
     QTest::newRow("right, padded") << 1 << 5 << u"12"_s << true << u"00012     "_s;
-    QTest::newRow("right, keeps the right end") << 3 << 5 << u"1234567"_s << true
-                                                << u"  34567   "_s;
+    QTest::newRow("right, keeps the right end")
+        << 3 << 5 << u"1234567"_s << true << u"  34567   "_s;
     QTest::newRow("right, exact") << 6 << 5 << u"12345"_s << true << u"     12345"_s;
 }
 

@@ -6,9 +6,9 @@
 #include "core/platform/partnerfile.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -49,10 +49,14 @@ private slots:
                     "Campo Livre N\xC2\xBA=21\r\n");
         IniFile ini(p);
         // Sections and keys are found whatever their case and blanks.
-        QCOMPARE(ini.LeValor(QStringLiteral("CONFIGURACAO"), QStringLiteral("tipo de exportacao")), QStringLiteral("7"));
-        QCOMPARE(ini.LeValor(QStringLiteral("Urbanos"), QStringLiteral("Campo Livre Nº")), QStringLiteral("21"));
-        ini.GravaValor(QStringLiteral("Configuracao"), QStringLiteral("Directoria"), QStringLiteral("C:\\Saida"));
-        ini.GravaValor(QStringLiteral("Urbanos"), QStringLiteral("campo livre nº"), QStringLiteral("22"));
+        QCOMPARE(ini.LeValor(QStringLiteral("CONFIGURACAO"), QStringLiteral("tipo de exportacao")),
+                 QStringLiteral("7"));
+        QCOMPARE(ini.LeValor(QStringLiteral("Urbanos"), QStringLiteral("Campo Livre Nº")),
+                 QStringLiteral("21"));
+        ini.GravaValor(QStringLiteral("Configuracao"), QStringLiteral("Directoria"),
+                       QStringLiteral("C:\\Saida"));
+        ini.GravaValor(QStringLiteral("Urbanos"), QStringLiteral("campo livre nº"),
+                       QStringLiteral("22"));
         ini.GravaValor(QStringLiteral("SMTP"), QStringLiteral("Servidor"), QStringLiteral("mail"));
         QVERIFY(ini.save());
         QCOMPARE(readAll(p), QByteArray("; comentário do administrador\r\n"
@@ -73,19 +77,25 @@ private slots:
         const QString p = path("cp1252.zun");
         writeAll(p, "[Urbanos]\r\nNome da Empresa=Distribui\xE7\xE3o\r\nCampo Livre N\xBA=5\r\n");
         IniFile ini(p);
-        QCOMPARE(ini.LeValor(QStringLiteral("Urbanos"), QStringLiteral("Nome da Empresa")), QStringLiteral("Distribuição"));
-        QCOMPARE(ini.LeValor(QStringLiteral("Urbanos"), QStringLiteral("Campo Livre Nº")), QStringLiteral("5"));
-        ini.GravaValor(QStringLiteral("Urbanos"), QStringLiteral("Expedicao"), QStringLiteral("Açores"));
+        QCOMPARE(ini.LeValor(QStringLiteral("Urbanos"), QStringLiteral("Nome da Empresa")),
+                 QStringLiteral("Distribuição"));
+        QCOMPARE(ini.LeValor(QStringLiteral("Urbanos"), QStringLiteral("Campo Livre Nº")),
+                 QStringLiteral("5"));
+        ini.GravaValor(QStringLiteral("Urbanos"), QStringLiteral("Expedicao"),
+                       QStringLiteral("Açores"));
         QVERIFY(ini.save());
-        QCOMPARE(readAll(p), QByteArray("[Urbanos]\r\nNome da Empresa=Distribui\xE7\xE3o\r\nCampo Livre N\xBA=5\r\n"
-                                        "Expedicao=A\xE7ores\r\n"));
+        QCOMPARE(
+            readAll(p),
+            QByteArray("[Urbanos]\r\nNome da Empresa=Distribui\xE7\xE3o\r\nCampo Livre N\xBA=5\r\n"
+                       "Expedicao=A\xE7ores\r\n"));
     }
 
     void damagedFilesReadAsEmpty_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("empty") << QByteArray();
-        static const char binary[] = "\x00\xFF\xFE[CTT]\x00" "Fatura=FT\x01\x02";
+        static const char binary[] = "\x00\xFF\xFE[CTT]\x00"
+                                     "Fatura=FT\x01\x02";
         QTest::newRow("binary") << QByteArray(binary, sizeof binary - 1);
         QByteArray huge = "[CTT]\r\nFatura=";
         huge.append(QByteArray(1024 * 1024, 'x'));
@@ -100,7 +110,9 @@ private slots:
         writeAll(p, content);
         IniFile ini(p);
         QCOMPARE(ini.LeValor(QStringLiteral("CTT"), QStringLiteral("Fatura")), QString());
-        QCOMPARE(IniFile::read(path("missing.zun"), QStringLiteral("CTT"), QStringLiteral("Fatura")), QString());
+        QCOMPARE(
+            IniFile::read(path("missing.zun"), QStringLiteral("CTT"), QStringLiteral("Fatura")),
+            QString());
     }
 
     // Each encoding a configuration arrives in is read right and kept on save.
@@ -128,8 +140,10 @@ private slots:
         const QString p = path("enc.zun");
         writeAll(p, bom + encode(original));
         IniFile ini(p);
-        QCOMPARE(ini.LeValor(QStringLiteral("Urbanos"), QStringLiteral("Nome da Empresa")), QStringLiteral("Distribuição"));
-        ini.GravaValor(QStringLiteral("Urbanos"), QStringLiteral("Expedicao"), QStringLiteral("Açores"));
+        QCOMPARE(ini.LeValor(QStringLiteral("Urbanos"), QStringLiteral("Nome da Empresa")),
+                 QStringLiteral("Distribuição"));
+        ini.GravaValor(QStringLiteral("Urbanos"), QStringLiteral("Expedicao"),
+                       QStringLiteral("Açores"));
         QVERIFY(ini.save());
         QCOMPARE(readAll(p), bom + encode(original + QStringLiteral("Expedicao=Açores\r\n")));
     }
@@ -141,8 +155,13 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         static const char nul[] = "[SQL]\r\nServidor=sage\r\n\0\r\n[CTT]\r\nFatura=FT\r\n";
         QTest::newRow("NUL byte") << QByteArray(nul, sizeof nul - 1);
-        QTest::newRow("UTF-16 without mark") << QStringEncoder(QStringEncoder::Utf16LE).encode(QStringLiteral("[SQL]\r\nServidor=sage\r\n")).operator QByteArray();
-        QTest::newRow("UTF-8 mark, not UTF-8") << QByteArray("\xEF\xBB\xBF[SQL]\r\nServidor=s\xE9\r\n");
+        QTest::newRow("UTF-16 without mark")
+            << QStringEncoder(QStringEncoder::Utf16LE)
+                   .encode(QStringLiteral("[SQL]\r\nServidor=sage\r\n"))
+                   .
+                   operator QByteArray();
+        QTest::newRow("UTF-8 mark, not UTF-8")
+            << QByteArray("\xEF\xBB\xBF[SQL]\r\nServidor=s\xE9\r\n");
     }
     void nonTextIsNeverOverwritten()
     {
@@ -153,9 +172,11 @@ private slots:
         QCOMPARE(ini.LeValor(QStringLiteral("SQL"), QStringLiteral("Servidor")), QString());
         ini.GravaValor(QStringLiteral("CTT"), QStringLiteral("Fatura"), QStringLiteral("XX"));
         QVERIFY(!ini.save());
-        QVERIFY2(ini.errorString().contains(QStringLiteral("nontext.zun")), qPrintable(ini.errorString()));
+        QVERIFY2(ini.errorString().contains(QStringLiteral("nontext.zun")),
+                 qPrintable(ini.errorString()));
         QString erro;
-        QVERIFY(!IniFile::write(p, QStringLiteral("CTT"), QStringLiteral("Fatura"), QStringLiteral("XX"), &erro));
+        QVERIFY(!IniFile::write(p, QStringLiteral("CTT"), QStringLiteral("Fatura"),
+                                QStringLiteral("XX"), &erro));
         QVERIFY(!erro.isEmpty());
         QCOMPARE(readAll(p), content);
     }
@@ -175,8 +196,9 @@ private slots:
     void writtenValuesReadBack()
     {
         QFETCH(QByteArray, start);
-        static const QStringList pieces = {u"Ã©"_qs, u"Ã"_qs, u"©"_qs, u"é"_qs, u"€"_qs, u"ç"_qs, u"º"_qs, u"a"_qs,
-                                           u"Z"_qs, u"1"_qs, u";"_qs, u"="_qs, u"["_qs, u"]"_qs, u" "_qs, u"\\"_qs};
+        static const QStringList pieces = {u"Ã©"_qs, u"Ã"_qs, u"©"_qs, u"é"_qs, u"€"_qs, u"ç"_qs,
+                                           u"º"_qs,  u"a"_qs, u"Z"_qs, u"1"_qs, u";"_qs, u"="_qs,
+                                           u"["_qs,  u"]"_qs, u" "_qs, u"\\"_qs};
         QRandomGenerator rng(1252);
         for (int round = 0; round < 40; ++round) {
             const QString p = path("roundtrip.zun");
@@ -204,10 +226,12 @@ private slots:
     void valuesAreSingleLines()
     {
         const QString p = path("lines.zun");
-        QVERIFY(IniFile::write(p, QStringLiteral("CTT"), QStringLiteral("Seleccao"), QStringLiteral("a\r\n[SMTP]\nPara=x")));
+        QVERIFY(IniFile::write(p, QStringLiteral("CTT"), QStringLiteral("Seleccao"),
+                               QStringLiteral("a\r\n[SMTP]\nPara=x")));
         IniFile ini(p);
         QCOMPARE(ini.LeValor(QStringLiteral("SMTP"), QStringLiteral("Para")), QString());
-        QVERIFY(ini.LeValor(QStringLiteral("CTT"), QStringLiteral("Seleccao")).startsWith(QStringLiteral("a")));
+        QVERIFY(ini.LeValor(QStringLiteral("CTT"), QStringLiteral("Seleccao"))
+                    .startsWith(QStringLiteral("a")));
     }
 
     // A save that cannot complete leaves the file exactly as it was.
@@ -224,7 +248,8 @@ private slots:
         ini.GravaValor(QStringLiteral("CTT"), QStringLiteral("Fatura"), QStringLiteral("XX"));
         QVERIFY(!ini.save());
         QVERIFY(!ini.errorString().isEmpty());
-        QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
         QCOMPARE(readAll(p), QByteArray("[CTT]\r\nFatura=FT\r\n"));
     }
 
@@ -257,7 +282,9 @@ private slots:
         // Same text twice gives two different stored forms (random nonce).
         QVERIFY(Codificador::Codifica(secret) != stored);
         const auto perms = QFile::permissions(Codificador::keyFilePath());
-        QCOMPARE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther), QFileDevice::Permissions());
+        QCOMPARE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                          QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
     }
 
     void refusesWhatItCannotTrust_data()
@@ -304,7 +331,8 @@ private slots:
         QFETCH(int, modo);
         QFETCH(bool, outroDono);
         QFETCH(bool, usada);
-        const QString pasta = m_dir.filePath(QStringLiteral("nova/%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        const QString pasta = m_dir.filePath(
+            QStringLiteral("nova/%1").arg(QString::fromLatin1(QTest::currentDataTag())));
         const QString chave = pasta + QStringLiteral("/zunEdi.key");
         qputenv("ZUNEDI_KEY_FILE", chave.toLocal8Bit());
         const QString stored = Codificador::Codifica(QStringLiteral("segredo"));
@@ -323,7 +351,8 @@ private slots:
         if (usada)
             return;
         QVERIFY2(problema.contains(chave), qPrintable(problema));
-        QVERIFY(problema.contains(outroDono ? QStringLiteral("não pertence") : QStringLiteral("chmod 600")));
+        QVERIFY(problema.contains(outroDono ? QStringLiteral("não pertence")
+                                            : QStringLiteral("chmod 600")));
         // Encrypting with it is refused too, with the same words.
         try {
             Codificador::Codifica(QStringLiteral("x"));

@@ -11,8 +11,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const LayoutSeparado Fechado(u"Fechado"_s, u'+', LayoutSeparado::Fecho::CadaCampo, {u"A", u"B", u"C"});
-const LayoutSeparado Juntado(u"Juntado"_s, u';', LayoutSeparado::Fecho::EntreCampos, {u"A", u"B", u"C"});
+const LayoutSeparado Fechado(u"Fechado"_s, u'+', LayoutSeparado::Fecho::CadaCampo,
+                             {u"A", u"B", u"C"});
+const LayoutSeparado Juntado(u"Juntado"_s, u';', LayoutSeparado::Fecho::EntreCampos,
+                             {u"A", u"B", u"C"});
 
 } // namespace
 
@@ -28,16 +30,19 @@ private slots:
         QTest::addColumn<QString>("linha");
 
         QTest::newRow("fechado") << true << QStringList{u"a"_s, u"b c"_s, u"d"_s} << u"a+b c+d+"_s;
-        QTest::newRow("fechado, último vazio") << true << QStringList{u"a"_s, u"b"_s, QString()} << u"a+b++"_s;
-        QTest::newRow("fechado, todos vazios") << true << QStringList{QString(), QString(), QString()} << u"+++"_s;
-        QTest::newRow("fechado, brancos") << true << QStringList{u" a "_s, u"  "_s, u"ã"_s} << u" a +  +ã+"_s;
+        QTest::newRow("fechado, último vazio")
+            << true << QStringList{u"a"_s, u"b"_s, QString()} << u"a+b++"_s;
+        QTest::newRow("fechado, todos vazios")
+            << true << QStringList{QString(), QString(), QString()} << u"+++"_s;
+        QTest::newRow("fechado, brancos")
+            << true << QStringList{u" a "_s, u"  "_s, u"ã"_s} << u" a +  +ã+"_s;
         QTest::newRow("entre campos") << false << QStringList{u"a"_s, u"b"_s, u"c"_s} << u"a;b;c"_s;
-        QTest::newRow("entre campos, último vazio") << false << QStringList{u"a"_s, u"b"_s, QString()} << u"a;b;"_s;
-        QTest::newRow("entre campos, todos vazios") << false << QStringList{QString(), QString(), QString()}
-                                                    << u";;"_s;
-        QTest::newRow("entre campos, outro separador no valor") << false
-                                                                << QStringList{u"a+b"_s, u"1,5"_s, u"c"_s}
-                                                                << u"a+b;1,5;c"_s;
+        QTest::newRow("entre campos, último vazio")
+            << false << QStringList{u"a"_s, u"b"_s, QString()} << u"a;b;"_s;
+        QTest::newRow("entre campos, todos vazios")
+            << false << QStringList{QString(), QString(), QString()} << u";;"_s;
+        QTest::newRow("entre campos, outro separador no valor")
+            << false << QStringList{u"a+b"_s, u"1,5"_s, u"c"_s} << u"a+b;1,5;c"_s;
     }
 
     void juntaEDivide()
@@ -67,11 +72,13 @@ private slots:
         QTest::addColumn<QString>("linha");
         QTest::addColumn<QStringList>("valores");
 
-        QTest::newRow("fechado sem o último +") << true << u"a+b+c"_s << QStringList{u"a"_s, u"b"_s, u"c"_s};
-        QTest::newRow("fechado, campo a mais") << true << u"a+b+c+d+"_s
-                                               << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s};
+        QTest::newRow("fechado sem o último +")
+            << true << u"a+b+c"_s << QStringList{u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("fechado, campo a mais")
+            << true << u"a+b+c+d+"_s << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s};
         QTest::newRow("fechado, linha vazia") << true << QString() << QStringList{};
-        QTest::newRow("entre campos, campo a menos") << false << u"a;b"_s << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("entre campos, campo a menos")
+            << false << u"a;b"_s << QStringList{u"a"_s, u"b"_s};
         QTest::newRow("entre campos, linha vazia") << false << QString() << QStringList{QString()};
     }
 

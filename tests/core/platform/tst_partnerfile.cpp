@@ -92,7 +92,6 @@ private slots:
     void commitAll();
     void commitAllFlushFailureRenamesNothing();
     void commitAllRenameFailureStopsThere();
-
 };
 
 void tst_PartnerFile::encodeCp1252_data()
@@ -104,10 +103,12 @@ void tst_PartnerFile::encodeCp1252_data()
     QTest::newRow("Portuguese and euro") << u"Ação €"_s << QByteArray("A\xE7\xE3o \x80") << 0;
     // The 27 characters Windows-1252 puts where Latin-1 has control codes.
     QTest::newRow("0x80-0x9F") << u"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ"_s
-                               << QByteArray("\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E"
-                                             "\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9E\x9F")
+                               << QByteArray(
+                                      "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E"
+                                      "\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9E\x9F")
                                << 0;
-    QTest::newRow("Latin-1 upper half") << u"\u00A0ª°ºÇÿ"_s << QByteArray("\xA0\xAA\xB0\xBA\xC7\xFF") << 0;
+    QTest::newRow("Latin-1 upper half")
+        << u"\u00A0ª°ºÇÿ"_s << QByteArray("\xA0\xAA\xB0\xBA\xC7\xFF") << 0;
     QTest::newRow("control characters") << u"\t\x01"_s << QByteArray("\t\x01") << 0;
     QTest::newRow("unencodable mixed with euro") << u"ł€ł"_s << QByteArray("?\x80?") << 2;
     // Characters that only Latin-1 would take, and one outside the BMP.
@@ -183,7 +184,8 @@ void tst_PartnerFile::invisibleUntilCommit()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     const QStringList during = entries(dir.path());
     QCOMPARE(during.size(), 1);
-    QVERIFY2(during.first().startsWith(u".Ctt_20261205_143005.txt.tmp-"_s), qPrintable(during.first()));
+    QVERIFY2(during.first().startsWith(u".Ctt_20261205_143005.txt.tmp-"_s),
+             qPrintable(during.first()));
     QCOMPARE(QFileInfo(file.temporaryPath()).fileName(), during.first());
 
     QVERIFY(file.commit());
@@ -255,8 +257,10 @@ void tst_PartnerFile::writeFailureLeavesTargetUntouched()
     }
     QVERIFY(!committed);
     QCOMPARE(writesOk, !writeFails);
-    QVERIFY2(file.errorString().contains(QDir::toNativeSeparators(path)), qPrintable(file.errorString()));
-    QVERIFY2(file.errorString().startsWith(u"Erro ao escrever o ficheiro"_s), qPrintable(file.errorString()));
+    QVERIFY2(file.errorString().contains(QDir::toNativeSeparators(path)),
+             qPrintable(file.errorString()));
+    QVERIFY2(file.errorString().startsWith(u"Erro ao escrever o ficheiro"_s),
+             qPrintable(file.errorString()));
     QCOMPARE(entries(dir.path()), QStringList{u"TAPE_20261205143005.txt"_s});
     QCOMPARE(readAll(path), QByteArray("previous export\r\n"));
 #endif
@@ -301,11 +305,12 @@ void tst_PartnerFile::permissions()
         QVERIFY(file.writeLine(u"x"_s));
         QVERIFY(file.commit());
     }
-    const auto mask = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
-                      | QFile::ReadOther | QFile::WriteOther;
+    const auto mask = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                      QFile::ReadOther | QFile::WriteOther;
     QCOMPARE(QFile::permissions(fresh) & mask,
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    QCOMPARE(QFile::permissions(kept) & mask, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QCOMPARE(QFile::permissions(kept) & mask,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 #endif
 }
 
@@ -322,7 +327,8 @@ void tst_PartnerFile::openFailsWithReason()
     QVERIFY2(error.startsWith(u"Não foi possível criar o ficheiro"_s), qPrintable(error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
     // The system's reason follows the path.
-    const QString reason = error.mid(error.indexOf(QDir::toNativeSeparators(path)) + path.size() + 2);
+    const QString reason =
+        error.mid(error.indexOf(QDir::toNativeSeparators(path)) + path.size() + 2);
     QVERIFY2(!reason.trimmed().isEmpty(), qPrintable(error));
     QVERIFY(!file.writeLine(u"x"_s));
     QVERIFY(!file.commit());
@@ -411,10 +417,11 @@ void tst_PartnerFile::commitAllRenameFailureStopsThere()
     std::array<PartnerFile *, 3> files{&a, &b, &c};
     QString error;
     QVERIFY(!PartnerFile::commitAll(files, &error));
-    QVERIFY2(error.startsWith(u"Não foi possível gravar o ficheiro \""_s + QDir::toNativeSeparators(blocked)),
+    QVERIFY2(error.startsWith(u"Não foi possível gravar o ficheiro \""_s +
+                              QDir::toNativeSeparators(blocked)),
              qPrintable(error));
-    QVERIFY2(error.contains(u"Ficheiros não gravados: "_s + QDir::toNativeSeparators(blocked) + u", "
-                            + QDir::toNativeSeparators(third)),
+    QVERIFY2(error.contains(u"Ficheiros não gravados: "_s + QDir::toNativeSeparators(blocked) +
+                            u", " + QDir::toNativeSeparators(third)),
              qPrintable(error));
     QVERIFY2(error.contains(u"Ficheiros já gravados: "_s + QDir::toNativeSeparators(first)),
              qPrintable(error));

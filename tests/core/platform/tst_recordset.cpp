@@ -18,8 +18,16 @@ namespace {
 struct Gravador : Mensageiro {
     QStringList textos;
     QList<TipoMensagem> tipos;
-    void mostra(const QString &t, TipoMensagem k) override { textos << t; tipos << k; }
-    bool pergunta(const QString &t, bool d) override { textos << t; return d; }
+    void mostra(const QString &t, TipoMensagem k) override
+    {
+        textos << t;
+        tipos << k;
+    }
+    bool pergunta(const QString &t, bool d) override
+    {
+        textos << t;
+        return d;
+    }
 };
 } // namespace
 
@@ -65,8 +73,8 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(int, index);
-        const QStringList names{QStringLiteral("ano"), QStringLiteral("Código"), QStringLiteral("ANO"),
-                                QStringLiteral("Total")};
+        const QStringList names{QStringLiteral("ano"), QStringLiteral("Código"),
+                                QStringLiteral("ANO"), QStringLiteral("Total")};
         const RecordSet query(names, {{2026, QStringLiteral("C1"), 2025, 10}});
         QCOMPARE(query.columnIndex(name), index);
         QVector<ColumnDef> declared;
@@ -99,7 +107,8 @@ private slots:
 
     void modelTicksReachTheRecordSet()
     {
-        RecordSet rs({{QStringLiteral("Sel"), ColumnType::Boolean, 0}, {QStringLiteral("Doc"), ColumnType::Text, 10}});
+        RecordSet rs({{QStringLiteral("Sel"), ColumnType::Boolean, 0},
+                      {QStringLiteral("Doc"), ColumnType::Text, 10}});
         rs.AddNew();
         rs.setValue(QStringLiteral("Doc"), QStringLiteral("FT 1/1"));
         RecordSetModel m;
@@ -121,15 +130,24 @@ private slots:
         QTest::addColumn<qint64>("longo");
         QTest::addColumn<int>("inteiro");
         QTest::newRow("null") << QVariant() << QString() << 0LL << 0LL << 0;
-        QTest::newRow("typed null") << QVariant(QMetaType(QMetaType::Int)) << QString() << 0LL << 0LL << 0;
-        QTest::newRow("text") << QVariant(QStringLiteral("abc")) << QStringLiteral("abc") << 0LL << 0LL << 0;
-        QTest::newRow("half even .5") << QVariant(2.5) << QStringLiteral("2.5") << 25000LL << 2LL << 2;
-        QTest::newRow("half even 3.5") << QVariant(3.5) << QStringLiteral("3.5") << 35000LL << 4LL << 4;
-        QTest::newRow("negative half") << QVariant(-2.5) << QStringLiteral("-2.5") << -25000LL << -2LL << -2;
-        QTest::newRow("numeric text") << QVariant(QStringLiteral("7")) << QStringLiteral("7") << 70000LL << 7LL << 7;
-        QTest::newRow("beyond 16 bits") << QVariant(40000) << QStringLiteral("40000") << 400000000LL << 40000LL << 0;
-        QTest::newRow("beyond 32 bits") << QVariant(5e9) << QStringLiteral("5000000000") << 50000000000000LL << 0LL << 0;
-        QTest::newRow("money 4 places") << QVariant(1.23456) << QStringLiteral("1.23456") << 12346LL << 1LL << 1;
+        QTest::newRow("typed null")
+            << QVariant(QMetaType(QMetaType::Int)) << QString() << 0LL << 0LL << 0;
+        QTest::newRow("text") << QVariant(QStringLiteral("abc")) << QStringLiteral("abc") << 0LL
+                              << 0LL << 0;
+        QTest::newRow("half even .5")
+            << QVariant(2.5) << QStringLiteral("2.5") << 25000LL << 2LL << 2;
+        QTest::newRow("half even 3.5")
+            << QVariant(3.5) << QStringLiteral("3.5") << 35000LL << 4LL << 4;
+        QTest::newRow("negative half")
+            << QVariant(-2.5) << QStringLiteral("-2.5") << -25000LL << -2LL << -2;
+        QTest::newRow("numeric text")
+            << QVariant(QStringLiteral("7")) << QStringLiteral("7") << 70000LL << 7LL << 7;
+        QTest::newRow("beyond 16 bits")
+            << QVariant(40000) << QStringLiteral("40000") << 400000000LL << 40000LL << 0;
+        QTest::newRow("beyond 32 bits")
+            << QVariant(5e9) << QStringLiteral("5000000000") << 50000000000000LL << 0LL << 0;
+        QTest::newRow("money 4 places")
+            << QVariant(1.23456) << QStringLiteral("1.23456") << 12346LL << 1LL << 1;
     }
     void nullSafeReaders()
     {
@@ -170,7 +188,8 @@ private slots:
         qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
         const QString prog = home.filePath(QStringLiteral("prog"));
 
-        QCOMPARE(CaminhoConfiguracao(QStringLiteral(" \"C:\\x.zun\" "), prog), QStringLiteral(" \"C:\\x.zun\" "));
+        QCOMPARE(CaminhoConfiguracao(QStringLiteral(" \"C:\\x.zun\" "), prog),
+                 QStringLiteral(" \"C:\\x.zun\" "));
         const QString perUser = CaminhoConfiguracao(QString(), prog);
         QCOMPARE(perUser, PastaDados() + QStringLiteral("/Talvor/zunEdi.zun"));
         QVERIFY(QDir(PastaDados() + QStringLiteral("/Talvor")).exists()); // created by the check
@@ -190,7 +209,8 @@ private slots:
         QTest::addColumn<QString>("joined");
         QTest::newRow("plain") << QStringLiteral("/out") << QStringLiteral("/out/f.txt");
         QTest::newRow("slash") << QStringLiteral("/out/") << QStringLiteral("/out/f.txt");
-        QTest::newRow("backslash") << QStringLiteral("C:\\out\\") << QStringLiteral("C:\\out\\f.txt");
+        QTest::newRow("backslash")
+            << QStringLiteral("C:\\out\\") << QStringLiteral("C:\\out\\f.txt");
         QTest::newRow("empty") << QString() << QStringLiteral("f.txt");
     }
     void joiningFolders()
@@ -210,7 +230,8 @@ private slots:
         QCOMPARE(g->textos, (QStringList{QStringLiteral("aviso"), QStringLiteral("erro")}));
         QCOMPARE(g->tipos.last(), TipoMensagem::Erro);
         instalaMensageiro(previous);
-        QCOMPARE(TextoErro(91, QStringLiteral("Objecto não definido"), QStringLiteral("GerarTxt"), QStringLiteral("cl_Ctt")),
+        QCOMPARE(TextoErro(91, QStringLiteral("Objecto não definido"), QStringLiteral("GerarTxt"),
+                           QStringLiteral("cl_Ctt")),
                  QStringLiteral("Erro 91\n(Objecto não definido)\nNa função GerarTxt do cl_Ctt"));
     }
 };

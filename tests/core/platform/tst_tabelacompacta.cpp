@@ -29,7 +29,8 @@ QString mostra(const QVariant &v)
     else if (v.metaType() == QMetaType::fromType<double>())
         valor = QString::number(v.toDouble(), 'g', 17);
     else if (v.metaType() == QMetaType::fromType<QDateTime>())
-        valor = v.toDateTime().toString(Qt::ISODateWithMs) + QString::number(v.toDateTime().timeSpec());
+        valor =
+            v.toDateTime().toString(Qt::ISODateWithMs) + QString::number(v.toDateTime().timeSpec());
     else
         valor = v.toString();
     return QString::fromLatin1(v.metaType().name()) + u' ' + valor;
@@ -38,8 +39,12 @@ QString mostra(const QVariant &v)
 QVariantList linhaGerada(int r)
 {
     const quint32 x = quint32(r) * 2654435761u;
-    return {QStringLiteral("Artigo %1 ç").arg(x % 997), r, qlonglong(x) << 3, r * 0.25 - 7,
-            r % 5 == 0 ? QVariant() : QVariant::fromValue(Currency::fromRaw(qint64(x % 100000) - 50000)),
+    return {QStringLiteral("Artigo %1 ç").arg(x % 997),
+            r,
+            qlonglong(x) << 3,
+            r * 0.25 - 7,
+            r % 5 == 0 ? QVariant()
+                       : QVariant::fromValue(Currency::fromRaw(qint64(x % 100000) - 50000)),
             QString(int(x % 40), QChar(0x20AC))};
 }
 
@@ -113,15 +118,18 @@ void TstTabelaCompacta::valores()
 void TstTabelaCompacta::muitasLinhasEmQualquerOrdem()
 {
     constexpr int Linhas = 30000;
-    TabelaCompacta t({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-                      QStringLiteral("e"), QStringLiteral("f")});
+    TabelaCompacta t({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                      QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")});
     QStringList erros;
     const auto confere = [&](int r, bool inteira) {
         const QVariantList esperado = linhaGerada(r);
         for (int c = 0; c < esperado.size(); ++c) {
             const QVariant lido = inteira ? t.row(r).value(c) : t.value(r, c);
             if (mostra(lido) != mostra(esperado.at(c)))
-                erros << QStringLiteral("(%1,%2): %3 em vez de %4").arg(r).arg(c).arg(mostra(lido), mostra(esperado.at(c)));
+                erros << QStringLiteral("(%1,%2): %3 em vez de %4")
+                             .arg(r)
+                             .arg(c)
+                             .arg(mostra(lido), mostra(esperado.at(c)));
         }
     };
     for (int r = 0; r < Linhas; ++r) {

@@ -57,7 +57,10 @@ public:
             return {};
         return QString::fromUtf8(n);
     }
-    bool escolhe(int folha) { return freexl_select_active_worksheet(m_handle, quint16(folha)) == FREEXL_OK; }
+    bool escolhe(int folha)
+    {
+        return freexl_select_active_worksheet(m_handle, quint16(folha)) == FREEXL_OK;
+    }
     QPair<int, int> dimensoes() const
     {
         unsigned int linhas = 0;
@@ -101,8 +104,14 @@ struct Registo {
     QByteArray dados;
 };
 
-quint16 u16(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
-quint32 u32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+quint16 u16(const QByteArray &b, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
+quint32 u32(const QByteArray &b, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
 
 // The records of a workbook stream; none (and a warning) when a record runs
 // past the end or is larger than BIFF8 allows.
@@ -214,7 +223,8 @@ Registo registoDaCelula(const QByteArray &stream, int folha, int linha, int colu
     int bof = -1;
     for (const Registo &r : registos(stream)) {
         bof += r.tipo == 0x0809 ? 1 : 0;
-        const bool celula = r.tipo == 0x00FD || r.tipo == 0x0203 || r.tipo == 0x027E || r.tipo == 0x0205;
+        const bool celula =
+            r.tipo == 0x00FD || r.tipo == 0x0203 || r.tipo == 0x027E || r.tipo == 0x0205;
         if (bof == folha + 1 && celula && u16(r.dados, 0) == linha && u16(r.dados, 2) == coluna)
             return r;
     }
@@ -250,7 +260,10 @@ QMap<QPair<int, int>, bool> negrito(const QByteArray &stream, int folha)
             return fontes.value(f >= 4 ? f - 1 : f); // font index 4 is never stored
         };
         switch (reg.tipo) {
-        case 0x00FD: case 0x0203: case 0x027E: case 0x0205:
+        case 0x00FD:
+        case 0x0203:
+        case 0x027E:
+        case 0x0205:
             r[{u16(reg.dados, 0), u16(reg.dados, 2)}] = boldOf(u16(reg.dados, 4));
             break;
         case 0x00BD: {
@@ -302,26 +315,34 @@ void TstXlsWriter::valores_data()
     QTest::addColumn<QVariant>("entrada");
     QTest::addColumn<QVariant>("esperado");
 
-    QTest::newRow("texto latino") << QVariant(QStringLiteral("Conceição ã é Ç")) << QVariant(QStringLiteral("Conceição ã é Ç"));
-    QTest::newRow("texto com euro") << QVariant(QStringLiteral("Preço 12,50 €")) << QVariant(QStringLiteral("Preço 12,50 €"));
-    QTest::newRow("texto de 300") << QVariant(QString(300, QChar(u'ç'))) << QVariant(QString(300, QChar(u'ç')));
+    QTest::newRow("texto latino") << QVariant(QStringLiteral("Conceição ã é Ç"))
+                                  << QVariant(QStringLiteral("Conceição ã é Ç"));
+    QTest::newRow("texto com euro")
+        << QVariant(QStringLiteral("Preço 12,50 €")) << QVariant(QStringLiteral("Preço 12,50 €"));
+    QTest::newRow("texto de 300") << QVariant(QString(300, QChar(u'ç')))
+                                  << QVariant(QString(300, QChar(u'ç')));
     QTest::newRow("inteiro negativo") << QVariant(-42) << QVariant(-42.0);
     QTest::newRow("inteiro grande") << QVariant(qint64(1) << 40) << QVariant(1099511627776.0);
     QTest::newRow("fração") << QVariant(0.1) << QVariant(0.1);
     QTest::newRow("cêntimos negativos") << QVariant(-1234.56) << QVariant(-1234.56);
     QTest::newRow("fração sem cêntimos") << QVariant(-2.5e-7) << QVariant(-2.5e-7);
-    QTest::newRow("Currency") << QVariant::fromValue(Currency::fromRaw(-12345678)) << QVariant(-1234.5678);
-    QTest::newRow("Currency mínima") << QVariant::fromValue(Currency::fromRaw(1)) << QVariant(0.0001);
-    QTest::newRow("Decimal") << QVariant::fromValue(*Decimal::fromString(u"0.001963")) << QVariant(0.001963);
+    QTest::newRow("Currency") << QVariant::fromValue(Currency::fromRaw(-12345678))
+                              << QVariant(-1234.5678);
+    QTest::newRow("Currency mínima")
+        << QVariant::fromValue(Currency::fromRaw(1)) << QVariant(0.0001);
+    QTest::newRow("Decimal") << QVariant::fromValue(*Decimal::fromString(u"0.001963"))
+                             << QVariant(0.001963);
     QTest::newRow("data") << QVariant(QDate(2026, 12, 12)) << QVariant(QDate(2026, 12, 12));
     QTest::newRow("data 1 Jan 1900") << QVariant(QDate(1900, 1, 1)) << QVariant(QDate(1900, 1, 1));
-    QTest::newRow("data 28 Fev 1900") << QVariant(QDate(1900, 2, 28)) << QVariant(QDate(1900, 2, 28));
+    QTest::newRow("data 28 Fev 1900")
+        << QVariant(QDate(1900, 2, 28)) << QVariant(QDate(1900, 2, 28));
     QTest::newRow("data 1 Mar 1900") << QVariant(QDate(1900, 3, 1)) << QVariant(QDate(1900, 3, 1));
     QTest::newRow("data e hora") << QVariant(QDateTime(QDate(2026, 12, 12), QTime(13, 45, 30)))
                                  << QVariant(QDateTime(QDate(2026, 12, 12), QTime(13, 45, 30)));
-    QTest::newRow("meia-noite é só data") << QVariant(QDateTime(QDate(2026, 1, 31), QTime(0, 0)))
-                                          << QVariant(QDate(2026, 1, 31));
-    QTest::newRow("antes de 1900") << QVariant(QDate(1899, 12, 31)) << QVariant(QStringLiteral("1899-12-31"));
+    QTest::newRow("meia-noite é só data")
+        << QVariant(QDateTime(QDate(2026, 1, 31), QTime(0, 0))) << QVariant(QDate(2026, 1, 31));
+    QTest::newRow("antes de 1900")
+        << QVariant(QDate(1899, 12, 31)) << QVariant(QStringLiteral("1899-12-31"));
     QTest::newRow("verdadeiro") << QVariant(true) << QVariant(1.0);
     QTest::newRow("nulo") << QVariant() << QVariant();
     QTest::newRow("nulo da base de dados") << QVariant(QMetaType::fromType<double>()) << QVariant();
@@ -362,7 +383,8 @@ void TstXlsWriter::textosLongos_data()
     const QString a(32767, QChar(u'a'));
     QTest::newRow("32767 inteiros") << a << a;
     QTest::newRow("Latin-1 cortado") << QString(40000, QChar(u'é')) << QString(32767, QChar(u'é'));
-    QTest::newRow("UTF-16 por vários registos") << QString(20000, QChar(u'€')) << QString(20000, QChar(u'€'));
+    QTest::newRow("UTF-16 por vários registos")
+        << QString(20000, QChar(u'€')) << QString(20000, QChar(u'€'));
     QTest::newRow("corte sem meio carácter") << emojis << emojis.left(32766);
 }
 
@@ -386,7 +408,8 @@ void TstXlsWriter::textosLongos()
     const QString lido = textos.value(u32(celula.dados, 6));
     QCOMPARE(lido.size(), esperado.size());
     QVERIFY(lido == esperado);
-    QCOMPARE(textos.value(u32(registoDaCelula(stream, 0, 1, 0).dados, 6)), QStringLiteral("depois ç"));
+    QCOMPARE(textos.value(u32(registoDaCelula(stream, 0, 1, 0).dados, 6)),
+             QStringLiteral("depois ç"));
 }
 
 // A number Excel cannot hold shows as #NUM!, not as an empty or zero cell.
@@ -455,10 +478,14 @@ void TstXlsWriter::muitasLinhas()
     constexpr int Colunas = 40;
     const auto valor = [](int r, int c) -> QVariant {
         switch (c % 4) {
-        case 0: return QStringLiteral("Artigo %1 ç").arg((r * 7 + c) % 997);
-        case 1: return r * 1000 + c;
-        case 2: return r + c / 1000.0 + 0.123456789;
-        default: return QDate(2020, 1, 1).addDays(r % 3000);
+        case 0:
+            return QStringLiteral("Artigo %1 ç").arg((r * 7 + c) % 997);
+        case 1:
+            return r * 1000 + c;
+        case 2:
+            return r + c / 1000.0 + 0.123456789;
+        default:
+            return QDate(2020, 1, 1).addDays(r % 3000);
         }
     };
     XlsWriter w;
@@ -538,8 +565,10 @@ void TstXlsWriter::limiteDeLinhas()
         if (cabecalho)
             QCOMPARE(livro.valor(0, 0), QVariant(QStringLiteral("Nº")));
         QCOMPARE(livro.valor(topo, 0), QVariant(double(seguinte)));
-        QCOMPARE(livro.valor(topo + nestaFolha - 1, 0), QVariant(double(seguinte + nestaFolha - 1)));
-        QCOMPARE(livro.valor(topo + nestaFolha - 1, 1), QVariant(double(2 * (seguinte + nestaFolha - 1))));
+        QCOMPARE(livro.valor(topo + nestaFolha - 1, 0),
+                 QVariant(double(seguinte + nestaFolha - 1)));
+        QCOMPARE(livro.valor(topo + nestaFolha - 1, 1),
+                 QVariant(double(2 * (seguinte + nestaFolha - 1))));
         seguinte += nestaFolha;
     }
     QCOMPARE(seguinte, linhas);
@@ -552,7 +581,8 @@ void TstXlsWriter::cabecalhosELinhasDeGrupo()
 {
     XlsWriter w;
     w.setSheetName(QStringLiteral("Mapa"));
-    w.setColumnHeadings({QStringLiteral("CALDAY"), QStringLiteral("Data"), QStringLiteral("Valor")});
+    w.setColumnHeadings(
+        {QStringLiteral("CALDAY"), QStringLiteral("Data"), QStringLiteral("Valor")});
     w.setColumnWidth(0, 120);
     w.addRow({QStringLiteral("CALDAY: 20261212")}, XlsWriter::RowStyle::Heading);
     w.addRow({QStringLiteral("20261212"), QDate(2026, 12, 12), 10.5});
@@ -571,10 +601,8 @@ void TstXlsWriter::cabecalhosELinhasDeGrupo()
 
     const QMap<QPair<int, int>, bool> bold = negrito(stream, 0);
     const QMap<QPair<int, int>, bool> esperado{
-        {{0, 0}, true}, {{0, 1}, true}, {{0, 2}, true},
-        {{1, 0}, true},
-        {{2, 0}, false}, {{2, 1}, false}, {{2, 2}, false},
-        {{3, 0}, true},
+        {{0, 0}, true},  {{0, 1}, true},  {{0, 2}, true},  {{1, 0}, true},
+        {{2, 0}, false}, {{2, 1}, false}, {{2, 2}, false}, {{3, 0}, true},
         {{4, 0}, false}, {{4, 1}, false}, {{4, 2}, false},
     };
     QCOMPARE(bold, esperado);
@@ -634,13 +662,15 @@ void TstXlsWriter::falhas()
     QVERIFY(!w.save(path));
     QVERIFY(!w.errorString().isEmpty());
     if (caso == u"pasta")
-        QVERIFY2(w.errorString().contains(QStringLiteral("exp_20261212.xls")), qPrintable(w.errorString()));
+        QVERIFY2(w.errorString().contains(QStringLiteral("exp_20261212.xls")),
+                 qPrintable(w.errorString()));
     else
         QVERIFY2(w.errorString().contains(QStringLiteral("256")), qPrintable(w.errorString()));
     QFile f(existente);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("anterior"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("exp_20261212.xls")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("exp_20261212.xls")});
 }
 
 // A second reader when the machine has one; never required.
@@ -661,7 +691,8 @@ void TstXlsWriter::libreOffice()
     QVERIFY2(w.save(path), qPrintable(w.errorString()));
 
     QProcess p;
-    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") +
+                          dir.filePath(QStringLiteral("perfil")),
                       QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                       QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
                       QStringLiteral("--outdir"), dir.path(), path});
@@ -673,8 +704,10 @@ void TstXlsWriter::libreOffice()
     QCOMPARE(linhas[0].trimmed(), QStringLiteral("Nome,Data,Valor"));
     QCOMPARE(linhas[1].trimmed(), QStringLiteral("Conceição €,12/12/2026,7"));
     const QString terceira = linhas[2].trimmed();
-    QVERIFY2(terceira.startsWith(QString(300, QChar(u'ã')) + QStringLiteral(",,")), qPrintable(terceira));
-    QVERIFY2(terceira.endsWith(QStringLiteral("0.0025")) || terceira.endsWith(QStringLiteral("0,0025\"")),
+    QVERIFY2(terceira.startsWith(QString(300, QChar(u'ã')) + QStringLiteral(",,")),
+             qPrintable(terceira));
+    QVERIFY2(terceira.endsWith(QStringLiteral("0.0025")) ||
+                 terceira.endsWith(QStringLiteral("0,0025\"")),
              qPrintable(terceira));
 }
 
@@ -686,14 +719,17 @@ void TstXlsWriter::celulasDaBase_data()
     QTest::addColumn<QVariant>("esperado");
     const QDate d(2026, 3, 8);
     QTest::newRow("data") << QStringLiteral("2026-03-08") << QVariant(d);
-    QTest::newRow("data e hora") << QStringLiteral("2026-03-08 10:11:12") << QVariant(QDateTime(d, QTime(10, 11, 12)));
+    QTest::newRow("data e hora") << QStringLiteral("2026-03-08 10:11:12")
+                                 << QVariant(QDateTime(d, QTime(10, 11, 12)));
     QTest::newRow("T e milésimos") << QStringLiteral("2026-03-08T10:11:12.250")
                                    << QVariant(QDateTime(d, QTime(10, 11, 12, 250)));
-    QTest::newRow("sem segundos") << QStringLiteral("2026-03-08 10:11") << QVariant(QDateTime(d, QTime(10, 11)));
+    QTest::newRow("sem segundos") << QStringLiteral("2026-03-08 10:11")
+                                  << QVariant(QDateTime(d, QTime(10, 11)));
     QTest::newRow("meia-noite em T") << QStringLiteral("2026-03-08T00:00:00") << QVariant(d);
     QTest::newRow("código") << QStringLiteral("20260308") << QVariant(QStringLiteral("20260308"));
     QTest::newRow("só hora") << QStringLiteral("09:00") << QVariant(QStringLiteral("09:00"));
-    QTest::newRow("dia que não existe") << QStringLiteral("2026-02-30") << QVariant(QStringLiteral("2026-02-30"));
+    QTest::newRow("dia que não existe")
+        << QStringLiteral("2026-02-30") << QVariant(QStringLiteral("2026-02-30"));
 }
 
 void TstXlsWriter::celulasDaBase()
@@ -714,8 +750,7 @@ struct CasoLivro {
 };
 Q_DECLARE_METATYPE(CasoLivro)
 
-template <typename Escritor>
-void preenche(Escritor &w, const CasoLivro &l)
+template <typename Escritor> void preenche(Escritor &w, const CasoLivro &l)
 {
     if (!l.folha.isEmpty())
         w.setSheetName(l.folha);
@@ -723,7 +758,8 @@ void preenche(Escritor &w, const CasoLivro &l)
     for (const auto &[coluna, pixeis] : l.larguras)
         w.setColumnWidth(coluna, pixeis);
     for (int r = 0; r < l.linhas; ++r)
-        w.addRow(l.linha(r), l.negrito && l.negrito(r) ? XlsWriter::RowStyle::Heading : XlsWriter::RowStyle::Normal);
+        w.addRow(l.linha(r), l.negrito && l.negrito(r) ? XlsWriter::RowStyle::Heading
+                                                       : XlsWriter::RowStyle::Normal);
 }
 
 void TstXlsWriter::emFluxoIgualAoDeMemoria_data()
@@ -732,29 +768,55 @@ void TstXlsWriter::emFluxoIgualAoDeMemoria_data()
     QTest::addColumn<int>("folhas");
     const auto nada = [](int) { return QVariantList(); };
     QTest::newRow("vazio") << CasoLivro{{}, {}, {}, 0, nada, {}} << 1;
-    QTest::newRow("só cabeçalhos") << CasoLivro{QStringLiteral("Mapa"), {QStringLiteral("A"), QString(), QStringLiteral("Ç €")}, {{0, 90}, {2, 0}}, 0, nada, {}} << 1;
+    QTest::newRow("só cabeçalhos")
+        << CasoLivro{QStringLiteral("Mapa"),
+                     {QStringLiteral("A"), QString(), QStringLiteral("Ç €")},
+                     {{0, 90}, {2, 0}},
+                     0,
+                     nada,
+                     {}}
+        << 1;
     // Every kind of cell, rows without cells, bold rows, texts repeated and
     // long enough to go on in CONTINUE records, widths.
     const auto mistura = [](int r) -> QVariantList {
         switch (r % 7) {
-        case 0: return {QStringLiteral("Artigo %1 ç").arg(r % 13), r, r * 0.01, QDate(2026, 1, 1).addDays(r)};
-        case 1: return {QVariant(), 1e300, -2.5e-7, QDateTime(QDate(1899, 12, 31), QTime(10, 0)), true};
-        case 2: return {};
-        case 3: return {QString(3000 + r, QChar(0x20AC + r % 3)), QVariant::fromValue(Currency::fromRaw(-r)), qQNaN()};
-        case 4: return {QString(), QVariant(QMetaType::fromType<double>()), QString(9000, QChar(u'x'))};
-        case 5: return {QStringLiteral("Grupo %1").arg(r)};
-        default: return {QVariant::fromValue(*Decimal::fromString(u"0.001963")), qint64(1) << 40, QDateTime(QDate(2026, 3, 8), QTime(0, 0))};
+        case 0:
+            return {QStringLiteral("Artigo %1 ç").arg(r % 13), r, r * 0.01,
+                    QDate(2026, 1, 1).addDays(r)};
+        case 1:
+            return {QVariant(), 1e300, -2.5e-7, QDateTime(QDate(1899, 12, 31), QTime(10, 0)), true};
+        case 2:
+            return {};
+        case 3:
+            return {QString(3000 + r, QChar(0x20AC + r % 3)),
+                    QVariant::fromValue(Currency::fromRaw(-r)), qQNaN()};
+        case 4:
+            return {QString(), QVariant(QMetaType::fromType<double>()), QString(9000, QChar(u'x'))};
+        case 5:
+            return {QStringLiteral("Grupo %1").arg(r)};
+        default:
+            return {QVariant::fromValue(*Decimal::fromString(u"0.001963")), qint64(1) << 40,
+                    QDateTime(QDate(2026, 3, 8), QTime(0, 0))};
         }
     };
     QTest::newRow("tipos e textos longos")
-        << CasoLivro{QStringLiteral("Mapa"), {QStringLiteral("Nome"), QStringLiteral("Valor")}, {{1, 120}}, 700, mistura,
-                  [](int r) { return r % 7 == 5; }}
+        << CasoLivro{QStringLiteral("Mapa"),
+                     {QStringLiteral("Nome"), QStringLiteral("Valor")},
+                     {{1, 120}},
+                     700,
+                     mistura,
+                     [](int r) { return r % 7 == 5; }}
         << 1;
     // Past 65,535 rows under the headings: three sheets, the last one short.
-    QTest::newRow("três folhas")
-        << CasoLivro{QStringLiteral("Mapa de vendas de Dezembro de 2026"), {QStringLiteral("Nº"), QStringLiteral("Texto")}, {},
-                  2 * 65535 + 40, [](int r) -> QVariantList { return {r, QStringLiteral("t%1").arg(r % 70000)}; }, {}}
-        << 3;
+    QTest::newRow("três folhas") << CasoLivro{QStringLiteral("Mapa de vendas de Dezembro de 2026"),
+                                              {QStringLiteral("Nº"), QStringLiteral("Texto")},
+                                              {},
+                                              2 * 65535 + 40,
+                                              [](int r) -> QVariantList {
+                                                  return {r, QStringLiteral("t%1").arg(r % 70000)};
+                                              },
+                                              {}}
+                                 << 3;
     QTest::newRow("65536 sem cabeçalhos")
         << CasoLivro{{}, {}, {}, 65536, [](int r) -> QVariantList { return {r}; }, {}} << 1;
 }
@@ -815,7 +877,8 @@ void TstXlsWriter::emFluxoFalhas()
         XlsStreamWriter w(dir.filePath(QStringLiteral("nao-existe/exp_20261212.xls")));
         QVERIFY(w.addRow({1, 2}));
         QVERIFY(!w.commit());
-        QVERIFY2(w.errorString().contains(QStringLiteral("exp_20261212.xls")), qPrintable(w.errorString()));
+        QVERIFY2(w.errorString().contains(QStringLiteral("exp_20261212.xls")),
+                 qPrintable(w.errorString()));
     }
     {
         XlsStreamWriter w(dir.filePath(QStringLiteral("abandonado.xls")));
@@ -824,7 +887,8 @@ void TstXlsWriter::emFluxoFalhas()
     QFile f(existente);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("anterior"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("exp_20261212.xls")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("exp_20261212.xls")});
 }
 
 QTEST_GUILESS_MAIN(TstXlsWriter)

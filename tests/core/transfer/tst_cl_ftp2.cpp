@@ -5,9 +5,9 @@
 // verification.
 
 #include "core/config/configuracao.h"
-#include "fixtures/ftpserver.h"
 #include "core/platform/inifile.h"
 #include "core/transfer/cl_ftp2.h"
+#include "fixtures/ftpserver.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -38,10 +38,14 @@ struct Eventos {
 
     explicit Eventos(cl_ftp2 &ftp)
     {
-        QObject::connect(&ftp, &cl_ftp2::Aviso, [this](const QString &m) { linhas << u"Aviso: "_s + m; });
-        QObject::connect(&ftp, &cl_ftp2::Erro, [this](const QString &m) { linhas << u"Erro: "_s + m; });
-        QObject::connect(&ftp, &cl_ftp2::UploadStart, [this](const QString &m) { linhas << u"Start: "_s + m; });
-        QObject::connect(&ftp, &cl_ftp2::UploadEnd, [this](const QString &m) { linhas << u"End: "_s + m; });
+        QObject::connect(&ftp, &cl_ftp2::Aviso,
+                         [this](const QString &m) { linhas << u"Aviso: "_s + m; });
+        QObject::connect(&ftp, &cl_ftp2::Erro,
+                         [this](const QString &m) { linhas << u"Erro: "_s + m; });
+        QObject::connect(&ftp, &cl_ftp2::UploadStart,
+                         [this](const QString &m) { linhas << u"Start: "_s + m; });
+        QObject::connect(&ftp, &cl_ftp2::UploadEnd,
+                         [this](const QString &m) { linhas << u"End: "_s + m; });
         QObject::connect(&ftp, &cl_ftp2::Progresso, [this](int p) { progresso << p; });
         QObject::connect(&ftp, &cl_ftp2::UploadRate, [this](int t, int) { tamanhos << t; });
     }
@@ -67,7 +71,8 @@ void confere(const QStringList &eventos, const QStringList &padroes)
         const QRegularExpression rx(u"\\A(?:"_s + padroes.at(i) + u")\\z"_s,
                                     QRegularExpression::DotMatchesEverythingOption);
         QVERIFY2(rx.match(eventos.at(i)).hasMatch(),
-                 qPrintable(u"event "_s + QString::number(i) + u" does not match "_s + padroes.at(i) + mostra));
+                 qPrintable(u"event "_s + QString::number(i) + u" does not match "_s +
+                            padroes.at(i) + mostra));
     }
 }
 
@@ -121,7 +126,13 @@ QByteArray binario()
 
 } // namespace
 
-enum class Recusa { PasswordErrada, ServidorParado, PasswordIlegivel, ServidorComCaminho, ServidorComUtilizador };
+enum class Recusa {
+    PasswordErrada,
+    ServidorParado,
+    PasswordIlegivel,
+    ServidorComCaminho,
+    ServidorComUtilizador
+};
 Q_DECLARE_METATYPE(Recusa)
 
 class tst_cl_ftp2 : public QObject
@@ -267,9 +278,12 @@ void tst_cl_ftp2::asciiAceitaOsFinsDeLinhaDoServidor_data()
 
     // A Unix server stores every CR LF as LF, a Windows one keeps them: the
     // file arrived whole either way, whatever its own line ends.
-    QTest::newRow("servidor LF, ficheiro CR LF") << false << QByteArray("a\r\nb\r\n") << QByteArray("a\nb\n");
-    QTest::newRow("servidor LF, ficheiro LF") << false << QByteArray("a\nb\n") << QByteArray("a\nb\n");
-    QTest::newRow("servidor CR LF, ficheiro LF") << true << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("servidor LF, ficheiro CR LF")
+        << false << QByteArray("a\r\nb\r\n") << QByteArray("a\nb\n");
+    QTest::newRow("servidor LF, ficheiro LF")
+        << false << QByteArray("a\nb\n") << QByteArray("a\nb\n");
+    QTest::newRow("servidor CR LF, ficheiro LF")
+        << true << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
     QTest::newRow("servidor CR LF, ficheiro CR LF")
         << true << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
     // A CR of its own is no line end; a CR LF that already has one gets no other.
@@ -332,11 +346,11 @@ void tst_cl_ftp2::ficheiroIncompletoNaoFica()
 
     QVERIFY(ftp.Ligacao_Abrir());
     QVERIFY(!ftp.LIgacao_enviar(caminho));
-    const QString erro = u"O ficheiro recebido não têm o mesmo tamanho do ficheiro enviado."_s + CRLF
-                         + u"Ficheiro recebido ="_s + QString::number(recebido) + CRLF
-                         + u"Ficheiro enviado ="_s + QString::number(enviado);
-    confere(ev.tira(), QStringList{Aberta} + envioCerto(caminho, u"guia.txt"_s).mid(0, 4)
-                           + QStringList{lit(u"Erro: "_s + erro)});
+    const QString erro = u"O ficheiro recebido não têm o mesmo tamanho do ficheiro enviado."_s +
+                         CRLF + u"Ficheiro recebido ="_s + QString::number(recebido) + CRLF +
+                         u"Ficheiro enviado ="_s + QString::number(enviado);
+    confere(ev.tira(), QStringList{Aberta} + envioCerto(caminho, u"guia.txt"_s).mid(0, 4) +
+                           QStringList{lit(u"Erro: "_s + erro)});
     QCOMPARE(ftp.ultimoErro(), erro);
     QCOMPARE(ficheirosServidor(servidor), QStringList());
 }
@@ -354,16 +368,21 @@ void tst_cl_ftp2::mudancaDeNome_data()
     const QByteArray nenhum;
     const QByteArray novo("novo\r\n");
     const QByteArray velho("velho\r\n");
-    QTest::newRow("nome temporário, depois o final") << false << QString() << false << nenhum << true << novo;
-    QTest::newRow("substitui o ficheiro que lá está") << false << QString() << false << velho << true << novo;
+    QTest::newRow("nome temporário, depois o final")
+        << false << QString() << false << nenhum << true << novo;
+    QTest::newRow("substitui o ficheiro que lá está")
+        << false << QString() << false << velho << true << novo;
     // A server that will not rename onto an existing file: that one goes first.
-    QTest::newRow("servidor que só muda para um nome livre") << false << QString() << true << velho << true << novo;
-    QTest::newRow("servidor que não muda nomes") << false << semMudarNomes << false << nenhum << false << nenhum;
+    QTest::newRow("servidor que só muda para um nome livre")
+        << false << QString() << true << velho << true << novo;
+    QTest::newRow("servidor que não muda nomes")
+        << false << semMudarNomes << false << nenhum << false << nenhum;
     // The partner's file stays as it was: the server refused the upload's own
     // file, not the name.
     QTest::newRow("servidor que não muda nomes, ficheiro que lá está")
         << false << semMudarNomes << false << velho << false << velho;
-    QTest::newRow("servidor que não muda nomes, envio directo") << true << semMudarNomes << false << velho << true << novo;
+    QTest::newRow("servidor que não muda nomes, envio directo")
+        << true << semMudarNomes << false << velho << true << novo;
 }
 
 void tst_cl_ftp2::mudancaDeNome()
@@ -383,8 +402,9 @@ void tst_cl_ftp2::mudancaDeNome()
     if (!existente.isNull())
         escreve(servidor.root() + u"/a.txt"_s, existente);
     cl_ftp2 ftp;
-    ftp.FicheiroIni = configura(servidor, envioDirecto ? QMap<QString, QString>{{u"Envio Directo"_s, u"1"_s}}
-                                                       : QMap<QString, QString>{});
+    ftp.FicheiroIni =
+        configura(servidor, envioDirecto ? QMap<QString, QString>{{u"Envio Directo"_s, u"1"_s}}
+                                         : QMap<QString, QString>{});
     Eventos ev(ftp);
     const QString caminho = local(u"a.txt"_s, "novo\r\n");
 
@@ -407,11 +427,12 @@ void tst_cl_ftp2::mudancaDeNome()
     // The refusal in the server's words, the temporary file gone, and the way out.
     const QString parte = stor.first().mid(5);
     confere(ev.tira(),
-            QStringList{Aberta} + envioCerto(caminho, u"a.txt"_s).mid(0, 4)
-                + QStringList{lit(u"Erro: O servidor recusou mudar o nome do ficheiro "_s + parte + u" para a.txt: "_s)
-                              + u"[^\\r\\n]*550 Not enough privileges[^\\r\\n]*"_s
-                              + lit(CRLF + u"O ficheiro temporário foi apagado do servidor."_s + CRLF)
-                              + u".*«Enviar com o nome final».*"_s});
+            QStringList{Aberta} + envioCerto(caminho, u"a.txt"_s).mid(0, 4) +
+                QStringList{lit(u"Erro: O servidor recusou mudar o nome do ficheiro "_s + parte +
+                                u" para a.txt: "_s) +
+                            u"[^\\r\\n]*550 Not enough privileges[^\\r\\n]*"_s +
+                            lit(CRLF + u"O ficheiro temporário foi apagado do servidor."_s + CRLF) +
+                            u".*«Enviar com o nome final».*"_s});
     QVERIFY(cmds.contains(u"DELE "_s + parte));
     QVERIFY(!cmds.contains(u"DELE a.txt"_s));
     QVERIFY(ftp.ultimoErro().startsWith(u"O servidor recusou mudar o nome"_s));
@@ -425,7 +446,8 @@ void tst_cl_ftp2::nomeRemoto_data()
     // A Windows path: on this system it is one file name, backslashes included.
     QTest::newRow("caminho com \\") << u"C:\\out\\b.txt"_s << u"b.txt"_s;
     QTest::newRow("sem separador") << u"c.txt"_s << u"c.txt"_s;
-    QTest::newRow("blancos, acentos, # e %") << u"Guia nº 1 #2 %41.txt"_s << u"Guia nº 1 #2 %41.txt"_s;
+    QTest::newRow("blancos, acentos, # e %")
+        << u"Guia nº 1 #2 %41.txt"_s << u"Guia nº 1 #2 %41.txt"_s;
 }
 
 void tst_cl_ftp2::nomeRemoto()
@@ -458,10 +480,11 @@ void tst_cl_ftp2::pastas_data()
     QTest::newRow("pasta de login") << QString() << QString() << u"a.txt"_s;
     QTest::newRow("relativa") << u"entrada/edi"_s << QString() << u"entrada/edi/a.txt"_s;
     QTest::newRow("absoluta") << u"/saida"_s << QString() << u"saida/a.txt"_s;
-    QTest::newRow("mudança relativa à actual") << u"entrada"_s << u"edi"_s << u"entrada/edi/a.txt"_s;
+    QTest::newRow("mudança relativa à actual")
+        << u"entrada"_s << u"edi"_s << u"entrada/edi/a.txt"_s;
     QTest::newRow("mudança absoluta") << u"entrada/edi"_s << u"/saida"_s << u"saida/a.txt"_s;
-    QTest::newRow("nomes com blancos") << u"com blancos"_s << u"sub pasta"_s
-                                       << u"com blancos/sub pasta/a.txt"_s;
+    QTest::newRow("nomes com blancos")
+        << u"com blancos"_s << u"sub pasta"_s << u"com blancos/sub pasta/a.txt"_s;
 }
 
 void tst_cl_ftp2::pastas()
@@ -509,7 +532,9 @@ void tst_cl_ftp2::pastaInexistente()
     QVERIFY(ftp.Ligacao_Abrir());
     ev.tira();
     QVERIFY(!ftp.MudarDirectoria(u"falta"_s));
-    confere(ev.tira(), {u"Erro: Não foi possível entrar na pasta \"entrada/falta\" do servidor FTP .*550.*"_s});
+    confere(
+        ev.tira(),
+        {u"Erro: Não foi possível entrar na pasta \"entrada/falta\" do servidor FTP .*550.*"_s});
     QVERIFY(ftp.LIgacao_enviar(local(u"a.txt"_s, "x")));
     QCOMPARE(ficheirosServidor(servidor), QStringList{u"entrada/a.txt"_s});
 }
@@ -522,13 +547,18 @@ void tst_cl_ftp2::ligacaoRecusada_data()
 
     // The library's and the server's words inside a sentence of our own.
     QTest::newRow("password errada")
-        << Recusa::PasswordErrada << u"Não foi possível ligar ao servidor FTP 127\\.0\\.0\\.1:\\d+: .*530.*"_s << true;
+        << Recusa::PasswordErrada
+        << u"Não foi possível ligar ao servidor FTP 127\\.0\\.0\\.1:\\d+: .*530.*"_s << true;
     QTest::newRow("servidor parado")
-        << Recusa::ServidorParado << u"Não foi possível ligar ao servidor FTP 127\\.0\\.0\\.1:\\d+: .+"_s << false;
-    QTest::newRow("password ilegível") << Recusa::PasswordIlegivel << u".*Introduza-a novamente.*"_s << false;
+        << Recusa::ServidorParado
+        << u"Não foi possível ligar ao servidor FTP 127\\.0\\.0\\.1:\\d+: .+"_s << false;
+    QTest::newRow("password ilegível")
+        << Recusa::PasswordIlegivel << u".*Introduza-a novamente.*"_s << false;
     // Only a host and a port: a path or a user in the text makes no address.
-    QTest::newRow("servidor com caminho") << Recusa::ServidorComCaminho << u"Servidor FTP inválido: .*"_s << false;
-    QTest::newRow("servidor com utilizador") << Recusa::ServidorComUtilizador << u"Servidor FTP inválido: .*"_s << false;
+    QTest::newRow("servidor com caminho")
+        << Recusa::ServidorComCaminho << u"Servidor FTP inválido: .*"_s << false;
+    QTest::newRow("servidor com utilizador")
+        << Recusa::ServidorComUtilizador << u"Servidor FTP inválido: .*"_s << false;
 }
 
 void tst_cl_ftp2::ligacaoRecusada()
@@ -555,10 +585,12 @@ void tst_cl_ftp2::ligacaoRecusada()
                                u"enc1:"_s + QString::fromLatin1(QByteArray(64, 'A').toBase64())));
         break;
     case Recusa::ServidorComCaminho:
-        QVERIFY(IniFile::write(ftp.FicheiroIni, u"FTP"_s, u"Servidor"_s, servidor.endereco() + u"/outra"_s));
+        QVERIFY(IniFile::write(ftp.FicheiroIni, u"FTP"_s, u"Servidor"_s,
+                               servidor.endereco() + u"/outra"_s));
         break;
     case Recusa::ServidorComUtilizador:
-        QVERIFY(IniFile::write(ftp.FicheiroIni, u"FTP"_s, u"Servidor"_s, u"x@"_s + servidor.endereco()));
+        QVERIFY(IniFile::write(ftp.FicheiroIni, u"FTP"_s, u"Servidor"_s,
+                               u"x@"_s + servidor.endereco()));
         break;
     }
     Eventos ev(ftp);
@@ -595,13 +627,16 @@ void tst_cl_ftp2::reenvio()
     QCOMPARE(ok, falhas < 2);
     const QString inicio = lit(u"Start: Inicio de upload "_s + caminho);
     QStringList esperado = {inicio,
-                            lit(u"Aviso: Erro ao enviar o ficheiro a.txt."_s + CRLF) + u".*451.*"_s
-                                + lit(CRLF + u"Voltar a tentar reenviar o ficheiro a.txt"_s),
+                            lit(u"Aviso: Erro ao enviar o ficheiro a.txt."_s + CRLF) +
+                                u".*451.*"_s +
+                                lit(CRLF + u"Voltar a tentar reenviar o ficheiro a.txt"_s),
                             inicio};
     if (ok) // no success notice after a retry, straight to the check
-        esperado << envioCerto(caminho, u"a.txt"_s).mid(1, 1) << envioCerto(caminho, u"a.txt"_s).mid(3);
+        esperado << envioCerto(caminho, u"a.txt"_s).mid(1, 1)
+                 << envioCerto(caminho, u"a.txt"_s).mid(3);
     else
-        esperado << lit(u"Erro: Erro ao enviar o ficheiro a.txt."_s + CRLF) + u"[^\\r\\n]*451[^\\r\\n]*"_s;
+        esperado << lit(u"Erro: Erro ao enviar o ficheiro a.txt."_s + CRLF) +
+                        u"[^\\r\\n]*451[^\\r\\n]*"_s;
     confere(ev.tira(), esperado);
     QCOMPARE(servidor.commands().filter(u"STOR "_s).size(), 2);
     QCOMPARE(ficheirosServidor(servidor), ok ? QStringList{u"a.txt"_s} : QStringList{});
@@ -634,9 +669,10 @@ void tst_cl_ftp2::ficheiroRecolhidoPeloServidor()
 
     QVERIFY(!ftp.LIgacao_enviar(caminho));
     // The server's own answer to the size query says why.
-    confere(ev.tira(), envioCerto(caminho, u"a.txt"_s).mid(0, 4)
-                           << lit(u"Erro: Erro no envio do ficheiro!."_s + CRLF + u"O ficheiro "_s) + enviadoComo
-                                  + lit(u" não existe no servidor: "_s) + u".*550.*"_s);
+    confere(ev.tira(),
+            envioCerto(caminho, u"a.txt"_s).mid(0, 4)
+                << lit(u"Erro: Erro no envio do ficheiro!."_s + CRLF + u"O ficheiro "_s) +
+                       enviadoComo + lit(u" não existe no servidor: "_s) + u".*550.*"_s);
     QCOMPARE(QFileInfo::exists(servidor.recolhidos() + u"/a.txt"_s), envioDirecto);
     if (envioDirecto)
         QCOMPARE(conteudo(servidor.recolhidos() + u"/a.txt"_s), QByteArray("linha\r\n"));
@@ -719,8 +755,9 @@ void tst_cl_ftp2::ftps()
     FtpServer servidor(o);
     INICIA(servidor);
     cl_ftp2 ftp;
-    ftp.FicheiroIni = configura(servidor, {{u"TLS"_s, u"1"_s},
-                                           {u"Certificados CA"_s, comCA ? servidor.caFile() : QString()}});
+    ftp.FicheiroIni =
+        configura(servidor, {{u"TLS"_s, u"1"_s},
+                             {u"Certificados CA"_s, comCA ? servidor.caFile() : QString()}});
     Eventos ev(ftp);
     const QByteArray dados = binario();
     const QString caminho = local(u"seguro.bin"_s, dados);
@@ -736,7 +773,8 @@ void tst_cl_ftp2::ftps()
     }
     QVERIFY2(ftp.LIgacao_enviar(caminho), qPrintable(ev.linhas.join(u'\n') + servidor.log()));
     QVERIFY(ftp.Ligacao_Fechar());
-    confere(ev.tira(), QStringList{Aberta} + envioCerto(caminho, u"seguro.bin"_s) + QStringList{Terminada});
+    confere(ev.tira(),
+            QStringList{Aberta} + envioCerto(caminho, u"seguro.bin"_s) + QStringList{Terminada});
     QCOMPARE(conteudo(servidor.root() + u"/seguro.bin"_s), dados);
     QCOMPARE(cmds.first(), u"AUTH TLS"_s);
     QVERIFY(servidor.commands().contains(u"PROT P"_s));

@@ -279,10 +279,11 @@ void TstEnvioMail::serverFailures_data()
     // Refusals that only sending meets: of the recipient, of the message.
     QTest::newRow("recipient refused")
         << int(Mode::Plain) << u"recusado@transportes.pt"_s
-        << u"550 5.1.1 <recusado@transportes.pt>: Recipient address rejected: User unknown"_s << false;
-    QTest::newRow("message refused after its data")
-        << int(Mode::Plain) << u"filtrado@transportes.pt"_s << u"554 5.7.1 Message rejected as spam"_s
+        << u"550 5.1.1 <recusado@transportes.pt>: Recipient address rejected: User unknown"_s
         << false;
+    QTest::newRow("message refused after its data")
+        << int(Mode::Plain) << u"filtrado@transportes.pt"_s
+        << u"554 5.7.1 Message rejected as spam"_s << false;
     // A stored password that could not be decrypted is not tried as an empty one.
     QTest::newRow("unreadable stored password") << int(Mode::StartTls) << u"badstored"_s
                                                 << u"Volte a introduzir a password SMTP."_s << true;

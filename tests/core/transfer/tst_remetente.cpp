@@ -4,12 +4,12 @@
 // failure as one Erro() with the server's own words and nothing delivered.
 
 #include "core/config/configuracao.h"
-#include "fixtures/ftpserver.h"
-#include "fixtures/smtpserver.h"
-#include "fixtures/sshdserver.h"
 #include "core/transfer/envioftp.h"
 #include "core/transfer/enviomail.h"
 #include "core/transfer/enviosftp.h"
+#include "fixtures/ftpserver.h"
+#include "fixtures/smtpserver.h"
+#include "fixtures/sshdserver.h"
 
 #include <QDir>
 #include <QSignalSpy>

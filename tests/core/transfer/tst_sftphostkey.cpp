@@ -10,11 +10,11 @@ using namespace zunedi::transfer;
 using namespace Qt::StringLiterals;
 
 // A server is needed by most cases; without sshd they are skipped, not failed.
-#define START_SERVER(server)                                                                      \
-    do {                                                                                          \
-        if (!SshdServer::sshdAvailable())                                                         \
-            QSKIP("/usr/sbin/sshd is not installed (scripts/bootstrap installs openssh-server)"); \
-        QVERIFY2((server).start(), qPrintable((server).errorString()));                           \
+#define START_SERVER(server)                                                                       \
+    do {                                                                                           \
+        if (!SshdServer::sshdAvailable())                                                          \
+            QSKIP("/usr/sbin/sshd is not installed (scripts/bootstrap installs openssh-server)");  \
+        QVERIFY2((server).start(), qPrintable((server).errorString()));                            \
     } while (false)
 
 class TstSftpHostKey : public QObject
