@@ -13,6 +13,7 @@
 #include "gui/config/configuracaoftp.h"
 #include "gui/config/configuracaosftp.h"
 #include "gui/config/configuracaosql.h"
+#include "gui/widgets/controlos.h"
 #include "gui/widgets/sobreaplicacao.h"
 
 #include <QCloseEvent>
@@ -285,8 +286,7 @@ void frmMain::mostraEcra(QWidget *ecra)
     if (m_mdi->isVisible()) {
         const QSize area = m_mdi->viewport()->size();
         janela->resize(janela->size().boundedTo(area).expandedTo(janela->minimumSizeHint()));
-        janela->move(std::max(0, (area.width() - janela->width()) / 2),
-                     std::max(0, (area.height() - janela->height()) / 2));
+        centraNaArea(janela);
     }
     m_mdi->setActiveSubWindow(janela);
 }

@@ -3,6 +3,7 @@
 #include "core/config/configuracao.h"
 #include "core/exports/tiposexportacao.h"
 #include "gui/config/dialogos.h"
+#include "gui/widgets/controlos.h"
 #include "gui/widgets/twips.h"
 
 #include <QAction>
@@ -915,21 +916,14 @@ void frmParametros::showEvent(QShowEvent *event)
     if (!m_centrado) {
         m_centrado = true;
         // After the MDI window has taken its final size.
-        QTimer::singleShot(0, this, &frmParametros::Centra);
+        QTimer::singleShot(0, this, [this] {
+            // The MDI area is known now: fit into it, then the first field
+            // takes the focus.
+            aplicaTamanho();
+            m_cbTIpo->setFocus(Qt::OtherFocusReason);
+            centraNaArea(this);
+        });
     }
-}
-
-void frmParametros::Centra()
-{
-    // The MDI area is known now: fit into it, then the first field takes the focus.
-    aplicaTamanho();
-    m_cbTIpo->setFocus(Qt::OtherFocusReason);
-    QWidget *janela = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-    if (janela->isWindow() || !janela->parentWidget())
-        return;
-    const QWidget *area = janela->parentWidget();
-    janela->move(std::max(0, (area->width() - janela->width()) / 2),
-                 std::max(0, (area->height() - janela->height()) / 2));
 }
 
 // Folders --------------------------------------------------------------------

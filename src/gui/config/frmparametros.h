@@ -94,8 +94,6 @@ private:
     /// where the visible panels need more room.
     void aplicaTamanho();
     QSize tamanhoNecessario() const;
-    /// Centres the screen in the main window's client area.
-    void Centra();
     /// Shows or hides the warning mark of a folder field.
     void verificaPasta(QLineEdit *campo);
     void escolhePastaPara(QLineEdit *campo);

@@ -489,18 +489,8 @@ void frmProcessamento::showEvent(QShowEvent *event)
     if (!m_centrado) {
         m_centrado = true;
         // After the MDI window has taken its final size.
-        QTimer::singleShot(0, this, &frmProcessamento::Centra);
+        QTimer::singleShot(0, this, [this] { centraNaArea(this); });
     }
-}
-
-void frmProcessamento::Centra()
-{
-    QWidget *janela = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-    if (janela->isWindow() || !janela->parentWidget())
-        return;
-    const QWidget *area = janela->parentWidget();
-    janela->move(std::max(0, (area->width() - janela->width()) / 2),
-                 std::max(0, (area->height() - janela->height()) / 2));
 }
 
 void frmProcessamento::closeEvent(QCloseEvent *event)

@@ -68,8 +68,6 @@ private:
     bool campo0Valido();
     /// Series left empty becomes "1"; then the bounds are proposed.
     void validaSerie();
-    /// Centres the screen (its MDI window) in the main window's client area.
-    void Centra();
     /// The control that Tab (or Shift+Tab) reaches from `de`.
     QWidget *vizinho(QWidget *de, bool next) const;
     void processaProgresso(int atual, int total);

@@ -221,18 +221,8 @@ void frmSal::showEvent(QShowEvent *event)
     if (!m_centrado) {
         m_centrado = true;
         // After the MDI window has taken its final size.
-        QTimer::singleShot(0, this, &frmSal::Centra);
+        QTimer::singleShot(0, this, [this] { centraNaArea(this); });
     }
-}
-
-void frmSal::Centra()
-{
-    QWidget *janela = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-    if (janela->isWindow() || !janela->parentWidget())
-        return;
-    const QWidget *area = janela->parentWidget();
-    janela->move(std::max(0, (area->width() - janela->width()) / 2),
-                 std::max(0, (area->height() - janela->height()) / 2));
 }
 
 } // namespace zunedi::gui

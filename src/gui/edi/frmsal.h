@@ -60,8 +60,6 @@ private slots:
 private:
     /// Records the workbook written in the export journal.
     void registaNoDiario(const QString &caminho);
-    /// Centres the screen (its MDI window) in the main window's client area.
-    void Centra();
 
     std::unique_ptr<edi::Zeradazaru> m_zeradazaru;
     bool m_centrado = false;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QValidator>
 
@@ -84,6 +85,18 @@ private:
 void aceitaDiaEscrito(QDateEdit *campo)
 {
     campo->installEventFilter(new DiaEscrito(campo));
+}
+
+void centraNaArea(QWidget *ecra)
+{
+    QWidget *janela = ecra;
+    if (!qobject_cast<QMdiSubWindow *>(ecra) && qobject_cast<QMdiSubWindow *>(ecra->parentWidget()))
+        janela = ecra->parentWidget();
+    if (janela->isWindow() || !janela->parentWidget())
+        return;
+    const QWidget *area = janela->parentWidget();
+    janela->move(std::max(0, (area->width() - janela->width()) / 2),
+                 std::max(0, (area->height() - janela->height()) / 2));
 }
 
 } // namespace zunedi::gui

@@ -29,4 +29,9 @@ QLabel *criaTitulo(QWidget *parent, const QString &texto);
 /// the cursor. The arrows and the calendar work as ever.
 void aceitaDiaEscrito(QDateEdit *campo);
 
+/// Centres a screen in the MDI area that holds it: its MDI window (or the
+/// MDI window given) moves to the middle of the area, never above or left of
+/// it. A screen that is a window of its own stays where it is.
+void centraNaArea(QWidget *ecra);
+
 } // namespace zunedi::gui
