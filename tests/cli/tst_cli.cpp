@@ -246,7 +246,7 @@ private slots:
         for (const QString &f : r.out.split(u'\n', Qt::SkipEmptyParts)) {
             QVERIFY2(f.startsWith(saida), qPrintable(f));
             escritos << f.mid(saida.size());
-            ZUNEDI_COMPARE_REFERENCE(zunedi::teste::leBytes(f),
+            ZUNEDI_COMPARE_REFERENCE(zunedi::testes::leBytes(f),
                                      u"cli/"_s + tipo + u'/' + escritos.last());
         }
         QStringList referencias;
@@ -277,7 +277,7 @@ private slots:
         }
         for (const QString &nome : std::as_const(escritos)) {
             if (nome != u"DEST.txt"_s)
-                ZUNEDI_COMPARE_REFERENCE(zunedi::teste::leBytes(saida + nome),
+                ZUNEDI_COMPARE_REFERENCE(zunedi::testes::leBytes(saida + nome),
                                          u"cli/"_s + tipo + u'/' + nome);
         }
     }

@@ -1,10 +1,11 @@
 #pragma once
 
-// Shared by the screen tests: a private environment, a recording messenger,
+// Shared by the screen tests: a private environment, the recording messenger,
 // and a way to answer modal windows from inside their event loop.
 
 #include "core/platform/db.h"
 #include "core/platform/mensagem.h"
+#include "support/gravadormensagens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,55 +42,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-};
-
-/// Records every message; questions take the queued answers (then "Não").
-class MensageiroGravador : public Mensageiro
-{
-public:
-    struct Registo {
-        QString texto;
-        TipoMensagem tipo;
-        QString titulo = QStringLiteral("EDI");
-        QString detalhes;
-    };
-    void mostra(const QString &texto, TipoMensagem tipo) override
-    {
-        mensagens.push_back({texto, tipo});
-    }
-    void mostraComTitulo(const QString &texto, TipoMensagem tipo, const QString &titulo) override
-    {
-        mensagens.push_back({texto, tipo, titulo});
-    }
-    void mostraComDetalhes(const QString &texto, TipoMensagem tipo,
-                           const QString &detalhes) override
-    {
-        mostra(texto, tipo);
-        mensagens.back().detalhes = detalhes;
-    }
-    bool pergunta(const QString &texto, bool) override
-    {
-        perguntas << texto;
-        return respostas.isEmpty() ? false : respostas.takeFirst();
-    }
-    QList<Registo> mensagens;
-    QStringList perguntas;
-    QList<bool> respostas;
-};
-
-/// Installs a recording messenger for the lifetime of the object.
-class GravaMensagens
-{
-public:
-    GravaMensagens() : m(std::make_shared<MensageiroGravador>()), m_anterior(instalaMensageiro(m))
-    {
-    }
-    ~GravaMensagens() { instalaMensageiro(m_anterior); }
-    MensageiroGravador *operator->() const { return m.get(); }
-    std::shared_ptr<MensageiroGravador> m;
-
-private:
-    std::shared_ptr<Mensageiro> m_anterior;
 };
 
 /// The visible top-level window named `nome`, or nullptr.

@@ -32,7 +32,7 @@
 using namespace zunedi;
 using namespace zunedi::gui;
 using namespace zunedi::testes;
-using namespace zunedi::teste;
+using namespace zunedi::testes;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -177,7 +177,7 @@ private:
     /// Every file in the output folders, as "folder/name".
     QStringList ficheirosEscritos() const;
     QStringList marcados();
-    QList<MensageiroGravador::Registo> &mensagens() { return m_mensagens->m->mensagens; }
+    QList<GravadorMensagens::Registo> &mensagens() { return m_mensagens->m->mensagens; }
 
     std::unique_ptr<AmbientePrivado> m_ambiente;
     std::unique_ptr<QTemporaryDir> m_dir;

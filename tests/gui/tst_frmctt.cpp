@@ -115,7 +115,7 @@ private:
     int marcados();
     QString pastaSaida() const { return m_dir->filePath(u"out"_s); }
     QStringList ficheirosCtt(const QString &pasta) const;
-    QList<MensageiroGravador::Registo> &mensagens() { return m_mensagens->m->mensagens; }
+    QList<GravadorMensagens::Registo> &mensagens() { return m_mensagens->m->mensagens; }
 
     template <typename T> static T *controlo(QWidget *ecra, const QString &nome)
     {

@@ -38,29 +38,11 @@ QDateTime em(int mes, int dia, int h = 0)
     return QDateTime(QDate(2026, mes, dia), QTime(h, 0));
 }
 
-/// Records the title of every message too.
-class GravadorComTitulo : public MensageiroGravador
-{
-public:
-    void mostraComTitulo(const QString &texto, TipoMensagem tipo, const QString &titulo) override
-    {
-        titulos << titulo;
-        mostra(texto, tipo);
-    }
-    void mostra(const QString &texto, TipoMensagem tipo) override
-    {
-        if (titulos.size() == mensagens.size())
-            titulos << u"EDI"_s;
-        MensageiroGravador::mostra(texto, tipo);
-    }
-    QStringList titulos;
-};
-
 // An invoice the EDI writer can write, with one priced line.
 void factura(Db &db, const QString &serie, int numero, const QDateTime &data,
-             const QString &cliente, const teste::Valores &extra = {})
+             const QString &cliente, const testes::Valores &extra = {})
 {
-    teste::Valores v{
+    testes::Valores v{
         {u"TERCEIRO"_s, cliente}, {u"VNUMDOC"_s, QString(u"FAC "_s + QString::number(numero))},
         {u"DTVENC"_s, data},      {u"DTCARGA"_s, data},
         {u"TOTMERC"_s, 10},       {u"TOTDOC"_s, 12.3},
@@ -70,14 +52,14 @@ void factura(Db &db, const QString &serie, int numero, const QDateTime &data,
         {u"TOTIVA3"_s, 0},        {u"TOTIVA4"_s, 0}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         v.insert(it.key(), it.value());
-    teste::insereDocumento(db, u"FAC"_s, serie, numero, 2026, data, v);
-    teste::insereLinha(db, u"FAC"_s, serie, numero, 2026, 1,
-                       {{u"ARTIGO"_s, u"A1"_s},
-                        {u"QUANT"_s, 1},
-                        {u"PRUNIT"_s, 10},
-                        {u"VALOR"_s, 10},
-                        {u"IVA"_s, 23},
-                        {u"UNIDADE"_s, u"UN"_s}});
+    testes::insereDocumento(db, u"FAC"_s, serie, numero, 2026, data, v);
+    testes::insereLinha(db, u"FAC"_s, serie, numero, 2026, 1,
+                        {{u"ARTIGO"_s, u"A1"_s},
+                         {u"QUANT"_s, 1},
+                         {u"PRUNIT"_s, 10},
+                         {u"VALOR"_s, 10},
+                         {u"IVA"_s, 23},
+                         {u"UNIDADE"_s, u"UN"_s}});
 }
 
 // FAC series 1: documents 1, 2 and 4; number 5 is cancelled and would widen
@@ -86,22 +68,22 @@ void preencheBase(Db &db)
 {
     demo::createSchema(db);
     const auto tipo = [&](const QString &codigo, int natconta) {
-        teste::insere(db, u"TpDoc"_s,
-                      {{u"CODIGO"_s, codigo},
-                       {u"DESCR"_s, QString(u"Tipo "_s + codigo)},
-                       {u"AREAG"_s, 4},
-                       {u"TPOPER"_s, 2},
-                       {u"ENTIDADE"_s, 2},
-                       {u"NATCONTA"_s, natconta},
-                       {u"SINALCT"_s, 1}});
+        testes::insere(db, u"TpDoc"_s,
+                       {{u"CODIGO"_s, codigo},
+                        {u"DESCR"_s, QString(u"Tipo "_s + codigo)},
+                        {u"AREAG"_s, 4},
+                        {u"TPOPER"_s, 2},
+                        {u"ENTIDADE"_s, 2},
+                        {u"NATCONTA"_s, natconta},
+                        {u"SINALCT"_s, 1}});
     };
     tipo(u"FAC"_s, 1);
     tipo(u"GR"_s, 2);
     tipo(u"ORC"_s, 0);
     for (const QString &c : {u"C1"_s, u"C2"_s, u"C9"_s})
-        teste::insere(db, u"CLIENTES"_s,
-                      {{u"CODIGO"_s, c}, {u"NOME"_s, QString(u"Cliente "_s + c)}});
-    teste::insere(db, u"ARTIGOS"_s, {{u"CODIGO"_s, u"A1"_s}, {u"NOME"_s, u"Artigo"_s}});
+        testes::insere(db, u"CLIENTES"_s,
+                       {{u"CODIGO"_s, c}, {u"NOME"_s, QString(u"Cliente "_s + c)}});
+    testes::insere(db, u"ARTIGOS"_s, {{u"CODIGO"_s, u"A1"_s}, {u"NOME"_s, u"Artigo"_s}});
     factura(db, u"1"_s, 1, em(3, 2, 9), u"C1"_s);
     factura(db, u"1"_s, 2, em(3, 10, 17), u"C2"_s);
     factura(db, u"1"_s, 4, em(3, 6, 12), u"C1"_s);
@@ -167,7 +149,7 @@ private:
     QString m_saida;
     std::unique_ptr<Db> m_db;
     std::unique_ptr<frmMain> m_main;
-    std::shared_ptr<GravadorComTitulo> m_gravador;
+    std::shared_ptr<GravadorMensagens> m_gravador;
     std::shared_ptr<Mensageiro> m_anterior;
 };
 
@@ -196,7 +178,8 @@ void tst_frmProcessamento::init()
     QVERIFY(config::GravaEAN(m_config, u"5607310999991"_s));
     QVERIFY(config::GravaTipoExportacao(m_config, config::ZirazezizidErUvizeduv));
 
-    m_gravador = std::make_shared<GravadorComTitulo>();
+    m_gravador = std::make_shared<GravadorMensagens>();
+    m_gravador->respostaSemFila = false;
     m_anterior = instalaMensageiro(m_gravador);
     registaEcras();
     m_main = std::make_unique<frmMain>(m_config);
@@ -504,7 +487,7 @@ void tst_frmProcessamento::semDocumentosMensagemCritica()
     QCOMPARE(m_gravador->mensagens.size(), 1);
     QCOMPARE(m_gravador->mensagens.first().texto, u"Não existem documentos para processar"_s);
     QCOMPARE(m_gravador->mensagens.first().tipo, TipoMensagem::Erro);
-    QCOMPARE(m_gravador->titulos, QStringList{u"zun_EDI"_s});
+    QCOMPARE(m_gravador->titulos(), QStringList{u"zun_EDI"_s});
     QVERIFY(ficheiros().isEmpty());
     QVERIFY(ecra->isEnabled());
 }

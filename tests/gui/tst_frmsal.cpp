@@ -60,7 +60,7 @@ private:
     frmSal *abreEcra();
     void extrai(frmSal *ecra, const QDate &de = {}, const QDate &ate = {});
     QString pastaSaida() const { return m_dir->filePath(u"out"_s); }
-    QList<MensageiroGravador::Registo> &mensagens() { return m_mensagens->m->mensagens; }
+    QList<GravadorMensagens::Registo> &mensagens() { return m_mensagens->m->mensagens; }
 
     template <typename T> static T *controlo(QWidget *ecra, const QString &nome)
     {
@@ -91,9 +91,9 @@ void tst_frmSal::cleanupTestCase()
 
 void tst_frmSal::init()
 {
-    using teste::insere;
-    using teste::insereDocumento;
-    using teste::insereLinha;
+    using testes::insere;
+    using testes::insereDocumento;
+    using testes::insereLinha;
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir().mkpath(pastaSaida()));
@@ -264,7 +264,7 @@ void tst_frmSal::exportaOQueAGrelhaMostra()
     QCOMPARE(mensagens().first().tipo, TipoMensagem::Informacao);
     QCOMPARE(mensagens().first().titulo, u"zun EDI"_s);
     {
-        teste::LivroXls livro(ficheiro);
+        testes::LivroXls livro(ficheiro);
         QVERIFY(livro.ok());
         QCOMPARE(livro.linhas(), 5);
         QCOMPARE(livro.colunas(), kColunasDoMapa);
@@ -286,7 +286,7 @@ void tst_frmSal::exportaOQueAGrelhaMostra()
     QCOMPARE(mensagens().size(), 2);
     QCOMPARE(mensagens().last().texto, u"Exportação concluida !"_s);
 
-    teste::LivroXls livro(ficheiro);
+    testes::LivroXls livro(ficheiro);
     QVERIFY(livro.ok());
     QCOMPARE(livro.colunas(), kColunasDoMapa - 1);
     const auto visivel = [](int coluna) { return coluna > cCompCode ? coluna - 1 : coluna; };

@@ -87,11 +87,11 @@ private slots:
         m_db->openSqlite(m_ambiente.ficheiro(u"t.db"_s), true);
         demo::createSchema(*m_db);
         for (const auto &[tp, num] : {std::pair{u"FAC"_s, 1}, {u"VD"_s, 2}, {u"VD"_s, 3}}) {
-            teste::insereDocumento(*m_db, tp, u"1"_s, num, 2026, QDateTime(Dia, QTime()),
-                                   {{u"EXPEDIR"_s, u"URB"_s}, {u"TERCEIRO"_s, u"C1"_s}});
-            teste::insereTerceiro(*m_db, tp, u"1"_s, num, 2026, {{u"NOME"_s, u"Cliente"_s}});
-            teste::insereLinha(*m_db, tp, u"1"_s, num, 2026, 1,
-                               {{u"ARTIGO"_s, u"A"_s}, {u"QTDORIG"_s, 1}});
+            testes::insereDocumento(*m_db, tp, u"1"_s, num, 2026, QDateTime(Dia, QTime()),
+                                    {{u"EXPEDIR"_s, u"URB"_s}, {u"TERCEIRO"_s, u"C1"_s}});
+            testes::insereTerceiro(*m_db, tp, u"1"_s, num, 2026, {{u"NOME"_s, u"Cliente"_s}});
+            testes::insereLinha(*m_db, tp, u"1"_s, num, 2026, 1,
+                                {{u"ARTIGO"_s, u"A"_s}, {u"QTDORIG"_s, 1}});
         }
     }
 

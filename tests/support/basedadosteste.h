@@ -10,7 +10,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace zunedi::teste {
+namespace zunedi::testes {
 
 using Valores = QMap<QString, QVariant>;
 
@@ -67,4 +67,4 @@ inline void insereLinha(Db &db, const QString &tpdoc, const QString &serie, int 
     insere(db, QStringLiteral("DOCGCLIN"), v);
 }
 
-} // namespace zunedi::teste
+} // namespace zunedi::testes

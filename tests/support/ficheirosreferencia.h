@@ -10,7 +10,7 @@
 #include <QString>
 #include <QtTest>
 
-namespace zunedi::teste {
+namespace zunedi::testes {
 
 inline QByteArray leBytes(const QString &path)
 {
@@ -50,10 +50,10 @@ inline QString comparaReferencia(const QByteArray &actual, const QString &name)
              QString::fromLatin1(actual.mid(lineStart, 160).toPercentEncoding(" +,/:;=-")));
 }
 
-} // namespace zunedi::teste
+} // namespace zunedi::testes
 
 #define ZUNEDI_COMPARE_REFERENCE(actual, name)                                                     \
     do {                                                                                           \
-        const QString zunediDiff = zunedi::teste::comparaReferencia((actual), (name));             \
+        const QString zunediDiff = zunedi::testes::comparaReferencia((actual), (name));            \
         QVERIFY2(zunediDiff.isEmpty(), qPrintable(zunediDiff));                                    \
     } while (false)

@@ -1,36 +1,112 @@
 #pragma once
 
-// The messenger of the writer tests: keeps what the operator would have been
-// shown, sorted by kind, and answers every question with its default.
+// The recording messenger of every test: keeps what the operator would have
+// been shown (in order, with kind, title and details, and sorted by kind),
+// the questions asked, and answers them from a queue.
 
 #include "core/platform/mensagem.h"
 
+#include <QList>
 #include <QStringList>
 
-namespace zunedi::teste {
+#include <memory>
+#include <optional>
 
-struct GravadorMensagens : Mensageiro {
-    QStringList erros;   ///< error messages
-    QStringList simples; ///< plain notices ("file created")
-    QStringList avisos;  ///< everything that is not an error (plain notices included)
+namespace zunedi::testes {
 
-    void mostra(const QString &texto, TipoMensagem tipo) override
+class GravadorMensagens : public Mensageiro
+{
+public:
+    struct Registo {
+        QString texto;
+        TipoMensagem tipo;
+        QString titulo = QStringLiteral("EDI");
+        QString detalhes;
+    };
+
+    QList<Registo> mensagens; ///< every message, in order
+    QStringList erros;        ///< error messages
+    QStringList simples;      ///< plain notices ("file created")
+    QStringList avisos;       ///< everything that is not an error (plain notices included)
+
+    QStringList perguntas;
+    /// Answers for the next questions, in order.
+    QList<bool> respostas;
+    /// The answer when the queue is empty; unset: the question's default.
+    std::optional<bool> respostaSemFila;
+
+    void mostra(const QString &texto, TipoMensagem tipo) override { regista({texto, tipo}); }
+    void mostraComTitulo(const QString &texto, TipoMensagem tipo, const QString &titulo) override
     {
-        if (tipo == TipoMensagem::Erro) {
-            erros << texto;
-            return;
-        }
-        avisos << texto;
-        if (tipo == TipoMensagem::Simples)
-            simples << texto;
+        regista({texto, tipo, titulo});
     }
-    bool pergunta(const QString &, bool respostaPorOmissao) override { return respostaPorOmissao; }
+    void mostraComDetalhes(const QString &texto, TipoMensagem tipo,
+                           const QString &detalhes) override
+    {
+        regista({texto, tipo, QStringLiteral("EDI"), detalhes});
+    }
+    bool pergunta(const QString &texto, bool respostaPorOmissao) override
+    {
+        perguntas << texto;
+        if (!respostas.isEmpty())
+            return respostas.takeFirst();
+        return respostaSemFila.value_or(respostaPorOmissao);
+    }
+
+    QStringList textos() const
+    {
+        QStringList t;
+        for (const Registo &r : mensagens)
+            t << r.texto;
+        return t;
+    }
+    QStringList titulos() const
+    {
+        QStringList t;
+        for (const Registo &r : mensagens)
+            t << r.titulo;
+        return t;
+    }
     void limpa()
     {
+        mensagens.clear();
         erros.clear();
         simples.clear();
         avisos.clear();
+        perguntas.clear();
+    }
+
+private:
+    void regista(const Registo &r)
+    {
+        mensagens << r;
+        if (r.tipo == TipoMensagem::Erro) {
+            erros << r.texto;
+            return;
+        }
+        avisos << r.texto;
+        if (r.tipo == TipoMensagem::Simples)
+            simples << r.texto;
     }
 };
 
-} // namespace zunedi::teste
+/// Installs a recording messenger for the lifetime of the object. Questions
+/// nobody queued an answer for get "Não", as an operator in doubt would say.
+class GravaMensagens
+{
+public:
+    GravaMensagens() : m(std::make_shared<GravadorMensagens>()), m_anterior(instalaMensageiro(m))
+    {
+        m->respostaSemFila = false;
+    }
+    ~GravaMensagens() { instalaMensageiro(m_anterior); }
+    GravaMensagens(const GravaMensagens &) = delete;
+    GravaMensagens &operator=(const GravaMensagens &) = delete;
+    GravadorMensagens *operator->() const { return m.get(); }
+    std::shared_ptr<GravadorMensagens> m;
+
+private:
+    std::shared_ptr<Mensageiro> m_anterior;
+};
+
+} // namespace zunedi::testes

@@ -12,7 +12,7 @@
 
 #include <freexl.h>
 
-namespace zunedi::teste {
+namespace zunedi::testes {
 
 class LivroXls
 {
@@ -86,4 +86,4 @@ private:
     bool m_ok = false;
 };
 
-} // namespace zunedi::teste
+} // namespace zunedi::testes

@@ -16,7 +16,7 @@
 
 using namespace zunedi;
 using namespace Qt::StringLiterals;
-using namespace zunedi::teste;
+using namespace zunedi::testes;
 using carriers::cl_Ctt;
 
 namespace {

@@ -24,7 +24,7 @@ const QString FicheiroMM = u"urbanos/ZUNTESTE_MM_20261213091530_SP"_s;
 
 QStringList linhasDe(const QString &nome)
 {
-    const QByteArray bytes = teste::leBytes(QStringLiteral(ZUNEDI_TEST_DATA_DIR) + u'/' + nome);
+    const QByteArray bytes = testes::leBytes(QStringLiteral(ZUNEDI_TEST_DATA_DIR) + u'/' + nome);
     return PartnerFile::decodeCp1252(bytes).split(u"\r\n"_s);
 }
 

@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(l->nome(), layout);
 
         QStringList linhas =
-            PartnerFile::decodeCp1252(teste::leBytes(Dados + u'/' + ficheiro)).split(u"\r\n"_s);
+            PartnerFile::decodeCp1252(testes::leBytes(Dados + u'/' + ficheiro)).split(u"\r\n"_s);
         QCOMPARE(linhas.takeLast(), QString()); // the last record ends with CR LF too
         if (l->temCabecalho()) {
             QVERIFY(!linhas.isEmpty());

@@ -24,7 +24,7 @@
 #include <thread>
 
 using namespace zunedi;
-using namespace zunedi::teste;
+using namespace zunedi::testes;
 using namespace Qt::StringLiterals;
 using carriers::ProAlliance;
 

@@ -21,7 +21,7 @@
 #include <tuple>
 
 using namespace zunedi;
-using namespace zunedi::teste;
+using namespace zunedi::testes;
 using carriers::EscritorTransportadora;
 
 namespace {

@@ -19,7 +19,7 @@
 #include <QtTest>
 
 using namespace zunedi;
-using namespace zunedi::teste;
+using namespace zunedi::testes;
 using namespace Qt::StringLiterals;
 using carriers::EscritorTransportadora;
 

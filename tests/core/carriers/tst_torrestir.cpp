@@ -15,7 +15,7 @@
 #include <QtTest>
 
 using namespace zunedi;
-using namespace zunedi::teste;
+using namespace zunedi::testes;
 using carriers::cl_TorresTir;
 
 namespace {

@@ -24,7 +24,7 @@
 #include <QtTest>
 
 using namespace zunedi;
-using namespace zunedi::teste;
+using namespace zunedi::testes;
 using namespace Qt::StringLiterals;
 using carriers::cl_TAS;
 using carriers::cl_urbanos;

@@ -16,7 +16,7 @@
 #include <QtTest>
 
 using namespace zunedi;
-using namespace zunedi::teste;
+using namespace zunedi::testes;
 using edi::EDI_FF;
 
 namespace {

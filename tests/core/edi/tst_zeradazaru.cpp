@@ -21,7 +21,7 @@
 #include <QtTest>
 
 using namespace zunedi;
-using namespace zunedi::teste;
+using namespace zunedi::testes;
 using namespace Qt::StringLiterals;
 using edi::Zeradazaru;
 

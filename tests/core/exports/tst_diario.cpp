@@ -158,7 +158,7 @@ private slots:
             linhas(cli(config, {u"history"_s, u"show"_s, u"1"_s}).out).filter(u"ficheiro\t"_s);
         QCOMPARE(registados.size(), escritos.size());
         for (const QString &f : escritos)
-            ZUNEDI_COMPARE_REFERENCE(zunedi::teste::leBytes(dir + u"/out/"_s + f),
+            ZUNEDI_COMPARE_REFERENCE(zunedi::testes::leBytes(dir + u"/out/"_s + f),
                                      u"cli/"_s + tipo + u'/' + f);
         if (!inicio.err.isEmpty())
             QVERIFY2(inicio.err.contains(u"Foram colocados"_s) ||
@@ -307,7 +307,7 @@ private slots:
         QCOMPARE(linhas(r.err).size(), 1);
         QVERIFY2(r.err.contains(u"zunedi-cli setup"_s), qPrintable(r.err));
         QCOMPARE(ficheiros(dir + u"/out"_s), QStringList{u"Ctt_20261212_183000.txt"_s});
-        ZUNEDI_COMPARE_REFERENCE(zunedi::teste::leBytes(dir + u"/out/Ctt_20261212_183000.txt"_s),
+        ZUNEDI_COMPARE_REFERENCE(zunedi::testes::leBytes(dir + u"/out/Ctt_20261212_183000.txt"_s),
                                  u"cli/ctt/Ctt_20261212_183000.txt"_s);
         QVERIFY(
             linhas(cli(config, {u"list"_s, u"ctt"_s, u"--date"_s, u"2026-12-12"_s}).out).isEmpty());

@@ -8,6 +8,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
 #include "core/platform/mensagem.h"
+#include "support/gravadormensagens.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -75,11 +76,6 @@ Resultado exporta(const QString &pasta, int tipo, bool semContagem)
     return r;
 }
 
-struct Silencioso : Mensageiro {
-    void mostra(const QString &, TipoMensagem) override {}
-    bool pergunta(const QString &, bool r) override { return r; }
-};
-
 } // namespace
 
 class TestMarcacao : public QObject
@@ -90,7 +86,7 @@ class TestMarcacao : public QObject
 private slots:
     void initTestCase()
     {
-        instalaMensageiro(std::make_shared<Silencioso>());
+        instalaMensageiro(std::make_shared<testes::GravadorMensagens>());
         Clock::setFixed(QDateTime(Dia, QTime(18, 30)));
     }
 

@@ -17,7 +17,7 @@
 #include <QtTest>
 
 using namespace zunedi;
-using namespace zunedi::teste;
+using namespace zunedi::testes;
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -7,29 +7,13 @@
 #include "core/platform/mensagem.h"
 #include "core/platform/recordset.h"
 #include "core/platform/recordsetmodel.h"
+#include "support/gravadormensagens.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace zunedi;
-
-namespace {
-struct Gravador : Mensageiro {
-    QStringList textos;
-    QList<TipoMensagem> tipos;
-    void mostra(const QString &t, TipoMensagem k) override
-    {
-        textos << t;
-        tipos << k;
-    }
-    bool pergunta(const QString &t, bool d) override
-    {
-        textos << t;
-        return d;
-    }
-};
-} // namespace
 
 class TestRecordSet : public QObject
 {
@@ -222,13 +206,13 @@ private slots:
 
     void messagesGoToTheInstalledMessenger()
     {
-        auto g = std::make_shared<Gravador>();
+        auto g = std::make_shared<testes::GravadorMensagens>();
         auto previous = instalaMensageiro(g);
         Mensagem(QStringLiteral("aviso"), 0);
         Mensagem(QStringLiteral("erro"), 2);
         Mensagem(QStringLiteral("nada"), 3); // unknown kinds show nothing
-        QCOMPARE(g->textos, (QStringList{QStringLiteral("aviso"), QStringLiteral("erro")}));
-        QCOMPARE(g->tipos.last(), TipoMensagem::Erro);
+        QCOMPARE(g->textos(), (QStringList{QStringLiteral("aviso"), QStringLiteral("erro")}));
+        QCOMPARE(g->mensagens.last().tipo, TipoMensagem::Erro);
         instalaMensageiro(previous);
         QCOMPARE(TextoErro(91, QStringLiteral("Objecto não definido"), QStringLiteral("GerarTxt"),
                            QStringLiteral("cl_Ctt")),
