@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace zunedi::gui {
 
-EcraListagem::EcraListagem(const QString &nome, QWidget *parent) : QWidget(parent)
+EcraListagem::EcraListagem(const QString &nome, QWidget *parent) : EcraDia(parent)
 {
     setObjectName(nome);
     setWindowTitle(u"Processamento"_s);
@@ -45,12 +45,12 @@ EcraListagem::EcraListagem(const QString &nome, QWidget *parent) : QWidget(paren
     m_CampoData->setDisplayFormat(u"dd-MM-yyyy"_s);
     aceitaDiaEscrito(m_CampoData);
     m_CampoData->setDate(Clock::today());
-    m_CampoData->installEventFilter(this);
+    enterPassaAoSeguinte(m_CampoData);
     m_Data->setBuddy(m_CampoData);
 
     m_cbApagados = new QCheckBox(u"Incluir documentos já enviados"_s, m_Frame);
     m_cbApagados->setObjectName(u"cbApagados"_s);
-    m_cbApagados->installEventFilter(this);
+    enterPassaAoSeguinte(m_cbApagados);
 
     m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView,
                                 u"Listar"_s, u"Listar os documentos do dia"_s);
@@ -249,37 +249,6 @@ void EcraListagem::preparaProgresso()
 void EcraListagem::mostraProgresso(int atual, int total, int minimo)
 {
     m_ritmo.avanca(m_Pb, atual, total, minimo);
-}
-
-void EcraListagem::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void EcraListagem::closeEvent(QCloseEvent *event)
-{
-    // The export runs on the stack of btConf; the screen must outlive it.
-    if (m_aExportar) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
-}
-
-bool EcraListagem::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == m_CampoData || watched == m_cbApagados) && event->type() == QEvent::KeyPress) {
-        const auto *tecla = static_cast<QKeyEvent *>(event);
-        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace zunedi::gui

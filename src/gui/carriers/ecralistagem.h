@@ -1,9 +1,10 @@
 #pragma once
 
+#include "gui/carriers/ecradia.h"
+
 #include "gui/widgets/ritmoprogresso.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 
@@ -33,7 +34,7 @@ class Grelha;
 /// The writer reports its own failures. A failed export leaves the screen
 /// open with the listing and every button usable, so the operator can fix
 /// the cause and confirm again (or list again).
-class EcraListagem : public QWidget
+class EcraListagem : public EcraDia
 {
     Q_OBJECT
 public:
@@ -75,9 +76,7 @@ protected:
     Grelha *grelha() const { return m_Grelha; }
     QProgressBar *pb() const { return m_Pb; }
 
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool ocupado() const override { return m_aExportar; }
 
 private slots:
     void btExtrair_Click();

@@ -40,7 +40,7 @@ struct Coluna {
 
 } // namespace
 
-frmCTT::frmCTT(QWidget *parent) : QWidget(parent)
+frmCTT::frmCTT(QWidget *parent) : EcraDia(parent)
 {
     setObjectName(u"frmCTT"_s);
     setWindowTitle(u"Processamento"_s);
@@ -59,7 +59,7 @@ frmCTT::frmCTT(QWidget *parent) : QWidget(parent)
     m_CampoData->setDisplayFormat(u"dd-MM-yyyy"_s);
     aceitaDiaEscrito(m_CampoData);
     m_CampoData->setDate(Clock::today());
-    m_CampoData->installEventFilter(this);
+    enterPassaAoSeguinte(m_CampoData);
     m_Data->setBuddy(m_CampoData);
 
     m_cbApagados = new QCheckBox(u"Incluir documentos já enviados"_s, m_Frame);
@@ -294,37 +294,6 @@ void frmCTT::zunBotao_Click()
 void frmCTT::octt_Progresso(int atual, int total)
 {
     m_ritmo.avanca(m_Pb, atual, total);
-}
-
-void frmCTT::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void frmCTT::closeEvent(QCloseEvent *event)
-{
-    // The export runs on the stack of btConf; the screen must outlive it.
-    if (m_aExportar) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
-}
-
-bool frmCTT::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_CampoData && event->type() == QEvent::KeyPress) {
-        const auto *tecla = static_cast<QKeyEvent *>(event);
-        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace zunedi::gui

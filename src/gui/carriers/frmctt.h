@@ -1,9 +1,10 @@
 #pragma once
 
+#include "gui/carriers/ecradia.h"
+
 #include "gui/widgets/ritmoprogresso.h"
 
 #include <QString>
-#include <QWidget>
 
 class QCheckBox;
 class QDateEdit;
@@ -30,7 +31,7 @@ class Grelha;
 /// writer `cl_Ctt` writes the CTT file, marks what it wrote, and the screen
 /// closes. Writer errors are reported by the writer itself; after one the
 /// screen stays open so the operator can correct the cause and try again.
-class frmCTT : public QWidget
+class frmCTT : public EcraDia
 {
     Q_OBJECT
 public:
@@ -50,9 +51,7 @@ public:
     carriers::cl_Ctt *octt() const;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool ocupado() const override { return m_aExportar; }
 
 private slots:
     void btExtrair_Click();

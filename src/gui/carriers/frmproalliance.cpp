@@ -35,7 +35,7 @@ using namespace Qt::StringLiterals;
 
 namespace zunedi::gui {
 
-frmProAlliance::frmProAlliance(QWidget *parent) : QWidget(parent)
+frmProAlliance::frmProAlliance(QWidget *parent) : EcraDia(parent)
 {
     setObjectName(u"frmProAlliance"_s);
     setWindowTitle(u"Processamento"_s);
@@ -315,25 +315,6 @@ void frmProAlliance::avisaEnvioFalhado()
 void frmProAlliance::btSair_Click()
 {
     close();
-}
-
-void frmProAlliance::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void frmProAlliance::closeEvent(QCloseEvent *event)
-{
-    // The export runs on the stack of btConf; the screen must outlive it.
-    if (m_aExportar) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
 }
 
 } // namespace zunedi::gui

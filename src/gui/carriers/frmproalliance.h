@@ -1,10 +1,11 @@
 #pragma once
 
+#include "gui/carriers/ecradia.h"
+
 #include "gui/widgets/ritmoprogresso.h"
 
 #include <QColor>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
@@ -33,7 +34,7 @@ class Grelha;
 /// confirms; the writer numbers and writes each ticked document and sends the
 /// files through the transfer window. The screen stays open afterwards;
 /// `btReenviar` sends again the newest export whose files did not arrive.
-class frmProAlliance : public QWidget
+class frmProAlliance : public EcraDia
 {
     Q_OBJECT
 public:
@@ -58,8 +59,7 @@ public:
     QColor corLinha(int row) const;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    bool ocupado() const override { return m_aExportar; }
 
 private slots:
     void btExtrair_Click();

@@ -54,7 +54,7 @@ RecordSet comMarcas(const RecordSet &lista)
 
 } // namespace
 
-frmUrbanos::frmUrbanos(QWidget *parent) : QWidget(parent)
+frmUrbanos::frmUrbanos(QWidget *parent) : EcraDia(parent)
 {
     setObjectName(u"frmUrbanos"_s);
     setWindowTitle(u"Processamento"_s);
@@ -271,31 +271,12 @@ bool frmUrbanos::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return EcraDia::eventFilter(watched, event);
 }
 
 void frmUrbanos::btSair_Click()
 {
     close();
-}
-
-void frmUrbanos::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void frmUrbanos::closeEvent(QCloseEvent *event)
-{
-    // The export runs on the stack of btConf; the screen must outlive it.
-    if (m_ocupado) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
 }
 
 } // namespace zunedi::gui

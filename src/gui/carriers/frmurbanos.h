@@ -1,9 +1,10 @@
 #pragma once
 
+#include "gui/carriers/ecradia.h"
+
 #include "gui/widgets/ritmoprogresso.h"
 
 #include <QString>
-#include <QWidget>
 
 class QCheckBox;
 class QDateEdit;
@@ -30,7 +31,7 @@ class Grelha;
 /// writes, stamps and delivers document by document. The screen stays open
 /// after an export; `btReenviar` sends the last export's files again when
 /// their delivery failed.
-class frmUrbanos : public QWidget
+class frmUrbanos : public EcraDia
 {
     Q_OBJECT
 public:
@@ -50,8 +51,7 @@ public:
     carriers::cl_urbanos *escritor() const;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    bool ocupado() const override { return m_ocupado; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
