@@ -7,6 +7,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/mensagem.h"
 #include "support/basedadosteste.h"
+#include "support/casotransportadora.h"
 #include "support/ficheirosreferencia.h"
 #include "support/gravadormensagens.h"
 
@@ -181,21 +182,11 @@ class TestCtt : public QObject
     std::shared_ptr<GravadorMensagens> m_msg;
     int m_n = 0;
 
-    struct Caso {
-        QString pasta, config;
-        std::unique_ptr<Db> db;
-    };
+    using Caso = CasoTransportadora<exports::Escritor>;
     Caso novo(const config::ConfiguracaoCTT &c = configuracaoBase())
     {
-        Caso k;
-        const QString base = m_dir.filePath(QString::number(++m_n));
-        QDir().mkpath(base + QStringLiteral("/out"));
-        k.pasta = base + QStringLiteral("/out");
-        k.config = base + QStringLiteral("/zunEdi.zun");
-        config::GravaDirectoria(k.config, k.pasta);
+        Caso k = novoCaso<exports::Escritor>(m_dir, m_n);
         config::GravaConfiguracaoCTT(k.config, c);
-        k.db = std::make_unique<Db>();
-        k.db->openSqlite(base + QStringLiteral("/t.db"), true);
         preencheBase(*k.db);
         return k;
     }

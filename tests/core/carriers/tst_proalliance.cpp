@@ -11,6 +11,7 @@
 #include "core/platform/mensagem.h"
 #include "fixtures/ftpserver.h"
 #include "support/basedadosteste.h"
+#include "support/casotransportadora.h"
 #include "support/ficheirosreferencia.h"
 #include "support/gravadormensagens.h"
 
@@ -192,10 +193,7 @@ class TestProAlliance : public QObject
     std::shared_ptr<GravadorMensagens> m_msg;
     int m_n = 0;
 
-    struct Caso {
-        QString pasta, config;
-        std::unique_ptr<Db> db;
-        std::unique_ptr<ProAlliance> w;
+    struct Caso : CasoTransportadora<ProAlliance> {
         QString dog, cple, grDoc, taDoc;
         RecordSet rs;
     };
@@ -203,18 +201,11 @@ class TestProAlliance : public QObject
     Caso novo()
     {
         Caso k;
-        const QString base = m_dir.filePath(QString::number(++m_n));
-        k.pasta = base + u"/out"_s;
-        QDir().mkpath(k.pasta);
-        k.config = base + u"/zunEdi.zun"_s;
-        config::GravaDirectoria(k.config, k.pasta);
+        static_cast<CasoTransportadora<ProAlliance> &>(k) = novoCaso<ProAlliance>(m_dir, m_n);
         config::GravaConfiguracaoProAlliance(k.config, configuracao());
-        k.db = std::make_unique<Db>();
-        k.db->openSqlite(base + u"/t.db"_s, true);
         preencheBase(*k.db);
         k.w = std::make_unique<ProAlliance>();
-        k.w->bd = k.db.get();
-        k.w->ficheiroConfiguracao = k.config;
+        k.liga();
         k.w->enviar = false;
         return k;
     }

@@ -11,6 +11,7 @@
 #include "core/platform/mensagem.h"
 #include "core/platform/partnerfile.h"
 #include "support/basedadosteste.h"
+#include "support/casotransportadora.h"
 #include "support/ficheirosreferencia.h"
 #include "support/gravadormensagens.h"
 
@@ -165,28 +166,15 @@ class TestTape : public QObject
     std::shared_ptr<GravadorMensagens> m_msg;
     int m_n = 0;
 
-    struct Caso {
-        QString pasta, config;
-        std::unique_ptr<Db> db;
-        std::unique_ptr<EscritorTransportadora> w;
-    };
+    using Caso = CasoTransportadora<EscritorTransportadora>;
     Caso novo(int tipo = config::Tape)
     {
-        Caso k;
-        const QString base = m_dir.filePath(QString::number(++m_n));
-        k.pasta = base + u"/out"_s;
-        QDir().mkpath(k.pasta);
-        k.config = base + u"/zunEdi.zun"_s;
-        config::GravaDirectoria(k.config, k.pasta);
+        Caso k = novoCaso<EscritorTransportadora>(m_dir, m_n);
         config::GravaConfiguracaoRsContreras(k.config, configuracao());
-        k.db = std::make_unique<Db>();
-        k.db->openSqlite(base + u"/t.db"_s, true);
         preencheBase(*k.db);
         k.w = carriers::criaEscritorTransportadora(tipo);
-        if (k.w) {
-            k.w->bd = k.db.get();
-            k.w->ficheiroConfiguracao = k.config;
-        }
+        if (k.w)
+            k.liga();
         return k;
     }
     static QStringList chaves(const EscritorTransportadora &w, const RecordSet &rs)

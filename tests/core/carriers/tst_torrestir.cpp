@@ -8,6 +8,7 @@
 #include "core/platform/currency.h"
 #include "core/platform/mensagem.h"
 #include "support/basedadosteste.h"
+#include "support/casotransportadora.h"
 #include "support/ficheirosreferencia.h"
 #include "support/gravadormensagens.h"
 
@@ -160,26 +161,14 @@ class TestTorrestir : public QObject
     int m_n = 0;
     QByteArray m_ediBase;
 
-    struct Caso {
-        QString pasta, config;
-        std::unique_ptr<Db> db;
-        std::unique_ptr<cl_TorresTir> w;
-    };
+    using Caso = CasoTransportadora<cl_TorresTir>;
     Caso novo(const config::ConfiguracaoTorresTir &c = configuracaoBase())
     {
-        Caso k;
-        const QString base = m_dir.filePath(QString::number(++m_n));
-        k.pasta = base + t("/out");
-        QDir().mkpath(k.pasta);
-        k.config = base + t("/zunEdi.zun");
-        config::GravaDirectoria(k.config, k.pasta);
+        Caso k = novoCaso<cl_TorresTir>(m_dir, m_n);
         config::GravaConfiguracaoTorresTir(k.config, c);
-        k.db = std::make_unique<Db>();
-        k.db->openSqlite(base + t("/t.db"), true);
         preencheBase(*k.db);
         k.w = std::make_unique<cl_TorresTir>();
-        k.w->bd = k.db.get();
-        k.w->ficheiroConfiguracao = k.config;
+        k.liga();
         return k;
     }
     static bool exporta(cl_TorresTir &w, RecordSet &rs)

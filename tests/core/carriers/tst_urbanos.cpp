@@ -16,6 +16,7 @@
 #include "fixtures/smtpserver.h"
 #include "fixtures/sshdserver.h"
 #include "support/basedadosteste.h"
+#include "support/casotransportadora.h"
 #include "support/ficheirosreferencia.h"
 #include "support/gravadormensagens.h"
 
@@ -244,26 +245,14 @@ class TestUrbanos : public QObject
     QStringList m_abertos;
     int m_n = 0;
 
-    struct Caso {
-        QString pasta, config;
-        std::unique_ptr<Db> db;
-        std::unique_ptr<cl_urbanos> w;
-    };
+    using Caso = CasoTransportadora<cl_urbanos>;
     Caso novo(bool tas = false, const QString &campo = u"20"_s)
     {
-        Caso k;
-        const QString base = m_dir.filePath(QString::number(++m_n));
-        k.pasta = base + u"/out"_s;
-        QDir().mkpath(k.pasta);
-        k.config = base + u"/zunEdi.zun"_s;
-        config::GravaDirectoria(k.config, k.pasta);
+        Caso k = novoCaso<cl_urbanos>(m_dir, m_n);
         config::GravaConfiguracaoUrbanos(k.config, configuracao(campo));
-        k.db = std::make_unique<Db>();
-        k.db->openSqlite(base + u"/t.db"_s, true);
         preencheBase(*k.db);
         k.w = tas ? std::make_unique<cl_TAS>() : std::make_unique<cl_urbanos>();
-        k.w->bd = k.db.get();
-        k.w->ficheiroConfiguracao = k.config;
+        k.liga();
         return k;
     }
     // Lists the day and exports the rows named (all when empty), as the screen does.
