@@ -115,6 +115,8 @@ private slots:
     void schemaHasEveryTableWithItsKey_data();
     void schemaHasEveryTableWithItsKey();
     void sameOptionsGiveTheSameRows();
+    void fixedSeedGivesKnownRows_data();
+    void fixedSeedGivesKnownRows();
     void documentCountAndNumbering_data();
     void documentCountAndNumbering();
     void demoDayDefaultsToTheClock();
@@ -221,6 +223,38 @@ void TestDemo::sameOptionsGiveTheSameRows()
     QVERIFY(tables.contains(u"zun_Exportacao"_s, Qt::CaseInsensitive));
     QVERIFY(tables.contains(u"zun_TorresTirCodigo"_s, Qt::CaseInsensitive));
     QVERIFY(!tables.contains(u"MapaFranca"_s, Qt::CaseInsensitive));
+}
+
+// The rows a seed gives are part of the demo: the same seed must give the
+// same database from one version of the generator to the next. A change meant
+// to alter the demo data puts its new digests here.
+void TestDemo::fixedSeedGivesKnownRows_data()
+{
+    QTest::addColumn<int>("documents");
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<QByteArray>("sha256");
+    QTest::newRow("300 documents, seed 7")
+        << 300 << 7
+        << QByteArray("2b6a5f1f3112a58029eb8c8b3107fc5f9aeb7633364b8202bdb3ae26cea72f46");
+    QTest::newRow("fixed cases cut short, seed 2")
+        << 40 << 2
+        << QByteArray("fe98fa3af750db049127bcacbc3592da860e326665fec27858eee3976f8fdd33");
+}
+
+void TestDemo::fixedSeedGivesKnownRows()
+{
+    QFETCH(int, documents);
+    QFETCH(int, seed);
+    QFETCH(QByteArray, sha256);
+    QTemporaryDir dir;
+    demo::Options o;
+    o.documents = documents;
+    o.seed = quint64(seed);
+    o.date = DemoDay;
+    build(dir.filePath(u"k.db"_s), o);
+    Db db;
+    db.openSqlite(dir.filePath(u"k.db"_s));
+    QCOMPARE(digest(db).toHex(), sha256);
 }
 
 void TestDemo::documentCountAndNumbering_data()
