@@ -1,8 +1,8 @@
 #pragma once
 
-// An .xls file read back with libfreexl, for the tests of what the program
-// exports. Values come back as QString, double (freexl's integers too),
-// QDate or QDateTime; an empty cell as QVariant().
+// An .xls file read back with libfreexl, for the tests of the workbook writer
+// and of what the program exports, one worksheet at a time. Values come back as QString, double
+// (freexl's integers too), QDate or QDateTime; an empty cell as QVariant().
 
 #include <QDate>
 #include <QDateTime>
@@ -37,9 +37,29 @@ public:
         freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &n);
         return int(n);
     }
-    /// Rows and columns of the first worksheet.
-    int linhas() const { return int(dimensoes().first); }
-    int colunas() const { return int(dimensoes().second); }
+    /// Name of worksheet `folha` (from 0).
+    QString nome(int folha) const
+    {
+        const char *n = nullptr;
+        if (freexl_get_worksheet_name(m_handle, quint16(folha), &n) != FREEXL_OK || !n)
+            return {};
+        return QString::fromUtf8(n);
+    }
+    /// Makes worksheet `folha` the one read (the first when opened).
+    bool escolhe(int folha)
+    {
+        return freexl_select_active_worksheet(m_handle, quint16(folha)) == FREEXL_OK;
+    }
+    /// Rows and columns of the worksheet read.
+    QPair<int, int> dimensoes() const
+    {
+        unsigned int linhas = 0;
+        unsigned short colunas = 0;
+        freexl_worksheet_dimensions(m_handle, &linhas, &colunas);
+        return {int(linhas), int(colunas)};
+    }
+    int linhas() const { return dimensoes().first; }
+    int colunas() const { return dimensoes().second; }
 
     QVariant valor(int linha, int coluna) const
     {
@@ -74,14 +94,6 @@ public:
     }
 
 private:
-    QPair<unsigned int, unsigned short> dimensoes() const
-    {
-        unsigned int linhas = 0;
-        unsigned short colunas = 0;
-        freexl_worksheet_dimensions(m_handle, &linhas, &colunas);
-        return {linhas, colunas};
-    }
-
     const void *m_handle = nullptr;
     bool m_ok = false;
 };

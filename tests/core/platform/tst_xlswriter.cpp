@@ -9,6 +9,7 @@
 #include "core/platform/decimal.h"
 #include "core/platform/folhaxls.h"
 #include "core/platform/xlswriter.h"
+#include "support/livroxls.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,78 +26,6 @@
 using namespace zunedi;
 
 namespace {
-
-// A workbook opened with freexl. Values come back as QString, double (freexl's
-// integers too), QDate or QDateTime; an empty cell as QVariant().
-class Livro
-{
-public:
-    explicit Livro(const QString &path)
-    {
-        m_ok = freexl_open(QFile::encodeName(path).constData(), &m_handle) == FREEXL_OK;
-    }
-    ~Livro()
-    {
-        if (m_handle)
-            freexl_close(m_handle);
-    }
-    Livro(const Livro &) = delete;
-    Livro &operator=(const Livro &) = delete;
-
-    bool ok() const { return m_ok; }
-    int folhas() const
-    {
-        unsigned int n = 0;
-        freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &n);
-        return int(n);
-    }
-    QString nome(int folha) const
-    {
-        const char *n = nullptr;
-        if (freexl_get_worksheet_name(m_handle, quint16(folha), &n) != FREEXL_OK || !n)
-            return {};
-        return QString::fromUtf8(n);
-    }
-    bool escolhe(int folha)
-    {
-        return freexl_select_active_worksheet(m_handle, quint16(folha)) == FREEXL_OK;
-    }
-    QPair<int, int> dimensoes() const
-    {
-        unsigned int linhas = 0;
-        unsigned short colunas = 0;
-        freexl_worksheet_dimensions(m_handle, &linhas, &colunas);
-        return {int(linhas), int(colunas)};
-    }
-    QVariant valor(int linha, int coluna) const
-    {
-        FreeXL_CellValue v;
-        if (freexl_get_cell_value(m_handle, unsigned(linha), quint16(coluna), &v) != FREEXL_OK)
-            return QStringLiteral("<erro de leitura>");
-        switch (v.type) {
-        case FREEXL_CELL_INT:
-            return double(v.value.int_value);
-        case FREEXL_CELL_DOUBLE:
-            return v.value.double_value;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-            return QString::fromUtf8(v.value.text_value);
-        case FREEXL_CELL_DATE:
-            return QDate::fromString(QString::fromLatin1(v.value.text_value), Qt::ISODate);
-        case FREEXL_CELL_DATETIME:
-            return QDateTime::fromString(QString::fromLatin1(v.value.text_value),
-                                         QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        case FREEXL_CELL_NULL:
-            return {};
-        default:
-            return QStringLiteral("<tipo %1>").arg(v.type);
-        }
-    }
-
-private:
-    const void *m_handle = nullptr;
-    bool m_ok = false;
-};
 
 struct Registo {
     quint16 tipo;
@@ -363,7 +292,7 @@ void TstXlsWriter::valores()
     QVERIFY2(w.save(path), qPrintable(w.errorString()));
     verificaEstrutura(w.workbookStream(), 1);
 
-    Livro livro(path);
+    testes::LivroXls livro(path);
     QVERIFY(livro.ok());
     QVERIFY(livro.escolhe(0));
     QCOMPARE(livro.valor(1, 1), esperado);
@@ -463,7 +392,7 @@ void TstXlsWriter::textosEntreRegistos()
         continuacoes += r.tipo == 0x003C ? 1 : 0;
     QVERIFY(continuacoes >= 1);
 
-    Livro livro(path);
+    testes::LivroXls livro(path);
     QVERIFY(livro.ok());
     QVERIFY(livro.escolhe(0));
     for (int i = 0; i < textos.size(); ++i)
@@ -501,7 +430,7 @@ void TstXlsWriter::muitasLinhas()
     QVERIFY2(w.save(path), qPrintable(w.errorString()));
     QVERIFY(QFileInfo(path).size() > 109 * 128 * 512);
 
-    Livro livro(path);
+    testes::LivroXls livro(path);
     QVERIFY(livro.ok());
     QCOMPARE(livro.nome(0), QStringLiteral("Mapa"));
     QVERIFY(livro.escolhe(0));
@@ -550,7 +479,7 @@ void TstXlsWriter::limiteDeLinhas()
     QVERIFY2(w.save(path), qPrintable(w.errorString()));
     verificaEstrutura(w.workbookStream(), folhas);
 
-    Livro livro(path);
+    testes::LivroXls livro(path);
     QVERIFY(livro.ok());
     QCOMPARE(livro.folhas(), folhas);
     QCOMPARE(livro.nome(0), QStringLiteral("Mapa de vendas de Dezembro de 2"));
@@ -607,7 +536,7 @@ void TstXlsWriter::cabecalhosELinhasDeGrupo()
     };
     QCOMPARE(bold, esperado);
 
-    Livro livro(path);
+    testes::LivroXls livro(path);
     QVERIFY(livro.ok());
     QVERIFY(livro.escolhe(0));
     QCOMPARE(livro.dimensoes(), qMakePair(5, 3));
@@ -848,7 +777,7 @@ void TstXlsWriter::emFluxoIgualAoDeMemoria()
     const QByteArray esperado = a.readAll(), obtido = b.readAll();
     QCOMPARE(obtido.size(), esperado.size());
     QVERIFY(obtido == esperado);
-    QVERIFY(Livro(fluxo).ok());
+    QVERIFY(testes::LivroXls(fluxo).ok());
 }
 
 // What the streaming writer refuses leaves no file, and an existing one
