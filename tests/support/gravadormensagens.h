@@ -35,10 +35,13 @@ public:
     /// The answer when the queue is empty; unset: the question's default.
     std::optional<bool> respostaSemFila;
 
-    void mostra(const QString &texto, TipoMensagem tipo) override { regista({texto, tipo}); }
+    void mostra(const QString &texto, TipoMensagem tipo) override
+    {
+        regista({texto, tipo, QStringLiteral("EDI"), QString()});
+    }
     void mostraComTitulo(const QString &texto, TipoMensagem tipo, const QString &titulo) override
     {
-        regista({texto, tipo, titulo});
+        regista({texto, tipo, titulo, QString()});
     }
     void mostraComDetalhes(const QString &texto, TipoMensagem tipo,
                            const QString &detalhes) override

@@ -26,9 +26,9 @@ int InstalaTraducoesQt()
     const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     int instaladas = 0;
     // The one installed last is asked first.
-    for (const QString nome : {QStringLiteral("qtbase_pt_BR"), QStringLiteral("qt_pt_PT")}) {
+    for (const char *nome : {"qtbase_pt_BR", "qt_pt_PT"}) {
         auto *t = new QTranslator(QCoreApplication::instance());
-        if (t->load(nome, pasta) && QCoreApplication::installTranslator(t))
+        if (t->load(QString::fromLatin1(nome), pasta) && QCoreApplication::installTranslator(t))
             ++instaladas;
         else
             delete t;

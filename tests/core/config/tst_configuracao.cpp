@@ -312,8 +312,8 @@ private slots:
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("recusa"); // empty: the configured port is tried
-        for (const QString campo : {QStringLiteral("Utilizador"), QStringLiteral("Password"),
-                                    QStringLiteral("Base de dados")}) {
+        for (const QString &campo : {QStringLiteral("Utilizador"), QStringLiteral("Password"),
+                                     QStringLiteral("Base de dados")}) {
             QTest::addRow("%s ;Port=", qPrintable(campo))
                 << campo << QStringLiteral("x;Port=%1;y=z") << QString();
             QTest::addRow("%s {", qPrintable(campo))
