@@ -645,25 +645,27 @@ QString ProAlliance::avisoEntregaFalhada() const
     const QString pasta =
         todos.isEmpty() ? QString()
                         : QDir::toNativeSeparators(QFileInfo(todos.constFirst()).absolutePath());
-    QStringList motivos;
-    for (const QString &m : m_errosEnvio)
-        motivos << (m.trimmed().isEmpty() ? u"o envio falhou sem motivo indicado"_s : m.trimmed());
     return u"Os ficheiros não foram todos enviados por FTP para %1:\n%2\n\n"
            "Ficaram guardados em %3 e os documentos ficaram numerados e marcados como "
            "exportados.\n\n"
            "Verifique a ligação e a configuração do servidor FTP e use «Reenviar» para os enviar de novo."_s
-               .arg(c.Servidor + u'/' + c.Directoria, motivos.join(u'\n'), pasta);
+               .arg(c.Servidor + u'/' + c.Directoria, motivosEnvio().join(u'\n'), pasta);
+}
+
+QStringList ProAlliance::motivosEnvio() const
+{
+    QStringList motivos;
+    for (const QString &m : m_errosEnvio) {
+        // One line each, for the journal, the command line and the message.
+        const QString linha = m.simplified();
+        motivos << (linha.isEmpty() ? u"o envio falhou sem motivo indicado"_s : linha);
+    }
+    return motivos;
 }
 
 QString ProAlliance::motivoEnvio() const
 {
-    QStringList motivos;
-    for (const QString &m : m_errosEnvio) {
-        // One line each, for the journal and the command line.
-        const QString linha = m.simplified();
-        motivos << (linha.isEmpty() ? u"o envio falhou sem motivo indicado"_s : linha);
-    }
-    return motivos.join(u"; "_s);
+    return motivosEnvio().join(u"; "_s);
 }
 
 QString ProAlliance::TextoDeNulo(const QVariant &v)

@@ -139,6 +139,8 @@ private:
     bool TransfereERegista();
     /// The reasons of the last transfer's failures, on one line.
     QString motivoEnvio() const;
+    /// The same, one line a failure.
+    QStringList motivosEnvio() const;
     void AddEntradas(const RecordSet &rs);
     void AddSaidas(const RecordSet &rs);
     MoradaEntrega LeMoradaEntrega(const RecordSet &rs) const;

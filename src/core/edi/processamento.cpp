@@ -7,6 +7,8 @@
 #include "core/platform/db.h"
 #include "core/platform/sqldialect.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <exception>
 
@@ -164,14 +166,16 @@ QString ResultadoProcessamento::resumoFalhas() const
         QStringList documentos;
     };
     QList<Grupo> grupos;
+    QHash<QString, qsizetype> grupoDaCausa;
     for (const FalhaDocumento &f : falhas) {
         const QString c = f.causa();
-        auto it = std::find_if(grupos.begin(), grupos.end(),
-                               [&](const Grupo &g) { return g.causa == c; });
-        if (it == grupos.end())
+        const auto it = grupoDaCausa.constFind(c);
+        if (it == grupoDaCausa.constEnd()) {
+            grupoDaCausa.insert(c, grupos.size());
             grupos.push_back({c, {f.documento}});
-        else
-            it->documentos << f.documento;
+        } else {
+            grupos[*it].documentos << f.documento;
+        }
     }
     std::stable_sort(grupos.begin(), grupos.end(), [](const Grupo &a, const Grupo &b) {
         return a.documentos.size() > b.documentos.size();

@@ -511,10 +511,10 @@ void frmHistorico::btReenviar_Click()
     actualizaBotoes();
     if (enviado && tipo->entrega != exports::Entrega::Mail) // the mail says so itself
         Mensagem(u"Os ficheiros da exportação %1 foram enviados."_s.arg(id), 1);
-    if (auto *proAlliance =
-            qobject_cast<carriers::ProAlliance *>(&exportacao->escritor().objecto());
-        !enviado && proAlliance && !proAlliance->avisoEntregaFalhada().isEmpty())
-        Mensagem(proAlliance->avisoEntregaFalhada(), 2);
+    auto *proAlliance = qobject_cast<carriers::ProAlliance *>(&exportacao->escritor().objecto());
+    if (const QString aviso = proAlliance ? proAlliance->avisoEntregaFalhada() : QString();
+        !enviado && !aviso.isEmpty())
+        Mensagem(aviso, 2);
     actualiza();
 }
 
