@@ -2,7 +2,6 @@
 
 #include "core/carriers/escritordia.h"
 #include "core/carriers/escritortransportadora.h"
-#include "core/config/configuracao.h"
 #include "core/exports/tiposexportacao.h"
 #include "core/platform/clock.h"
 #include "core/platform/mensagem.h"
@@ -10,28 +9,28 @@
 #include "gui/widgets/controlos.h"
 #include "gui/widgets/grelha.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace zunedi::gui {
 
-EcraListagem::EcraListagem(const QString &nome, QWidget *parent) : EcraDia(parent)
+EcraListagem::EcraListagem(const FeitioListagem &feitio, QWidget *parent)
+    : EcraDia(parent), m_feitio(feitio)
 {
-    setObjectName(nome);
+    setObjectName(feitio.nome);
     setWindowTitle(u"Processamento"_s);
 
-    m_Titulo = criaTitulo(this, u"Expedição"_s);
+    m_Titulo = criaTitulo(this, feitio.titulo);
 
     m_Frame = new QFrame(this);
     m_Frame->setObjectName(u"Frame"_s);
@@ -48,34 +47,34 @@ EcraListagem::EcraListagem(const QString &nome, QWidget *parent) : EcraDia(paren
     enterPassaAoSeguinte(m_CampoData);
     m_Data->setBuddy(m_CampoData);
 
-    m_cbApagados = new QCheckBox(u"Incluir documentos já enviados"_s, m_Frame);
-    m_cbApagados->setObjectName(u"cbApagados"_s);
-    enterPassaAoSeguinte(m_cbApagados);
-
-    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView,
-                                u"Listar"_s, u"Listar os documentos do dia"_s);
-
     auto *filtros = new QHBoxLayout(m_Frame);
     filtros->addWidget(m_Data);
     filtros->addWidget(m_CampoData);
-    filtros->addSpacing(12);
-    filtros->addWidget(m_cbApagados);
+    if (feitio.incluirEnviados) {
+        m_cbApagados = new QCheckBox(u"Incluir documentos já enviados"_s, m_Frame);
+        m_cbApagados->setObjectName(u"cbApagados"_s);
+        enterPassaAoSeguinte(m_cbApagados);
+        filtros->addSpacing(12);
+        filtros->addWidget(m_cbApagados);
+    }
+    m_btExtrair = botaoComIcone(m_Frame, u"btExtrair"_s, QStyle::SP_FileDialogContentsView,
+                                u"Listar"_s, u"Listar os documentos do dia"_s);
     filtros->addSpacing(12);
     filtros->addWidget(m_btExtrair);
     filtros->addStretch();
 
     m_btConf = botaoComIcone(this, u"btConf"_s, QStyle::SP_DialogSaveButton, u"Exportar"_s,
-                             u"Gravar o ficheiro com todos os documentos listados"_s);
+                             feitio.dicaExportar);
     m_btSair = botaoComIcone(this, u"btSair"_s, QStyle::SP_DialogCloseButton, u"Sair"_s,
-                             u"Fechar sem exportar"_s);
+                             feitio.ficaAberto ? u"Fechar"_s : u"Fechar sem exportar"_s);
 
-    auto *topo = new QHBoxLayout;
-    topo->addWidget(m_Frame, 1);
-    topo->addWidget(m_btConf);
-    topo->addWidget(m_btSair);
+    m_topo = new QHBoxLayout;
+    m_topo->addWidget(m_Frame, 1);
+    m_topo->addWidget(m_btConf);
+    m_topo->addWidget(m_btSair);
 
     // The grid is hidden while nothing is listed; its place stays reserved so
-    // the progress bar does not jump up.
+    // the bottom row does not jump up.
     auto *areaGrelha = new QWidget(this);
     m_Grelha = new Grelha(areaGrelha);
     m_Grelha->setObjectName(u"Grelha"_s);
@@ -84,22 +83,25 @@ EcraListagem::EcraListagem(const QString &nome, QWidget *parent) : EcraDia(paren
     la->setContentsMargins(0, 0, 0, 0);
     la->addWidget(m_Grelha);
 
+    m_lbTotais = new QLabel(this);
+    m_lbTotais->setObjectName(u"lbTotais"_s);
     m_Pb = new QProgressBar(this);
     m_Pb->setObjectName(u"Pb"_s);
     m_Pb->setRange(0, 0);
     m_Pb->setValue(0);
     m_Pb->hide();
 
+    auto *fundo = new QHBoxLayout;
+    fundo->addWidget(m_lbTotais);
+    fundo->addWidget(m_Pb, 1);
+
     auto *principal = new QVBoxLayout(this);
     principal->addWidget(m_Titulo);
-    principal->addLayout(topo);
+    principal->addLayout(m_topo);
     principal->addWidget(areaGrelha, 1);
-    principal->addWidget(m_Pb);
+    principal->addLayout(fundo);
 
-    setTabOrder(m_CampoData, m_cbApagados);
-    setTabOrder(m_cbApagados, m_btExtrair);
-    setTabOrder(m_btExtrair, m_btConf);
-    setTabOrder(m_btConf, m_btSair);
+    ordenaTabulacao();
     setFocusProxy(m_CampoData);
 
     connect(m_btExtrair, &QPushButton::clicked, this, &EcraListagem::btExtrair_Click);
@@ -112,26 +114,26 @@ EcraListagem::EcraListagem(const QString &nome, QWidget *parent) : EcraDia(paren
 
 EcraListagem::~EcraListagem() = default;
 
-carriers::EscritorTransportadora *EcraListagem::escritor() const
+QObject *EcraListagem::objectoEscritor() const
 {
-    return m_exportacao ? qobject_cast<carriers::EscritorTransportadora *>(
-                              &m_exportacao->escritor().objecto())
-                        : nullptr;
+    return m_exportacao ? &m_exportacao->escritor().objecto() : nullptr;
 }
 
-bool EcraListagem::criaEscritor(int tipo)
+bool EcraListagem::criaExportacao(int tipo, const QString &nome, bool (*aceita)(QObject *))
 {
     if (m_exportacao)
         return true;
-    // Only the writers that share this screen's listing shape belong here.
+    // Only the writers this screen knows how to list belong here.
     auto exportacao = carriers::ExportacaoDia::doTipo(tipo);
-    if (!exportacao ||
-        !qobject_cast<carriers::EscritorTransportadora *>(&exportacao->escritor().objecto())) {
+    if (!exportacao || !aceita(&exportacao->escritor().objecto())) {
         reportaIndisponivel(tipo);
         return false;
     }
     m_exportacao = std::move(exportacao);
+    if (!nome.isEmpty())
+        m_exportacao->escritor().objecto().setObjectName(nome);
     m_exportacao->liga(*bd, ficheiroConfiguracao);
+    ligaProgresso();
     return true;
 }
 
@@ -151,6 +153,43 @@ void EcraListagem::apresenta()
     m_CampoData->setFocus();
 }
 
+void EcraListagem::usaMarcas(const QString &coluna, const QString &nomeBotao, const QString &dica)
+{
+    m_colunaMarca = coluna;
+    if (!m_btInverter) {
+        m_btInverter =
+            botaoComIcone(this, nomeBotao, QStyle::SP_BrowserReload, u"Inverter"_s, dica);
+        m_topo->insertWidget(m_topo->indexOf(m_btConf), m_btInverter);
+        connect(m_btInverter, &QPushButton::clicked, this, &EcraListagem::inverteMarcas);
+    }
+    ordenaTabulacao();
+    actualizaBotoes();
+}
+
+QPushButton *EcraListagem::acrescentaBotao(const QString &nome, QStyle::StandardPixmap icone,
+                                           const QString &texto, const QString &dica)
+{
+    auto *botao = botaoComIcone(this, nome, icone, texto, dica);
+    m_topo->insertWidget(m_topo->indexOf(m_btSair), botao);
+    m_extras << botao;
+    ordenaTabulacao();
+    actualizaBotoes();
+    return botao;
+}
+
+void EcraListagem::ordenaTabulacao()
+{
+    QList<QWidget *> ordem{m_CampoData};
+    if (m_cbApagados)
+        ordem << m_cbApagados;
+    ordem << m_btExtrair;
+    for (int i = 0; i < m_topo->count(); ++i)
+        if (auto *botao = qobject_cast<QPushButton *>(m_topo->itemAt(i)->widget()))
+            ordem << botao;
+    for (int i = 1; i < ordem.size(); ++i)
+        setTabOrder(ordem.at(i - 1), ordem.at(i));
+}
+
 void EcraListagem::setTitulo(const QString &texto)
 {
     m_Titulo->setText(texto);
@@ -159,6 +198,22 @@ void EcraListagem::setTitulo(const QString &texto)
 void EcraListagem::FormataGrelha()
 {
     formataGrelhaListagem(m_Grelha);
+}
+
+void EcraListagem::aplicaColunas(std::initializer_list<Coluna> colunas)
+{
+    const RecordSet &rs = m_Grelha->recordSet();
+    for (const Coluna &c : colunas) {
+        const int i = rs.columnIndex(c.campo);
+        if (i < 0)
+            continue;
+        if (!c.titulo.isEmpty())
+            m_Grelha->setCaption(i, c.titulo);
+        if (c.largura > 0)
+            m_Grelha->setColumnWidthTwips(i, c.largura);
+        if (!c.formato.isEmpty())
+            m_Grelha->setFormat(i, c.formato);
+    }
 }
 
 void EcraListagem::FormataColunas()
@@ -172,14 +227,35 @@ void EcraListagem::FormataColunas()
     }
 }
 
+RecordSet EcraListagem::preparaListagem(RecordSet lista)
+{
+    return lista;
+}
+
+QString EcraListagem::textoTotais(const RecordSet &) const
+{
+    return {};
+}
+
 void EcraListagem::actualizaBotoes()
 {
     const bool livre = !m_aExportar;
     m_btExtrair->setEnabled(livre && m_exportacao);
     m_btConf->setEnabled(livre && m_temListagem);
+    if (m_btInverter)
+        m_btInverter->setEnabled(livre && m_temListagem);
+    for (QPushButton *botao : std::as_const(m_extras))
+        botao->setEnabled(livre && m_exportacao);
     m_btSair->setEnabled(livre);
     m_CampoData->setEnabled(livre);
-    m_cbApagados->setEnabled(livre);
+    if (m_cbApagados)
+        m_cbApagados->setEnabled(livre);
+}
+
+void EcraListagem::defineOcupado(bool ocupado)
+{
+    m_aExportar = ocupado;
+    actualizaBotoes();
 }
 
 void EcraListagem::btExtrair_Click()
@@ -188,50 +264,74 @@ void EcraListagem::btExtrair_Click()
         return;
     m_Grelha->hide();
 
-    RecordSet rs;
-    const bool lida = m_exportacao->lista(m_CampoData->date(), m_cbApagados->isChecked(), rs);
+    RecordSet lista;
+    const bool incluirEnviados = m_cbApagados && m_cbApagados->isChecked();
+    const bool lida = m_exportacao->lista(m_CampoData->date(), incluirEnviados, lista);
     // A failed listing has been reported by the writer; it leaves nothing to export.
-    if (lida && rs.RecordCount() > 0) {
+    m_temListagem = lida && lista.RecordCount() > 0;
+    if (m_temListagem) {
+        RecordSet rs = preparaListagem(std::move(lista));
         rs.MoveFirst();
+        m_lbTotais->setText(textoTotais(rs));
         m_Grelha->setRecordSet(std::move(rs));
         FormataColunas();
         m_Grelha->show();
-        m_temListagem = true;
     } else {
         m_Grelha->setRecordSet(RecordSet());
-        m_temListagem = false;
+        m_lbTotais->clear();
     }
     actualizaBotoes();
+}
+
+void EcraListagem::inverteMarcas()
+{
+    if (!m_temListagem || m_aExportar)
+        return;
+    m_Grelha->commitPendingEdit();
+    RecordSet &rs = m_Grelha->recordSet();
+    const int marca = rs.columnIndex(m_colunaMarca);
+    for (int r = 0; marca >= 0 && r < rs.RecordCount(); ++r)
+        rs.setValue(r, marca, !rs.value(r, marca).toBool());
+    m_Grelha->refresh();
 }
 
 void EcraListagem::btConf_Click()
 {
     if (!m_exportacao || m_aExportar || !m_temListagem)
         return;
-    m_aExportar = true;
-    actualizaBotoes();
-
-    m_ritmo.reinicia();
-    preparaProgresso();
-    // An edit still open in the grid must reach the listing before it is written.
+    // A tick or value still being edited must reach the listing before it is written.
     m_Grelha->commitPendingEdit();
-    m_Grelha->setUpdatesEnabled(false);
+    defineOcupado(true);
+
     RecordSet &rs = m_Grelha->recordSet();
-    // Every listed row is written.
-    const bool gravado = m_exportacao->exporta(rs, m_exportacao->linhasEscolhidas(rs, -1));
+    // The ticked rows, or every row when the screen has no ticks. With none
+    // ticked, the writers that always wrote an empty file still do.
+    const int marca = m_colunaMarca.isEmpty() ? -1 : rs.columnIndex(m_colunaMarca);
+    const QList<int> linhas = m_exportacao->linhasEscolhidas(rs, marca);
+    m_ritmo.reinicia();
+    preparaProgresso(int(linhas.size()));
+    m_Grelha->setUpdatesEnabled(false);
+    const bool exportado = m_exportacao->exporta(rs, linhas);
     m_Grelha->setUpdatesEnabled(true);
+    if (exportado)
+        RitmoProgresso::termina(m_Pb);
 
     m_aExportar = false;
-    if (gravado) {
-        RitmoProgresso::termina(m_Pb);
+    if (exportado && !m_feitio.ficaAberto) {
         close();
         return;
     }
-    // The writer said what went wrong and kept nothing: the listing stays, so
-    // the operator can correct the cause and confirm again.
-    m_Pb->hide();
+    // After a failure the writer said what went wrong and kept nothing: the
+    // listing stays, so the operator can correct the cause and confirm again.
     m_Grelha->refresh();
     actualizaBotoes();
+    if (exportado && !linhas.isEmpty()) {
+        if (m_exportacao->entregue())
+            Mensagem(u"Exportação terminada !"_s, 1);
+        else
+            avisaEnvioFalhado(); // files kept, the delivery did not finish
+    }
+    m_Pb->hide();
 }
 
 void EcraListagem::btSair_Click()
@@ -239,9 +339,15 @@ void EcraListagem::btSair_Click()
     close();
 }
 
-void EcraListagem::preparaProgresso()
+void EcraListagem::ligaProgresso()
 {
-    m_Pb->setRange(0, m_Grelha->rowCount());
+    connect(m_exportacao.get(), &carriers::ExportacaoDia::Progresso, this,
+            [this](int atual, int total) { mostraProgresso(atual, total); });
+}
+
+void EcraListagem::preparaProgresso(int linhas)
+{
+    m_Pb->setRange(0, std::max(1, linhas));
     m_Pb->setValue(0);
     m_Pb->show();
 }

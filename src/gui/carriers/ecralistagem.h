@@ -4,19 +4,24 @@
 
 #include "gui/widgets/ritmoprogresso.h"
 
+#include <QList>
 #include <QString>
+#include <QStyle>
 
+#include <initializer_list>
 #include <memory>
 
 class QCheckBox;
 class QDateEdit;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
 namespace zunedi {
 class Db;
+class RecordSet;
 namespace carriers {
 class EscritorTransportadora;
 class ExportacaoDia;
@@ -27,13 +32,30 @@ namespace zunedi::gui {
 
 class Grelha;
 
-/// What the shipment screens driven by a carrier writer share: pick a day,
-/// list its documents (`btExtrair`), confirm (`btConf`) to have the writer
-/// write every listed row and mark it, and close once the files are in place.
+/// What sets one day-listing screen apart from another, fixed when it is built.
+struct FeitioListagem {
+    QString nome;                ///< object name of the screen
+    QString titulo;              ///< the caption above the filters ("Expedição CTT")
+    QString dicaExportar;        ///< what `btConf` does, in its tooltip
+    bool incluirEnviados = true; ///< offers "Incluir documentos já enviados"
+    bool ficaAberto = false;     ///< stays open after an export (screens that deliver)
+};
+
+/// Every shipment screen: pick a day, list its documents (`btExtrair`),
+/// optionally untick some, confirm (`btConf`) to have the day's export
+/// write and mark the chosen rows, with a progress bar while it runs.
 ///
 /// The writer reports its own failures. A failed export leaves the screen
 /// open with the listing and every button usable, so the operator can fix
-/// the cause and confirm again (or list again).
+/// the cause and confirm again (or list again). Screens that only write
+/// close after a good export; screens that deliver stay open and say how
+/// the delivery went.
+///
+/// Hooks for what differs: the columns' layout (FormataColunas), a column
+/// of ticks with its invert button (usaMarcas), extra buttons
+/// (acrescentaBotao), a totals line (textoTotais), rows added to the
+/// listing (preparaListagem), how the progress is followed (ligaProgresso,
+/// preparaProgresso) and what a failed delivery says (avisaEnvioFalhado).
 class EcraListagem : public EcraDia
 {
     Q_OBJECT
@@ -46,35 +68,77 @@ public:
     /// The grid's look: group-by prompt and font.
     void FormataGrelha();
 
-    /// The writer, once Mostra() has created it; owned by the screen's export.
-    carriers::EscritorTransportadora *escritor() const;
+    /// The writer as class `W`, once Mostra() has created it (nullptr before,
+    /// or when it is of another class); owned by the screen's export.
+    template <typename W = carriers::EscritorTransportadora> W *escritor() const
+    {
+        return qobject_cast<W *>(objectoEscritor());
+    }
 
 protected:
-    EcraListagem(const QString &nome, QWidget *parent);
+    EcraListagem(const FeitioListagem &feitio, QWidget *parent);
 
-    /// Creates the writer of export type `tipo` and hands it the connection
-    /// and the configuration file. A type without a writer is reported to the
-    /// operator and answers false.
-    bool criaEscritor(int tipo);
+    /// Creates the export of type `tipo` when its writer is a `W`, names the
+    /// writer `nome` and hands it the connection and the configuration file.
+    /// Any other type is reported to the operator and answers false.
+    template <typename W> bool criaEscritor(int tipo, const QString &nome = {})
+    {
+        return criaExportacao(tipo, nome,
+                              [](QObject *o) { return qobject_cast<W *>(o) != nullptr; });
+    }
     /// Tells the operator that export type `tipo` cannot be run here.
     static void reportaIndisponivel(int tipo);
     /// The common end of Mostra(): grid formatted, buttons set, shown.
     void apresenta();
 
+    carriers::ExportacaoDia *exportacao() const { return m_exportacao.get(); }
+    QObject *objectoEscritor() const;
+
+    /// Rows are written only when ticked in column `coluna` (a Boolean of the
+    /// listing); `nomeBotao` inverts every tick.
+    void usaMarcas(const QString &coluna, const QString &nomeBotao, const QString &dica);
+    /// A button after `btConf`, usable while nothing runs once the export exists.
+    QPushButton *acrescentaBotao(const QString &nome, QStyle::StandardPixmap icone,
+                                 const QString &texto, const QString &dica);
+
+    /// Column layout: caption (empty keeps the field name), width in twips
+    /// (0 keeps the default) and display format; columns the listing lacks
+    /// are skipped.
+    struct Coluna {
+        QString campo;
+        QString titulo;
+        int largura = 0;
+        QString formato;
+    };
+    void aplicaColunas(std::initializer_list<Coluna> colunas);
+
     /// Column layout of a fresh listing. This one hides the writer's key
     /// columns; screens add their captions, widths and formats.
     virtual void FormataColunas();
-    /// Called as an export starts, before the writer opens its files: the
-    /// bar shown at 0 of the listed rows.
-    virtual void preparaProgresso();
+    /// The listing as the grid shows it (columns may be added).
+    virtual RecordSet preparaListagem(RecordSet lista);
+    /// The line under the grid for a fresh listing; none by default.
+    virtual QString textoTotais(const RecordSet &rs) const;
+    /// Connects the export's progress to the bar, once the export exists.
+    virtual void ligaProgresso();
+    /// Called as an export of `linhas` rows starts, before the writer opens
+    /// its files: the bar shown at 0.
+    virtual void preparaProgresso(int linhas);
+    /// The export was kept but its files did not all arrive; writers that
+    /// say so themselves leave this empty.
+    virtual void avisaEnvioFalhado() {}
 
     /// Row `atual` of `total` (from `minimo`) written: the bar follows and
     /// the window breathes, paced by RitmoProgresso.
     void mostraProgresso(int atual, int total, int minimo = 0);
 
+    /// Marks the screen busy (every control off, no closing) or free again.
+    void defineOcupado(bool ocupado);
+
     void setTitulo(const QString &texto);
     Grelha *grelha() const { return m_Grelha; }
     QProgressBar *pb() const { return m_Pb; }
+    bool temListagem() const { return m_temListagem; }
 
     bool ocupado() const override { return m_aExportar; }
 
@@ -82,13 +146,19 @@ private slots:
     void btExtrair_Click();
     void btConf_Click();
     void btSair_Click();
+    void inverteMarcas();
 
 private:
+    bool criaExportacao(int tipo, const QString &nome, bool (*aceita)(QObject *));
     /// Nothing but leaving while nothing is listed; nothing at all while
     /// exporting.
     void actualizaBotoes();
+    /// Tab goes through the filters, then the buttons as they stand.
+    void ordenaTabulacao();
 
+    FeitioListagem m_feitio;
     std::unique_ptr<carriers::ExportacaoDia> m_exportacao;
+    QString m_colunaMarca; ///< empty: every listed row is written
     bool m_temListagem = false;
     bool m_aExportar = false;
     RitmoProgresso m_ritmo;
@@ -98,11 +168,15 @@ private:
     QFrame *m_Frame = nullptr;
     QLabel *m_Data = nullptr;
     QDateEdit *m_CampoData = nullptr;
-    QCheckBox *m_cbApagados = nullptr;
+    QCheckBox *m_cbApagados = nullptr; ///< only where `incluirEnviados`
     QPushButton *m_btExtrair = nullptr;
+    QPushButton *m_btInverter = nullptr; ///< only with usaMarcas()
     QPushButton *m_btConf = nullptr;
     QPushButton *m_btSair = nullptr;
+    QList<QPushButton *> m_extras;
+    QHBoxLayout *m_topo = nullptr;
     Grelha *m_Grelha = nullptr;
+    QLabel *m_lbTotais = nullptr;
     QProgressBar *m_Pb = nullptr;
 };
 

@@ -11,17 +11,17 @@ using namespace Qt::StringLiterals;
 
 namespace zunedi::gui {
 
-frmRsContreras::frmRsContreras(QWidget *parent) : EcraListagem(u"frmRsContreras"_s, parent) {}
+frmRsContreras::frmRsContreras(QWidget *parent)
+    : EcraListagem({u"frmRsContreras"_s, u"Expedição"_s,
+                    u"Gravar o ficheiro com todos os documentos listados"_s},
+                   parent)
+{
+}
 
 bool frmRsContreras::Mostra()
 {
-    if (!escritor()) {
-        if (!criaEscritor(TipoDeJanela))
-            return false;
-        // The writers pass counters; this screen counts the rows itself.
-        connect(escritor(), &carriers::EscritorTransportadora::Progresso, this,
-                &frmRsContreras::oContreras_Progresso);
-    }
+    if (!criaEscritor<carriers::EscritorTransportadora>(TipoDeJanela))
+        return false;
     if (exports::TipoPorNumero(TipoDeJanela))
         setTitulo(u"Expedição "_s + exports::NomeTipoExportacao(TipoDeJanela));
     apresenta();
@@ -34,9 +34,16 @@ void frmRsContreras::FormataColunas()
     grelha()->setColumnWidthTwips(0, 500);
 }
 
-void frmRsContreras::preparaProgresso()
+void frmRsContreras::ligaProgresso()
 {
-    EcraListagem::preparaProgresso();
+    // The writers pass counters; this screen counts the rows itself.
+    connect(escritor(), &carriers::EscritorTransportadora::Progresso, this,
+            &frmRsContreras::oContreras_Progresso);
+}
+
+void frmRsContreras::preparaProgresso(int linhas)
+{
+    EcraListagem::preparaProgresso(linhas);
     m_feitos = 0;
 }
 

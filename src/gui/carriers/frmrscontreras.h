@@ -25,7 +25,8 @@ public slots:
 
 protected:
     void FormataColunas() override;
-    void preparaProgresso() override;
+    void ligaProgresso() override;
+    void preparaProgresso(int linhas) override;
 
 private:
     int m_feitos = 0; ///< rows written in this export

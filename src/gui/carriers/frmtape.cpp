@@ -11,7 +11,12 @@ using namespace Qt::StringLiterals;
 
 namespace zunedi::gui {
 
-frmTape::frmTape(QWidget *parent) : EcraListagem(u"frmTape"_s, parent) {}
+frmTape::frmTape(QWidget *parent)
+    : EcraListagem(
+          {u"frmTape"_s, u"Expedição"_s, u"Gravar o ficheiro com todos os documentos listados"_s},
+          parent)
+{
+}
 
 bool frmTape::Mostra()
 {
@@ -20,12 +25,8 @@ bool frmTape::Mostra()
         reportaIndisponivel(TipoExportacao);
         return false;
     }
-    if (!escritor()) {
-        if (!criaEscritor(TipoExportacao))
-            return false;
-        connect(escritor(), &carriers::EscritorTransportadora::Progresso, this,
-                &frmTape::oTape_Progresso);
-    }
+    if (!criaEscritor<carriers::EscritorTransportadora>(TipoExportacao))
+        return false;
     const QString transportadora = ctm ? u"CTM"_s : u"Tape"_s;
     setWindowTitle(u" Processamento "_s + transportadora);
     setTitulo(u"Expedição "_s + transportadora);
@@ -44,6 +45,13 @@ void frmTape::FormataColunas()
         grelha()->setColumnWidthTwips(c, larguras[c]);
     for (const int c : {8, 9})
         grelha()->setFormat(c, u"###,##0.00"_s);
+}
+
+void frmTape::ligaProgresso()
+{
+    // The writer's own signal: it carries where the bar starts.
+    connect(escritor(), &carriers::EscritorTransportadora::Progresso, this,
+            &frmTape::oTape_Progresso);
 }
 
 void frmTape::oTape_Progresso(int minimo, int atual, int total)

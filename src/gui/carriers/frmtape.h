@@ -24,6 +24,7 @@ public slots:
 
 protected:
     void FormataColunas() override;
+    void ligaProgresso() override;
 };
 
 } // namespace zunedi::gui
