@@ -11,6 +11,8 @@
 #include "gui/edi/frmsal.h"
 #include "gui/transfer/frmhistorico.h"
 
+#include <type_traits>
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -18,85 +20,66 @@ using namespace Qt::StringLiterals;
 
 namespace zunedi::gui {
 
+namespace {
+
+// A screen of class T on the main window's connection and configuration:
+// `ajusta` sets what the request adds, then the screen shows itself. A screen
+// whose Mostra() answers false has reported why and does not open.
+template <typename T, typename Ajuste> QWidget *abreCom(const ContextoEcra &ctx, Ajuste ajusta)
+{
+    auto *ecra = new T(ctx.parent);
+    ecra->bd = &ctx.bd;
+    ecra->ficheiroConfiguracao = ctx.ficheiroConfiguracao;
+    ajusta(*ecra);
+    if constexpr (std::is_same_v<decltype(ecra->Mostra()), bool>) {
+        if (!ecra->Mostra()) {
+            delete ecra;
+            return nullptr;
+        }
+    } else {
+        ecra->Mostra();
+    }
+    return ecra;
+}
+
+template <typename T> QWidget *abre(const ContextoEcra &ctx)
+{
+    return abreCom<T>(ctx, [](T &) {});
+}
+
+} // namespace
+
 // Every screen the table of export types names (its "ecra" key), the
 // parameters screen and the history of exports. An explicit call is used rather than static
 // registrars: objects of a static library that nothing references would be dropped by the linker.
 void registaEcras()
 {
-    registaEcra(u"frmCTT"_s, [](const ContextoEcra &ctx) -> QWidget * {
-        auto *ecra = new frmCTT(ctx.parent);
-        ecra->bd = &ctx.bd;
-        ecra->ficheiroConfiguracao = ctx.ficheiroConfiguracao;
-        ecra->Mostra();
-        return ecra;
+    registaEcra(u"frmCTT"_s, abre<frmCTT>);
+    registaEcra(u"frmProAlliance"_s, abre<frmProAlliance>);
+    registaEcra(u"frmTape"_s, [](const ContextoEcra &ctx) {
+        return abreCom<frmTape>(ctx, [&](frmTape &ecra) {
+            ecra.TipoExportacao = qint16(ctx.pedido.TipoExportacao.value_or(ctx.pedido.tipo));
+        });
     });
-    registaEcra(u"frmProAlliance"_s, [](const ContextoEcra &ctx) -> QWidget * {
-        auto *ecra = new frmProAlliance(ctx.parent);
-        ecra->bd = &ctx.bd;
-        ecra->ficheiroConfiguracao = ctx.ficheiroConfiguracao;
-        ecra->Mostra();
-        return ecra;
-    });
-    // A type these screens have no writer for is reported by the screen,
-    // which then does not open.
-    registaEcra(u"frmTape"_s, [](const ContextoEcra &ctx) -> QWidget * {
-        auto *ecra = new frmTape(ctx.parent);
-        ecra->TipoExportacao = qint16(ctx.pedido.TipoExportacao.value_or(ctx.pedido.tipo));
-        ecra->bd = &ctx.bd;
-        ecra->ficheiroConfiguracao = ctx.ficheiroConfiguracao;
-        if (!ecra->Mostra()) {
-            delete ecra;
-            return nullptr;
-        }
-        return ecra;
-    });
-    registaEcra(u"frmUrbanos"_s, [](const ContextoEcra &ctx) -> QWidget * {
+    registaEcra(u"frmUrbanos"_s, [](const ContextoEcra &ctx) {
         // The control file opens in the desktop's program for .csv files.
         carriers::cl_urbanos::defineAbridor([](const QString &ficheiro) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(ficheiro));
         });
-        auto *ecra = new frmUrbanos(ctx.parent);
-        ecra->Tas = ctx.pedido.Tas.value_or(false);
-        ecra->bd = &ctx.bd;
-        ecra->ficheiroConfiguracao = ctx.ficheiroConfiguracao;
-        ecra->Mostra();
-        return ecra;
+        return abreCom<frmUrbanos>(
+            ctx, [&](frmUrbanos &ecra) { ecra.Tas = ctx.pedido.Tas.value_or(false); });
     });
-    registaEcra(u"frmRsContreras"_s, [](const ContextoEcra &ctx) -> QWidget * {
-        auto *ecra = new frmRsContreras(ctx.parent);
-        ecra->TipoDeJanela = qint16(ctx.pedido.TipoDeJanela.value_or(ctx.pedido.tipo));
-        ecra->bd = &ctx.bd;
-        ecra->ficheiroConfiguracao = ctx.ficheiroConfiguracao;
-        if (!ecra->Mostra()) {
-            delete ecra;
-            return nullptr;
-        }
-        return ecra;
+    registaEcra(u"frmRsContreras"_s, [](const ContextoEcra &ctx) {
+        return abreCom<frmRsContreras>(ctx, [&](frmRsContreras &ecra) {
+            ecra.TipoDeJanela = qint16(ctx.pedido.TipoDeJanela.value_or(ctx.pedido.tipo));
+        });
     });
-    registaEcra(u"frmProcessamento"_s, [](const ContextoEcra &ctx) -> QWidget * {
-        auto *ecra = new frmProcessamento(ctx.parent);
-        ecra->bd = &ctx.bd;
-        ecra->ficheiroConfiguracao = ctx.ficheiroConfiguracao;
-        ecra->Mostra();
-        return ecra;
-    });
-    registaEcra(u"frmSal"_s, [](const ContextoEcra &ctx) -> QWidget * {
-        auto *ecra = new frmSal(ctx.parent);
-        ecra->bd = &ctx.bd;
-        ecra->ficheiroConfiguracao = ctx.ficheiroConfiguracao;
-        ecra->Mostra();
-        return ecra;
-    });
+    registaEcra(u"frmProcessamento"_s, abre<frmProcessamento>);
+    registaEcra(u"frmSal"_s, abre<frmSal>);
     registaEcra(u"frmParametros"_s, [](const ContextoEcra &ctx) -> QWidget * {
         return new frmParametros(ctx.ficheiroConfiguracao, ctx.parent);
     });
-    registaEcra(u"frmHistorico"_s, [](const ContextoEcra &ctx) -> QWidget * {
-        auto *ecra = new frmHistorico(ctx.parent);
-        ecra->bd = &ctx.bd;
-        ecra->ficheiroConfiguracao = ctx.ficheiroConfiguracao;
-        ecra->Mostra();
-        return ecra;
-    });
+    registaEcra(u"frmHistorico"_s, abre<frmHistorico>);
 }
 
 } // namespace zunedi::gui
