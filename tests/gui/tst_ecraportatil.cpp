@@ -2,14 +2,12 @@
 // main window's first start, export screens whole inside it, the parameters
 // screen's buttons in sight, one screen per export type, the program's icon.
 
-#include "guitestutil.h"
+#include "janelademo.h"
 
 #include "core/carriers/cl_ctt.h"
-#include "core/demo/demodatabase.h"
 #include "core/platform/clock.h"
 #include "core/platform/inifile.h"
 #include "gui/app/chamaprocessamento.h"
-#include "gui/app/frmmain.h"
 #include "gui/app/mensageirogui.h"
 #include "gui/app/versao.h"
 #include "gui/carriers/frmctt.h"
@@ -34,14 +32,6 @@ namespace {
 
 const QDate kDiaDemo(2026, 3, 10);
 
-template <class T> T *controlo(const QObject *ecra, const QString &nome)
-{
-    T *c = ecra->findChild<T *>(nome);
-    if (!c)
-        qFatal("controlo %s em falta", qPrintable(nome));
-    return c;
-}
-
 /// Where `w` lies in the MDI area's viewport.
 QRect naArea(const QWidget *w, const QWidget *area)
 {
@@ -50,7 +40,7 @@ QRect naArea(const QWidget *w, const QWidget *area)
 
 } // namespace
 
-class tst_EcraPortatil : public QObject
+class tst_EcraPortatil : public QObject, JanelaDemo
 {
     Q_OBJECT
 
@@ -71,11 +61,6 @@ private:
     QWidget *area() const { return m_main->mdiArea()->viewport(); }
 
     std::unique_ptr<AmbientePrivado> m_ambiente;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_config;
-    std::unique_ptr<GravaMensagens> m_mensagens;
-    std::unique_ptr<Db> m_db;
-    std::unique_ptr<frmMain> m_main;
 };
 
 void tst_EcraPortatil::initTestCase()
@@ -97,30 +82,13 @@ void tst_EcraPortatil::init()
 {
     // No stored geometry: a first start.
     QSettings(u"Talvor"_s, u"zunEDI"_s).clear();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    demo::Options o;
-    o.documents = 300;
-    o.seed = 7;
-    o.date = kDiaDemo;
-    demo::createDemo(m_dir->path(), o);
-    m_config = m_dir->filePath(u"zunEdi.zun"_s);
-
-    m_mensagens = std::make_unique<GravaMensagens>();
-    m_db = std::make_unique<Db>();
-    m_db->openSqlite(m_dir->filePath(u"demo.db"_s));
-    m_main = std::make_unique<frmMain>(m_config);
-    m_main->setMybd(*m_db);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QVERIFY(criaDemo(kDiaDemo));
+    QVERIFY(abreJanela());
 }
 
 void tst_EcraPortatil::cleanup()
 {
-    m_main.reset();
-    m_db.reset();
-    m_mensagens.reset();
-    m_dir.reset();
+    fechaTudo();
 }
 
 void tst_EcraPortatil::primeiroArranqueMostraEcraInteiro()

@@ -5,16 +5,14 @@
 // server, and a database without the journal.
 
 #include "gui/widgets/previsaoficheiro.h"
-#include "guitestutil.h"
+#include "janelademo.h"
 
 #include "core/carriers/escritordia.h"
 #include "core/config/configuracao.h"
-#include "core/demo/demodatabase.h"
 #include "core/exports/diario.h"
 #include "core/exports/tiposexportacao.h"
 #include "fixtures/ftpserver.h"
 #include "gui/app/chamaprocessamento.h"
-#include "gui/app/frmmain.h"
 #include "gui/transfer/frmhistorico.h"
 
 #include <QComboBox>
@@ -38,14 +36,6 @@ namespace {
 
 const QDate kDiaDemo(2026, 3, 10);
 
-template <typename T> T *controlo(QWidget *ecra, const QString &nome)
-{
-    T *c = ecra->findChild<T *>(nome);
-    if (!c)
-        qFatal("no control %s", qPrintable(nome));
-    return c;
-}
-
 QStringList coluna(QTreeWidget *l, int c)
 {
     QStringList out;
@@ -68,7 +58,7 @@ int linhaDe(QTreeWidget *l, qint64 id)
 
 } // namespace
 
-class tst_frmHistorico : public QObject
+class tst_frmHistorico : public QObject, JanelaDemo
 {
     Q_OBJECT
 
@@ -77,30 +67,10 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        demo::Options o;
-        o.documents = 300;
-        o.seed = 7;
-        o.date = kDiaDemo;
-        demo::createDemo(m_dir->path(), o);
-        m_config = m_dir->filePath(u"zunEdi.zun"_s);
-        m_mensagens = std::make_unique<GravaMensagens>();
-        m_db = std::make_unique<Db>();
-        m_db->openSqlite(m_dir->filePath(u"demo.db"_s));
-        registaEcras();
-        m_main = std::make_unique<frmMain>(m_config);
-        m_main->setMybd(*m_db);
-        m_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        QVERIFY(criaDemo(kDiaDemo));
+        QVERIFY(abreJanela());
     }
-    void cleanup()
-    {
-        m_main.reset();
-        m_db.reset();
-        m_mensagens.reset();
-        m_dir.reset();
-    }
+    void cleanup() { fechaTudo(); }
 
     // Menu and toolbar open one window; runs newest first; type, state and
     // day filters; the chosen run's documents, files and attempts; which
@@ -399,11 +369,6 @@ private:
     }
 
     std::unique_ptr<AmbientePrivado> m_ambiente;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_config;
-    std::unique_ptr<Db> m_db;
-    std::unique_ptr<frmMain> m_main;
-    std::unique_ptr<GravaMensagens> m_mensagens;
 };
 
 QTEST_MAIN(tst_frmHistorico)

@@ -3,17 +3,15 @@
 // highlighting of numbered documents, and an export that keeps the screen
 // open. The FTP transfer itself is covered by the writer's test.
 
-#include "guitestutil.h"
+#include "janelademo.h"
 
 #include "core/carriers/proalliance.h"
 #include "core/config/configuracao.h"
-#include "core/demo/demodatabase.h"
 #include "core/exports/diario.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
 #include "fixtures/ftpserver.h"
 #include "gui/app/chamaprocessamento.h"
-#include "gui/app/frmmain.h"
 #include "gui/carriers/frmproalliance.h"
 #include "gui/transfer/frmtransfile.h"
 #include "gui/widgets/grelha.h"
@@ -38,7 +36,7 @@ const QDateTime kAgora(kDiaDemo, QTime(14, 30, 5));
 constexpr int cSel = 0;
 } // namespace
 
-class tst_frmProAlliance : public QObject
+class tst_frmProAlliance : public QObject, JanelaDemo
 {
     Q_OBJECT
 
@@ -52,31 +50,11 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        demo::Options o;
-        o.documents = 300;
-        o.seed = 7;
-        o.date = kDiaDemo;
-        demo::createDemo(m_dir->path(), o);
-        m_config = m_dir->filePath(u"zunEdi.zun"_s);
+        QVERIFY(criaDemo(kDiaDemo));
         QVERIFY(config::GravaTipoExportacao(m_config, config::TorresTirProAlliance));
-        m_mensagens = std::make_unique<GravaMensagens>();
-        m_db = std::make_unique<Db>();
-        m_db->openSqlite(m_dir->filePath(u"demo.db"_s));
-        registaEcras();
-        m_main = std::make_unique<frmMain>(m_config);
-        m_main->setMybd(*m_db);
-        m_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        QVERIFY(abreJanela());
     }
-    void cleanup()
-    {
-        m_main.reset();
-        m_db.reset();
-        m_mensagens.reset();
-        m_dir.reset();
-    }
+    void cleanup() { fechaTudo(); }
 
     // Dispatch, listing, Sel by button and space, the PDF cell, the export
     // (numbers, files, message) and the highlighting after listing again.
@@ -309,11 +287,6 @@ private slots:
 
 private:
     std::unique_ptr<AmbientePrivado> m_ambiente;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_config;
-    std::unique_ptr<Db> m_db;
-    std::unique_ptr<frmMain> m_main;
-    std::unique_ptr<GravaMensagens> m_mensagens;
 };
 
 QTEST_MAIN(tst_frmProAlliance)
