@@ -19,6 +19,7 @@
 #include "gui/carriers/frmtape.h"
 #include "gui/widgets/grelha.h"
 #include "support/basedadosteste.h"
+#include "support/casotransportadora.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -31,7 +32,6 @@
 
 using namespace zunedi;
 using namespace zunedi::gui;
-using namespace zunedi::testes;
 using namespace zunedi::testes;
 using namespace Qt::StringLiterals;
 
@@ -173,16 +173,20 @@ private:
     /// "Processamento" in the main window.
     EcraListagem *abre(int tipo);
     void lista(QWidget *ecra, const QDate &data = kDia);
-    QString pasta(const QString &nome) const { return m_dir->filePath(nome); }
+    /// A folder of the case: "out", or a warehouse's "arm1" and "arm2".
+    QString pasta(const QString &nome) const { return m_caso->raiz + u'/' + nome; }
+    Db &db() { return *m_caso->db; }
+    const QString &ficheiroConfig() const { return m_caso->config; }
     /// Every file in the output folders, as "folder/name".
     QStringList ficheirosEscritos() const;
     QStringList marcados();
     QList<GravadorMensagens::Registo> &mensagens() { return m_mensagens->m->mensagens; }
 
     std::unique_ptr<AmbientePrivado> m_ambiente;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_config;
-    std::unique_ptr<Db> m_db;
+    using Caso = CasoTransportadora<carriers::EscritorTransportadora>;
+    std::unique_ptr<QTemporaryDir> m_raiz;
+    int m_n = 0;
+    std::unique_ptr<Caso> m_caso;
     std::unique_ptr<frmMain> m_main;
     std::unique_ptr<GravaMensagens> m_mensagens;
 };
@@ -190,23 +194,23 @@ private:
 void tst_EcraListagem::initTestCase()
 {
     m_ambiente = std::make_unique<AmbientePrivado>();
+    m_raiz = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_raiz->isValid());
     Clock::setFixed(kAgora);
 }
 
 void tst_EcraListagem::cleanupTestCase()
 {
     Clock::setFixed(QDateTime());
+    m_raiz.reset();
 }
 
 void tst_EcraListagem::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    for (const QString &p : {u"out"_s, u"arm1"_s, u"arm2"_s})
-        QVERIFY(QDir().mkpath(pasta(p)));
-
-    m_config = pasta(u"zunEdi.zun"_s);
-    QVERIFY(config::GravaDirectoria(m_config, pasta(u"out"_s)));
+    // out/ for Tape, CTM and Torrestir; CARF and GoExpress write a file per
+    // warehouse, in arm1/ and arm2/.
+    m_caso = std::make_unique<Caso>(novoCaso<carriers::EscritorTransportadora>(
+        *m_raiz, m_n, {.armazens = {u"arm1"_s, u"arm2"_s}}));
     config::ConfiguracaoRsContreras rs;
     rs.Fatura = u"FAC"_s;
     rs.SerieFatura1 = u"1"_s;
@@ -216,23 +220,21 @@ void tst_EcraListagem::init()
     rs.GuiaTransporte = u"GT"_s;
     rs.SerieGuiaTransporte = u"1"_s;
     rs.Armazem1 = u"A1"_s;
-    rs.Percurso1 = pasta(u"arm1"_s);
+    rs.Percurso1 = m_caso->armazens.at(0);
     rs.Armazem2 = u"A2"_s;
-    rs.Percurso2 = pasta(u"arm2"_s);
-    QVERIFY(config::GravaConfiguracaoRsContreras(m_config, rs));
+    rs.Percurso2 = m_caso->armazens.at(1);
+    QVERIFY(config::GravaConfiguracaoRsContreras(ficheiroConfig(), rs));
     config::ConfiguracaoTorresTir tt;
     tt.Fatura = u"FAC"_s;
     tt.SerieFatura1 = u"1"_s;
     tt.CodCliente = u"999"_s;
-    QVERIFY(config::GravaConfiguracaoTorresTir(m_config, tt));
+    QVERIFY(config::GravaConfiguracaoTorresTir(ficheiroConfig(), tt));
 
     m_mensagens = std::make_unique<GravaMensagens>();
-    m_db = std::make_unique<Db>();
-    m_db->openSqlite(pasta(u"sage.db"_s), true);
-    preencheBase(*m_db);
+    preencheBase(db());
     registaEcras();
-    m_main = std::make_unique<frmMain>(m_config);
-    m_main->setMybd(*m_db);
+    m_main = std::make_unique<frmMain>(ficheiroConfig());
+    m_main->setMybd(db());
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
@@ -243,14 +245,13 @@ void tst_EcraListagem::cleanup()
     anulaRegistoEcra(u"frmCTT"_s);
     anulaRegistoEcra(u"frmTape"_s);
     anulaRegistoEcra(u"frmRsContreras"_s);
-    m_db.reset();
+    m_caso.reset();
     m_mensagens.reset();
-    m_dir.reset();
 }
 
 EcraListagem *tst_EcraListagem::abre(int tipo)
 {
-    if (!config::GravaTipoExportacao(m_config, qint16(tipo)))
+    if (!config::GravaTipoExportacao(ficheiroConfig(), qint16(tipo)))
         return nullptr;
     return qobject_cast<EcraListagem *>(m_main->ChamaProcessamento());
 }
@@ -272,7 +273,7 @@ QStringList tst_EcraListagem::ficheirosEscritos() const
 
 QStringList tst_EcraListagem::marcados()
 {
-    const RecordSet rs = m_db->query(
+    const RecordSet rs = db().query(
         u"SELECT TIPODOC, SERIE, NDOC, ANO FROM CLDOCGC WHERE CL20 = ? ORDER BY NDOC"_s, {kMarca});
     QStringList chaves;
     for (int r = 0; r < rs.RecordCount(); ++r)
@@ -306,13 +307,13 @@ void tst_EcraListagem::despacho()
     QFETCH(QString, classe);
 
     QWidget anfitriao;
-    QWidget *w = criaEcra({*m_db, m_config, EcraDoTipo(tipo), &anfitriao});
+    QWidget *w = criaEcra({db(), ficheiroConfig(), EcraDoTipo(tipo), &anfitriao});
     auto *criado = qobject_cast<EcraListagem *>(w);
     QVERIFY(criado);
     QCOMPARE(criado->objectName(), ecra);
     QCOMPARE(criado->parentWidget(), &anfitriao);
     QCOMPARE(criado->windowTitle(), legenda);
-    QCOMPARE(criado->bd, m_db.get());
+    QCOMPARE(criado->bd, &db());
     if (auto *tape = qobject_cast<frmTape *>(w))
         QCOMPARE(int(tape->TipoExportacao), tipo);
     else
@@ -322,8 +323,8 @@ void tst_EcraListagem::despacho()
     QVERIFY(escritor);
     QCOMPARE(escritor->nomeClasse(), classe);
     QCOMPARE(int(escritor->TipoDeExportacao), tipo);
-    QCOMPARE(escritor->bd, m_db.get());
-    QCOMPARE(escritor->ficheiroConfiguracao, m_config);
+    QCOMPARE(escritor->bd, &db());
+    QCOMPARE(escritor->ficheiroConfiguracao, ficheiroConfig());
     QVERIFY(mensagens().isEmpty());
 }
 
@@ -346,7 +347,7 @@ void tst_EcraListagem::tipoSemEscritorNaoAbre()
     (ecra == u"frmTape"_s ? pedido.TipoExportacao : pedido.TipoDeJanela) = tipo;
 
     QWidget anfitriao;
-    QVERIFY(!criaEcra({*m_db, m_config, pedido, &anfitriao}));
+    QVERIFY(!criaEcra({db(), ficheiroConfig(), pedido, &anfitriao}));
     QCOMPARE(mensagens().size(), 1);
     QVERIFY2(mensagens().first().texto.contains(QString::number(tipo)) ||
                  mensagens().first().texto.contains(exports::NomeTipoExportacao(tipo)),
@@ -419,7 +420,8 @@ void tst_EcraListagem::listagemSemLinhas()
     // A second listing with nothing in it takes the first one away.
     QDate outroDia = kDia;
     if (erro)
-        QVERIFY(IniFile::write(m_config, config::sec::TorresTir, u"Expedicao"_s, expedicao));
+        QVERIFY(
+            IniFile::write(ficheiroConfig(), config::sec::TorresTir, u"Expedicao"_s, expedicao));
     else
         outroDia = QDate(2020, 1, 1);
     lista(ecra, outroDia);
@@ -627,7 +629,7 @@ void tst_EcraListagem::exportacaoFalhadaMantemEcraUtilizavel()
         *ligacao = connect(ecra->escritor(), &carriers::EscritorTransportadora::Progresso, this,
                            [this, ligacao] {
                                disconnect(*ligacao);
-                               m_db->exec(u"ALTER TABLE CLDOCGC RENAME TO CLDOCGC_FORA"_s);
+                               db().exec(u"ALTER TABLE CLDOCGC RENAME TO CLDOCGC_FORA"_s);
                            });
     } else {
         // The folder goes away between the listing and the confirmation.

@@ -1,21 +1,24 @@
-// The CTT shipment screen on the demo database: opened by the main window's
-// dispatch, listing a day, changing the selection in the grid, exporting, and
-// staying usable when the export fails.
+// The CTT shipment screen on the CTT case's small database (support/casoctt.h):
+// opened by the main window's dispatch, listing a day, changing the selection
+// in the grid, exporting (the file byte for byte against the writer's
+// reference files, the marks document by document), and staying usable when
+// the export fails.
 
 #include "guitestutil.h"
 
 #include "core/carriers/cl_ctt.h"
 #include "core/config/configuracao.h"
-#include "core/demo/demodatabase.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
-#include "core/platform/formats.h"
 #include "core/platform/inifile.h"
 #include "gui/app/chamaprocessamento.h"
 #include "gui/app/frmmain.h"
 #include "gui/app/geometria.h"
 #include "gui/carriers/frmctt.h"
 #include "gui/widgets/grelha.h"
+#include "support/casoctt.h"
+#include "support/casotransportadora.h"
+#include "support/ficheirosreferencia.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -33,52 +36,68 @@ using namespace zunedi;
 using namespace zunedi::gui;
 using namespace zunedi::testes;
 using namespace Qt::StringLiterals;
+using ctt::Dia;
 
 namespace {
 
-const QDate kDiaDemo(2026, 3, 10);
-const QDateTime kAgora(kDiaDemo, QTime(14, 30, 5));
-const QString kFicheiro = u"Ctt_20260310_143005.txt"_s;
-const QString kMarca = u"10-03-2026"_s;
+// The screen writes numbers in the system's locale; the texts below are the C
+// locale's (the one ctest gives every test), whatever the shell that runs this.
+const bool kLocaleC = qputenv("LC_ALL", "C.UTF-8");
+
+const QDateTime kAgora(Dia, QTime(18, 30, 5));
+const QString kFicheiro = u"Ctt_20261212_183005.txt"_s;
 
 // Columns of the listing, counted from 0.
 constexpr int cSel = 0;
 constexpr int cAno = 30, cTpDoc = 31, cSerie = 32, cNNumDoc = 33;
 
-struct Chave {
-    int ano = 0;
-    QString tipo, serie;
-    qint64 numero = 0;
-};
+/// The day's listing, in its order.
+const QStringList kDocumentos = {u"FAC/1/1/2026"_s, u"FAC/2/7/2026"_s, u"GT/1/3/2026"_s,
+                                 u"GT/O'1/9/2026"_s};
+/// With the documents already sent: GR/1/4 too.
+const QStringList kComEnviados = {u"FAC/1/1/2026"_s, u"FAC/2/7/2026"_s, u"GR/1/4/2026"_s,
+                                  u"GT/1/3/2026"_s, u"GT/O'1/9/2026"_s};
+/// The marks before any export: GR/1/4 sent earlier, GT/O'1/9 with a row but no mark.
+const QStringList kMarcasIniciais = {u"GR/1/4/2026 01-12-2026"_s, u"GT/O'1/9/2026 "_s};
 
-/// The document code the record carries in its 15th field.
-QString codigo(const RecordSet &rs, int linha)
-{
-    return sTrataNulos(rs.value(linha, u"Código Documento em Anexo"_s));
-}
-
-Chave chave(const RecordSet &rs, int linha)
-{
-    return {rs.value(linha, cAno).toInt(), rs.value(linha, cTpDoc).toString(),
-            rs.value(linha, cSerie).toString(), rs.value(linha, cNNumDoc).toLongLong()};
-}
-
+/// The document codes of a listing, in its order.
 QStringList codigos(const RecordSet &rs)
 {
     QStringList c;
     for (int r = 0; r < rs.RecordCount(); ++r)
-        c << codigo(rs, r);
-    c.sort();
+        c << sTrataNulos(rs.value(r, u"Código Documento em Anexo"_s));
     return c;
 }
 
-QStringList linhasDoFicheiro(const QString &ficheiro)
+QList<bool> seleccao(const RecordSet &rs)
 {
-    const QByteArray bytes = conteudo(ficheiro);
-    QStringList linhas = QString::fromLatin1(bytes).split(u"\r\n"_s);
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return linhas;
+    QList<bool> s;
+    for (int r = 0; r < rs.RecordCount(); ++r)
+        s << rs.value(r, cSel).toBool();
+    return s;
+}
+
+/// Every row of CLDOCGC as "document mark", in key order.
+QStringList marcas(Db &db)
+{
+    const RecordSet rs = db.query(
+        u"SELECT TIPODOC, SERIE, NDOC, ANO, CL20 FROM CLDOCGC ORDER BY TIPODOC, SERIE, NDOC"_s);
+    QStringList m;
+    for (int r = 0; r < rs.RecordCount(); ++r)
+        m << sTrataNulos(rs.value(r, 0)) + u'/' + sTrataNulos(rs.value(r, 1)) + u'/' +
+                 sTrataNulos(rs.value(r, 2)) + u'/' + sTrataNulos(rs.value(r, 3)) + u' ' +
+                 sTrataNulos(rs.value(r, 4));
+    return m;
+}
+
+/// A reference file of the CTT writer's test, without the given lines (counted from 0).
+QByteArray referenciaSem(const QString &nome, const QList<int> &fora = {})
+{
+    QList<QByteArray> linhas =
+        leBytes(QStringLiteral(ZUNEDI_TEST_DATA_DIR) + u"/ctt/"_s + nome).split('\n');
+    for (auto i = fora.crbegin(); i != fora.crend(); ++i)
+        linhas.removeAt(*i);
+    return linhas.join('\n');
 }
 
 } // namespace
@@ -96,7 +115,8 @@ private slots:
     void despachoAbreEcraCTT();
     void ecraAoAbrir();
     void listagemDoDia();
-    void totaisContamPesoNuloComoZero();
+    void totais_data();
+    void totais();
     void inverterSeleccaoDuasVezesRepoe();
     void exportaSoAsLinhasMarcadasEFecha();
     void progressoEBotoesDuranteExportacao();
@@ -107,13 +127,14 @@ private slots:
     void teclado();
 
 private:
+    using Caso = CasoTransportadora<exports::Escritor>;
+
     frmCTT *abreEcra();
     void lista(frmCTT *ecra, const QDate &data = {}, bool incluirEnviados = false);
     void alternaViaGrelha(frmCTT *ecra, int linha);
-    /// Documents given today's export mark since the demo was made (the demo
-    /// has documents sent earlier, today among them).
-    int marcados();
-    QString pastaSaida() const { return m_dir->filePath(u"out"_s); }
+    Db &db() { return *m_caso->db; }
+    const QString &ficheiroConfig() const { return m_caso->config; }
+    QString pastaSaida() const { return m_caso->pasta; }
     QStringList ficheirosCtt(const QString &pasta) const;
     QList<GravadorMensagens::Registo> &mensagens() { return m_mensagens->m->mensagens; }
 
@@ -126,44 +147,41 @@ private:
     }
 
     std::unique_ptr<AmbientePrivado> m_ambiente;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_config;
-    std::unique_ptr<Db> m_db;
+    std::unique_ptr<QTemporaryDir> m_raiz;
+    int m_n = 0;
+    std::unique_ptr<Caso> m_caso;
     std::unique_ptr<frmMain> m_main;
     std::unique_ptr<GravaMensagens> m_mensagens;
-    int m_marcasDaDemo = 0;
 };
 
 void tst_frmCTT::initTestCase()
 {
+    QVERIFY(kLocaleC);
+    QCOMPARE(QLocale::system().decimalPoint(), u"."_s);
     m_ambiente = std::make_unique<AmbientePrivado>();
+    m_raiz = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_raiz->isValid());
     Clock::setFixed(kAgora);
 }
 
 void tst_frmCTT::cleanupTestCase()
 {
     Clock::setFixed(QDateTime());
+    m_raiz.reset();
 }
 
 void tst_frmCTT::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    demo::Options o;
-    o.documents = 300;
-    o.seed = 7;
-    o.date = kDiaDemo;
-    demo::createDemo(m_dir->path(), o);
-    m_config = m_dir->filePath(u"zunEdi.zun"_s);
+    m_caso = std::make_unique<Caso>(novoCaso<exports::Escritor>(*m_raiz, m_n));
+    QVERIFY(config::GravaConfiguracaoCTT(ficheiroConfig(), ctt::configuracaoBase()));
+    QVERIFY(config::GravaTipoExportacao(ficheiroConfig(), config::CTT));
+    ctt::preencheBase(db());
+    QCOMPARE(marcas(db()), kMarcasIniciais);
 
     m_mensagens = std::make_unique<GravaMensagens>();
-    m_db = std::make_unique<Db>();
-    m_db->openSqlite(m_dir->filePath(u"demo.db"_s));
-    m_marcasDaDemo = 0;
-    m_marcasDaDemo = marcados();
     registaEcras();
-    m_main = std::make_unique<frmMain>(m_config);
-    m_main->setMybd(*m_db);
+    m_main = std::make_unique<frmMain>(ficheiroConfig());
+    m_main->setMybd(db());
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
@@ -172,9 +190,8 @@ void tst_frmCTT::cleanup()
 {
     m_main.reset();
     anulaRegistoEcra(u"frmCTT"_s);
-    m_db.reset();
+    m_caso.reset();
     m_mensagens.reset();
-    m_dir.reset();
 }
 
 frmCTT *tst_frmCTT::abreEcra()
@@ -202,12 +219,6 @@ void tst_frmCTT::alternaViaGrelha(frmCTT *ecra, int linha)
     QTest::keyClick(v, Qt::Key_Space);
 }
 
-int tst_frmCTT::marcados()
-{
-    return m_db->scalar(u"SELECT COUNT(*) FROM CLDOCGC WHERE CL20 = ?"_s, {kMarca}).toInt() -
-           m_marcasDaDemo;
-}
-
 QStringList tst_frmCTT::ficheirosCtt(const QString &pasta) const
 {
     return QDir(pasta).entryList({u"Ctt_*"_s, u"*.tmp"_s, u".*"_s},
@@ -220,17 +231,18 @@ void tst_frmCTT::despachoAbreEcraCTT()
     const PedidoEcra pedido = EcraDoTipo(config::CTT);
     QCOMPARE(pedido.ecra, u"frmCTT"_s);
     QWidget anfitriao;
-    QWidget *w = criaEcra({*m_db, m_config, pedido, &anfitriao});
+    QWidget *w = criaEcra({db(), ficheiroConfig(), pedido, &anfitriao});
     auto *criado = qobject_cast<frmCTT *>(w);
     QVERIFY(criado);
     QCOMPARE(criado->parentWidget(), &anfitriao);
-    QCOMPARE(criado->bd, m_db.get());
-    QCOMPARE(criado->ficheiroConfiguracao, m_config);
+    QCOMPARE(criado->bd, &db());
+    QCOMPARE(criado->ficheiroConfiguracao, ficheiroConfig());
     QVERIFY(criado->octt());
-    QCOMPARE(criado->octt()->bd, m_db.get());
-    QCOMPARE(criado->octt()->ficheiroConfiguracao, m_config);
+    QCOMPARE(criado->octt()->objectName(), u"octt"_s);
+    QCOMPARE(criado->octt()->bd, &db());
+    QCOMPARE(criado->octt()->ficheiroConfiguracao, ficheiroConfig());
 
-    // The demo configuration is set to CTT: "Processamento" opens it in an MDI window.
+    // The configuration is set to CTT: "Processamento" opens it in an MDI window.
     frmCTT *ecra = abreEcra();
     QVERIFY(ecra);
     auto *janela = qobject_cast<QMdiSubWindow *>(ecra->parentWidget());
@@ -254,7 +266,7 @@ void tst_frmCTT::ecraAoAbrir()
         QVERIFY2(ecra->findChild<QWidget *>(nome), qPrintable(nome));
 
     const auto *campoData = controlo<QDateEdit>(ecra, u"CampoData"_s);
-    QCOMPARE(campoData->date(), kDiaDemo);
+    QCOMPARE(campoData->date(), Dia);
     QVERIFY(campoData->calendarPopup());
     QCOMPARE(controlo<QCheckBox>(ecra, u"cbApagados"_s)->text(),
              u"Incluir documentos já enviados"_s);
@@ -266,6 +278,7 @@ void tst_frmCTT::ecraAoAbrir()
     QVERIFY(!controlo<QPushButton>(ecra, u"btConf"_s)->isEnabled());
     QVERIFY(!controlo<QPushButton>(ecra, u"zunBotao"_s)->isEnabled());
     QVERIFY(controlo<QProgressBar>(ecra, u"Pb"_s)->isHidden());
+    QVERIFY(controlo<QLabel>(ecra, u"lbTotais"_s)->text().isEmpty());
     for (const QString &nome : {u"btExtrair"_s, u"btConf"_s, u"btSair"_s, u"zunBotao"_s}) {
         const auto *b = controlo<QPushButton>(ecra, nome);
         QVERIFY2(!b->icon().isNull(), qPrintable(nome));
@@ -273,6 +286,7 @@ void tst_frmCTT::ecraAoAbrir()
     }
 
     const Grelha *g = controlo<Grelha>(ecra, u"Grelha"_s);
+    QVERIFY(!g->isVisibleTo(ecra));
     QCOMPARE(g->groupPrompt(), u"Arraste para esta zona as colunas pelas quais pretende agrupar"_s);
     QCOMPARE(g->font().family(), u"Verdana"_s);
     QCOMPARE(g->font().pointSize(), 8);
@@ -283,6 +297,7 @@ void tst_frmCTT::ecraAoAbrir()
     QTRY_VERIFY(!vivo);
     QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
     QVERIFY(ficheirosCtt(pastaSaida()).isEmpty());
+    QCOMPARE(marcas(db()), kMarcasIniciais);
 }
 
 void tst_frmCTT::listagemDoDia()
@@ -294,16 +309,15 @@ void tst_frmCTT::listagemDoDia()
     Grelha *g = controlo<Grelha>(ecra, u"Grelha"_s);
     QVERIFY(g->isVisibleTo(ecra));
     const RecordSet &rs = g->recordSet();
-    QVERIFY2(rs.RecordCount() >= 3, "o dia de demonstração tem poucos documentos");
+    QCOMPARE(codigos(rs), kDocumentos);
+    QCOMPARE(seleccao(rs), (QList<bool>{true, true, true, true}));
     QCOMPARE(rs.columnCount(), 34);
-    QCOMPARE(g->rowCount(), rs.RecordCount());
-    for (int r = 0; r < rs.RecordCount(); ++r) {
-        QVERIFY2(rs.value(r, cSel).toBool(), qPrintable(QString::number(r)));
-        QVERIFY(!codigo(rs, r).isEmpty());
-        QVERIFY(!rs.value(r, cTpDoc).toString().isEmpty());
-    }
+    QCOMPARE(g->rowCount(), 4);
     QVERIFY(controlo<QPushButton>(ecra, u"btConf"_s)->isEnabled());
     QVERIFY(controlo<QPushButton>(ecra, u"zunBotao"_s)->isEnabled());
+    // 12.5 + 1.25 + nothing (GT/1/3 has no weight) + 0.5.
+    QCOMPARE(controlo<QLabel>(ecra, u"lbTotais"_s)->text(),
+             u"Número linhas =4      Total Peso: 14.25"_s);
 
     // Captions, formats and the hidden document key.
     const QStringList titulos = {u"Sel"_s,
@@ -319,14 +333,31 @@ void tst_frmCTT::listagemDoDia()
     for (int c = 0; c < 34; ++c)
         QVERIFY2(g->isHidden(c) == (c >= cAno), qPrintable(QString::number(c)));
 
-    const int r = 0;
-    QCOMPARE(g->textoCelula(r, 3),
-             formatNumber(cTrataNulos(rs.value(r, 3)), u"##0.00"_s, QLocale::system()));
-    QCOMPARE(g->textoCelula(r, 4),
-             formatNumber(cTrataNulos(rs.value(r, 4)), u"##0.00"_s, QLocale::system()));
-    QCOMPARE(g->textoCelula(r, 2),
-             formatNumber(cTrataNulos(rs.value(r, 2)), u"#####"_s, QLocale::system()));
-    QCOMPARE(g->textoCelula(r, 5), codigo(rs, r));
+    // The cells as the grid shows them: quantity "#####" (blank when the
+    // document has no lines), weight and amount "##0.00" (a weight the
+    // document lacks is 0, an amount is there only for a collection mode).
+    const QStringList celulas[] = {
+        {u"C1"_s, u"5"_s, u"12.50"_s, u"123.45"_s, u"FAC/1/1/2026"_s,
+         u"Oficina Conceição & Filhos, Lda."_s},
+        {u"C2"_s, u"1"_s, u"1.25"_s, u"40000.00"_s, u"FAC/2/7/2026"_s, u"Łukasz Dvořák"_s},
+        {u"C3"_s, QString(), u"0.00"_s, u"0.00"_s, u"GT/1/3/2026"_s, QString()},
+        {u"C3"_s, QString(), u"0.50"_s, u"0.00"_s, u"GT/O'1/9/2026"_s, u"O'Neil"_s},
+    };
+    const struct {
+        int ano;
+        const char *tipo, *serie;
+        int numero;
+    } chaves[] = {
+        {2026, "FAC", "1", 1}, {2026, "FAC", "2", 7}, {2026, "GT", "1", 3}, {2026, "GT", "O'1", 9}};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 1; c <= 6; ++c)
+            QVERIFY2(g->textoCelula(r, c) == celulas[r].at(c - 1),
+                     qPrintable(u"%1,%2: %3"_s.arg(r).arg(c).arg(g->textoCelula(r, c))));
+        QCOMPARE(rs.value(r, cAno).toInt(), chaves[r].ano);
+        QCOMPARE(rs.value(r, cTpDoc).toString(), QString::fromLatin1(chaves[r].tipo));
+        QCOMPARE(rs.value(r, cSerie).toString(), QString::fromLatin1(chaves[r].serie));
+        QCOMPARE(rs.value(r, cNNumDoc).toInt(), chaves[r].numero);
+    }
 
     // Widths in twips, 15 to the pixel; column 6 keeps the grid's default.
     const QHeaderView *h = g->view()->header();
@@ -338,30 +369,43 @@ void tst_frmCTT::listagemDoDia()
     QVERIFY(mensagens().isEmpty());
 }
 
-void tst_frmCTT::totaisContamPesoNuloComoZero()
+void tst_frmCTT::totais_data()
 {
+    QTest::addColumn<QString>("alteracao"); // run between the first listing and the second
+    QTest::addColumn<bool>("incluirEnviados");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("as listed, NULL weight as zero")
+        << QString() << false << u"Número linhas =4      Total Peso: 14.25"_s;
+    QTest::newRow("thousands grouped")
+        << u"UPDATE DOCGCCAB SET PESOTOT = 1234.5 WHERE TPDOC = 'FAC' AND NNUMDOC = 1"_s << false
+        << u"Número linhas =4      Total Peso: 1,236.25"_s;
+    QTest::newRow("whole total, no lone separator")
+        << u"UPDATE DOCGCCAB SET PESOTOT = 12.25 WHERE TPDOC = 'FAC' AND NNUMDOC = 1"_s << false
+        << u"Número linhas =4      Total Peso: 14"_s;
+    QTest::newRow("no weight at all") << u"UPDATE DOCGCCAB SET PESOTOT = NULL"_s << false
+                                      << u"Número linhas =4      Total Peso: 0"_s;
+    QTest::newRow("documents already sent included")
+        << QString() << true << u"Número linhas =5      Total Peso: 16.25"_s;
+}
+
+// The label under the grid counts the rows and adds their weights, and a
+// new listing on the same screen brings it up to date.
+void tst_frmCTT::totais()
+{
+    QFETCH(QString, alteracao);
+    QFETCH(bool, incluirEnviados);
+    QFETCH(QString, texto);
     frmCTT *ecra = abreEcra();
     QVERIFY(ecra);
-    lista(ecra);
-    const RecordSet primeira = controlo<Grelha>(ecra, u"Grelha"_s)->recordSet();
-    const int n = primeira.RecordCount();
-    QVERIFY(n >= 3);
-
-    // Known weights: 1234.5 everywhere, none on the first document.
-    for (int r = 0; r < n; ++r) {
-        const Chave k = chave(primeira, r);
-        const QVariant peso = r == 0 ? QVariant() : QVariant(1234.5);
-        m_db->exec(u"UPDATE DOCGCCAB SET PESOTOT = ?, PESOLIQ = ? "
-                   "WHERE ANO = ? AND TPDOC = ? AND SERIE = ? AND NNUMDOC = ?"_s,
-                   {peso, peso, k.ano, k.tipo, k.serie, k.numero});
-    }
-    lista(ecra);
-    const RecordSet &rs = controlo<Grelha>(ecra, u"Grelha"_s)->recordSet();
-    QCOMPARE(rs.RecordCount(), n);
-    const Currency total = Currency::fromString(u"1234.5"_s).value() * Currency::fromInt(n - 1);
-    const QString esperado = u"Número linhas ="_s + QString::number(n) + u"      Total Peso: "_s +
-                             formatNumberForDisplay(total, u"###,###.##"_s, QLocale::system());
-    QCOMPARE(controlo<QLabel>(ecra, u"lbTotais"_s)->text(), esperado);
+    // The first listing is the other one of the check box, so that the label
+    // has something else to show before.
+    lista(ecra, {}, !incluirEnviados);
+    auto *totais = controlo<QLabel>(ecra, u"lbTotais"_s);
+    QVERIFY(!totais->text().isEmpty());
+    if (!alteracao.isEmpty())
+        db().exec(alteracao);
+    lista(ecra, {}, incluirEnviados);
+    QCOMPARE(totais->text(), texto);
     QVERIFY(mensagens().isEmpty());
 }
 
@@ -371,31 +415,21 @@ void tst_frmCTT::inverterSeleccaoDuasVezesRepoe()
     QVERIFY(ecra);
     lista(ecra);
     Grelha *g = controlo<Grelha>(ecra, u"Grelha"_s);
-    const int n = g->rowCount();
-    QVERIFY(n >= 3);
 
     alternaViaGrelha(ecra, 1);
-    QVERIFY(!g->recordSet().value(1, cSel).toBool());
-    const auto seleccao = [g] {
-        QList<bool> s;
-        for (int r = 0; r < g->rowCount(); ++r)
-            s << g->recordSet().value(r, cSel).toBool();
-        return s;
-    };
-    const QList<bool> antes = seleccao();
+    const QList<bool> antes = {true, false, true, true};
+    QCOMPARE(seleccao(g->recordSet()), antes);
 
     auto *inverter = controlo<QPushButton>(ecra, u"zunBotao"_s);
     QTest::mouseClick(inverter, Qt::LeftButton);
-    const QList<bool> invertida = seleccao();
-    for (int r = 0; r < n; ++r) {
-        QCOMPARE(invertida.at(r), !antes.at(r));
-        // The grid shows it too.
-        const QModelIndex i = g->view()->model()->index(r, cSel);
-        QCOMPARE(i.data(Qt::CheckStateRole).toInt(),
+    const QList<bool> invertida = {false, true, false, false};
+    QCOMPARE(seleccao(g->recordSet()), invertida);
+    // The grid shows it too.
+    for (int r = 0; r < 4; ++r)
+        QCOMPARE(g->view()->model()->index(r, cSel).data(Qt::CheckStateRole).toInt(),
                  int(invertida.at(r) ? Qt::Checked : Qt::Unchecked));
-    }
     QTest::mouseClick(inverter, Qt::LeftButton);
-    QCOMPARE(seleccao(), antes);
+    QCOMPARE(seleccao(g->recordSet()), antes);
 }
 
 void tst_frmCTT::exportaSoAsLinhasMarcadasEFecha()
@@ -403,13 +437,7 @@ void tst_frmCTT::exportaSoAsLinhasMarcadasEFecha()
     frmCTT *ecra = abreEcra();
     QVERIFY(ecra);
     lista(ecra);
-    Grelha *g = controlo<Grelha>(ecra, u"Grelha"_s);
-    const RecordSet listagem = g->recordSet();
-    const int n = listagem.RecordCount();
-    QVERIFY(n >= 3);
-
-    alternaViaGrelha(ecra, 1);
-    const QString deFora = codigo(listagem, 1);
+    alternaViaGrelha(ecra, 1); // FAC/2/7 stays behind
     QPointer<frmCTT> vivo(ecra);
     QTest::mouseClick(controlo<QPushButton>(ecra, u"btConf"_s), Qt::LeftButton);
 
@@ -417,29 +445,15 @@ void tst_frmCTT::exportaSoAsLinhasMarcadasEFecha()
     QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
     QVERIFY(mensagens().isEmpty());
 
-    const QString ficheiro = QDir(pastaSaida()).filePath(kFicheiro);
-    QVERIFY2(QFileInfo::exists(ficheiro), qPrintable(ficheirosCtt(pastaSaida()).join(u' ')));
     QCOMPARE(ficheirosCtt(pastaSaida()), QStringList{kFicheiro});
-    const QStringList linhas = linhasDoFicheiro(ficheiro);
-    QCOMPARE(linhas.size(), n - 1);
-    for (int r = 0; r < n; ++r) {
-        const QString campo = u'+' + codigo(listagem, r).left(20) + u'+';
-        const bool escrito = std::any_of(linhas.cbegin(), linhas.cend(),
-                                         [&](const QString &l) { return l.contains(campo); });
-        QVERIFY2(escrito == (r != 1), qPrintable(codigo(listagem, r)));
-    }
-    for (const QString &l : linhas)
-        QVERIFY(!l.contains(u'+' + deFora + u'+'));
+    ZUNEDI_COMPARE_REFERENCE(leBytes(QDir(pastaSaida()).filePath(kFicheiro)),
+                             u"ctt/desmarcado.txt"_s);
 
-    // Exactly the written documents carry today's mark.
-    QCOMPARE(marcados(), n - 1);
-    for (int r = 0; r < n; ++r) {
-        const Chave k = chave(listagem, r);
-        const QVariant cl20 = m_db->scalar(
-            u"SELECT CL20 FROM CLDOCGC WHERE ANO = ? AND TIPODOC = ? AND SERIE = ? AND NDOC = ?"_s,
-            {k.ano, k.tipo, k.serie, k.numero});
-        QCOMPARE(sTrataNulos(cl20), r == 1 ? QString() : kMarca);
-    }
+    // Exactly the written documents carry today's mark; FAC/2/7 gets no row,
+    // GR/1/4 (not listed) keeps its own.
+    QCOMPARE(marcas(db()),
+             (QStringList{u"FAC/1/1/2026 12-12-2026"_s, u"GR/1/4/2026 01-12-2026"_s,
+                          u"GT/1/3/2026 12-12-2026"_s, u"GT/O'1/9/2026 12-12-2026"_s}));
 }
 
 void tst_frmCTT::progressoEBotoesDuranteExportacao()
@@ -447,8 +461,8 @@ void tst_frmCTT::progressoEBotoesDuranteExportacao()
     frmCTT *ecra = abreEcra();
     QVERIFY(ecra);
     lista(ecra);
-    const int n = controlo<Grelha>(ecra, u"Grelha"_s)->rowCount();
-    QVERIFY(n >= 3);
+    const int n = 4;
+    QCOMPARE(controlo<Grelha>(ecra, u"Grelha"_s)->rowCount(), n);
 
     auto *pb = controlo<QProgressBar>(ecra, u"Pb"_s);
     auto *conf = controlo<QPushButton>(ecra, u"btConf"_s);
@@ -472,10 +486,7 @@ void tst_frmCTT::progressoEBotoesDuranteExportacao()
 
     // Every row reported; the bar, paced, never runs ahead of the rows nor
     // back, and ends full.
-    QList<int> todas;
-    for (int i = 1; i <= n; ++i)
-        todas << i;
-    QCOMPARE(linhas, todas);
+    QCOMPARE(linhas, (QList<int>{1, 2, 3, 4}));
     for (int i = 0; i < n; ++i) {
         QVERIFY(valores.at(i) <= linhas.at(i));
         QVERIFY(i == 0 || valores.at(i) >= valores.at(i - 1));
@@ -486,8 +497,10 @@ void tst_frmCTT::progressoEBotoesDuranteExportacao()
     QVERIFY(!fechouDurante);
     QTRY_VERIFY(!vivo);
     QCOMPARE(ficheirosCtt(pastaSaida()), QStringList{kFicheiro});
-    QCOMPARE(linhasDoFicheiro(QDir(pastaSaida()).filePath(kFicheiro)).size(), n);
-    QCOMPARE(marcados(), n);
+    ZUNEDI_COMPARE_REFERENCE(leBytes(QDir(pastaSaida()).filePath(kFicheiro)), u"ctt/base.txt"_s);
+    QCOMPARE(marcas(db()), (QStringList{u"FAC/1/1/2026 12-12-2026"_s, u"FAC/2/7/2026 12-12-2026"_s,
+                                        u"GR/1/4/2026 01-12-2026"_s, u"GT/1/3/2026 12-12-2026"_s,
+                                        u"GT/O'1/9/2026 12-12-2026"_s}));
 }
 
 void tst_frmCTT::segundaListagemExcluiEnviados()
@@ -496,14 +509,10 @@ void tst_frmCTT::segundaListagemExcluiEnviados()
     QVERIFY(ecra);
     // Documents of the day sent on earlier days are listed only on request.
     lista(ecra, {}, true);
-    const QStringList todosAntes = codigos(controlo<Grelha>(ecra, u"Grelha"_s)->recordSet());
+    QCOMPARE(codigos(controlo<Grelha>(ecra, u"Grelha"_s)->recordSet()), kComEnviados);
     lista(ecra);
-    const RecordSet primeira = controlo<Grelha>(ecra, u"Grelha"_s)->recordSet();
-    const int n = primeira.RecordCount();
-    QVERIFY(n >= 3);
-    for (const QString &c : codigos(primeira))
-        QVERIFY(todosAntes.contains(c));
-    alternaViaGrelha(ecra, 0);
+    QCOMPARE(codigos(controlo<Grelha>(ecra, u"Grelha"_s)->recordSet()), kDocumentos);
+    alternaViaGrelha(ecra, 0); // FAC/1/1 stays behind
     QPointer<frmCTT> vivo(ecra);
     QTest::mouseClick(controlo<QPushButton>(ecra, u"btConf"_s), Qt::LeftButton);
     QTRY_VERIFY(!vivo);
@@ -513,17 +522,16 @@ void tst_frmCTT::segundaListagemExcluiEnviados()
     QVERIFY(segundo);
     lista(segundo);
     const RecordSet &rs = controlo<Grelha>(segundo, u"Grelha"_s)->recordSet();
-    QCOMPARE(rs.RecordCount(), 1);
-    QCOMPARE(codigo(rs, 0), codigo(primeira, 0));
-    QVERIFY(rs.value(0, cSel).toBool());
-    QVERIFY(controlo<QLabel>(segundo, u"lbTotais"_s)->text().startsWith(u"Número linhas =1 "_s));
+    QCOMPARE(codigos(rs), QStringList{u"FAC/1/1/2026"_s});
+    QCOMPARE(seleccao(rs), QList<bool>{true});
+    QCOMPARE(controlo<QLabel>(segundo, u"lbTotais"_s)->text(),
+             u"Número linhas =1      Total Peso: 12.5"_s);
 
-    // With "Incluir documentos já enviados" the exported ones are back.
+    // With "Incluir documentos já enviados" the exported ones are back, ticked.
     lista(segundo, {}, true);
     const RecordSet &todos = controlo<Grelha>(segundo, u"Grelha"_s)->recordSet();
-    QCOMPARE(codigos(todos), todosAntes);
-    for (int r = 0; r < todos.RecordCount(); ++r)
-        QVERIFY(todos.value(r, cSel).toBool());
+    QCOMPARE(codigos(todos), kComEnviados);
+    QCOMPARE(seleccao(todos), (QList<bool>{true, true, true, true, true}));
     QVERIFY(mensagens().isEmpty());
 }
 
@@ -537,20 +545,18 @@ void tst_frmCTT::diaSemDocumentosDaFicheiroVazio()
     QVERIFY(g->isVisibleTo(ecra));
     QCOMPARE(g->rowCount(), 1);
     const RecordSet &rs = g->recordSet();
-    QVERIFY(!rs.value(0, cSel).toBool());
-    QVERIFY(codigo(rs, 0).isEmpty());
+    QCOMPARE(seleccao(rs), QList<bool>{false});
+    QCOMPARE(codigos(rs), QStringList{QString()});
     QVERIFY(controlo<QPushButton>(ecra, u"btConf"_s)->isEnabled());
     QCOMPARE(controlo<QLabel>(ecra, u"lbTotais"_s)->text(),
              u"Número linhas =1      Total Peso: 0"_s);
 
-    const int antes = marcados();
     QPointer<frmCTT> vivo(ecra);
     QTest::mouseClick(controlo<QPushButton>(ecra, u"btConf"_s), Qt::LeftButton);
     QTRY_VERIFY(!vivo);
-    const QString ficheiro = QDir(pastaSaida()).filePath(kFicheiro);
-    QVERIFY(QFileInfo::exists(ficheiro));
-    QCOMPARE(QFileInfo(ficheiro).size(), 0);
-    QCOMPARE(marcados(), antes);
+    QCOMPARE(ficheirosCtt(pastaSaida()), QStringList{kFicheiro});
+    QCOMPARE(QFileInfo(QDir(pastaSaida()).filePath(kFicheiro)).size(), 0);
+    QCOMPARE(marcas(db()), kMarcasIniciais);
     QVERIFY(mensagens().isEmpty());
 }
 
@@ -563,13 +569,16 @@ void tst_frmCTT::listagemFalhadaDesactivaExportacao()
     QVERIFY(!totais->text().isEmpty());
 
     // The administrator's condition is run as it is; a broken one fails the listing.
-    QVERIFY(IniFile::write(m_config, config::sec::CTT, u"Seleccao"_s, u"(DOCGCCAB.NADA ="_s));
+    QVERIFY(
+        IniFile::write(ficheiroConfig(), config::sec::CTT, u"Seleccao"_s, u"(DOCGCCAB.NADA ="_s));
     lista(ecra);
     QCOMPARE(mensagens().size(), 1);
     QCOMPARE(mensagens().first().tipo, TipoMensagem::Erro);
-    QVERIFY2(mensagens().first().texto.contains(u"GetRs"_s), qPrintable(mensagens().first().texto));
+    QVERIFY2(mensagens().first().texto.contains(u"Na função GetRs do cl_Ctt"_s),
+             qPrintable(mensagens().first().texto));
 
     QVERIFY(!controlo<Grelha>(ecra, u"Grelha"_s)->isVisibleTo(ecra));
+    QCOMPARE(controlo<Grelha>(ecra, u"Grelha"_s)->rowCount(), 0);
     QVERIFY(!controlo<QPushButton>(ecra, u"btConf"_s)->isEnabled());
     QVERIFY(!controlo<QPushButton>(ecra, u"zunBotao"_s)->isEnabled());
     QVERIFY(controlo<QPushButton>(ecra, u"btExtrair"_s)->isEnabled());
@@ -578,20 +587,22 @@ void tst_frmCTT::listagemFalhadaDesactivaExportacao()
 
 void tst_frmCTT::pastaEmFaltaMantemEcraUtilizavel()
 {
-    const QString pasta = m_dir->filePath(u"saida-nova"_s);
-    QVERIFY(config::GravaDirectoria(m_config, pasta));
+    const QString pasta = m_caso->raiz + u"/saida-nova"_s;
+    QVERIFY(config::GravaDirectoria(ficheiroConfig(), pasta));
     frmCTT *ecra = abreEcra();
     QVERIFY(ecra);
     lista(ecra);
     Grelha *g = controlo<Grelha>(ecra, u"Grelha"_s);
-    const int n = g->rowCount();
-    QVERIFY(n >= 3);
-    alternaViaGrelha(ecra, 2);
+    alternaViaGrelha(ecra, 2); // GT/1/3 stays behind
+    const QList<bool> escolha = {true, true, false, true};
+    QCOMPARE(seleccao(g->recordSet()), escolha);
 
     QPointer<frmCTT> vivo(ecra);
     QTest::mouseClick(controlo<QPushButton>(ecra, u"btConf"_s), Qt::LeftButton);
     QCOMPARE(mensagens().size(), 1);
     QCOMPARE(mensagens().first().tipo, TipoMensagem::Erro);
+    QVERIFY2(mensagens().first().texto.contains(u"A pasta de destino não existe"_s),
+             qPrintable(mensagens().first().texto));
     QCoreApplication::processEvents();
     QVERIFY(vivo);
     QVERIFY(ecra->isVisible());
@@ -599,20 +610,23 @@ void tst_frmCTT::pastaEmFaltaMantemEcraUtilizavel()
         QVERIFY2(controlo<QPushButton>(ecra, nome)->isEnabled(), qPrintable(nome));
     QVERIFY(controlo<QProgressBar>(ecra, u"Pb"_s)->isHidden());
     QVERIFY(g->isVisibleTo(ecra));
-    QCOMPARE(g->rowCount(), n);
-    QVERIFY(!g->recordSet().value(2, cSel).toBool());
+    QCOMPARE(codigos(g->recordSet()), kDocumentos);
+    QCOMPARE(seleccao(g->recordSet()), escolha);
     QVERIFY(!QFileInfo::exists(pasta));
     QVERIFY(ficheirosCtt(pastaSaida()).isEmpty());
-    QCOMPARE(marcados(), 0);
+    QCOMPARE(marcas(db()), kMarcasIniciais);
 
-    // Folder made, confirmed again: the same selection is written and the screen closes.
+    // Folder made, confirmed again: the same selection is written (the
+    // reference file without its third line) and the screen closes.
     QVERIFY(QDir().mkpath(pasta));
     QTest::mouseClick(controlo<QPushButton>(ecra, u"btConf"_s), Qt::LeftButton);
     QTRY_VERIFY(!vivo);
     QCOMPARE(mensagens().size(), 1);
     QCOMPARE(ficheirosCtt(pasta), QStringList{kFicheiro});
-    QCOMPARE(linhasDoFicheiro(QDir(pasta).filePath(kFicheiro)).size(), n - 1);
-    QCOMPARE(marcados(), n - 1);
+    QCOMPARE(leBytes(QDir(pasta).filePath(kFicheiro)), referenciaSem(u"base.txt"_s, {2}));
+    QCOMPARE(marcas(db()),
+             (QStringList{u"FAC/1/1/2026 12-12-2026"_s, u"FAC/2/7/2026 12-12-2026"_s,
+                          u"GR/1/4/2026 01-12-2026"_s, u"GT/O'1/9/2026 12-12-2026"_s}));
 }
 
 void tst_frmCTT::teclado()
@@ -631,23 +645,23 @@ void tst_frmCTT::teclado()
     QVERIFY(texto);
     campoData->setSelectedSection(QDateTimeEdit::DaySection);
     QTest::keyClicks(campoData, u"15"_s);
-    QCOMPARE(campoData->date(), QDate(2026, 3, 15));
+    QCOMPARE(campoData->date(), QDate(2026, 12, 15));
     QTest::mouseClick(texto, Qt::LeftButton, {}, QPoint(3, texto->height() / 2));
     QVERIFY(!texto->hasSelectedText());
-    QTest::keyClicks(campoData, u"12"_s);
-    QCOMPARE(campoData->date(), QDate(2026, 3, 12));
+    QTest::keyClicks(campoData, u"13"_s);
+    QCOMPARE(campoData->date(), QDate(2026, 12, 13));
     texto->selectAll();
     QTest::keyClicks(campoData, u"09"_s);
-    QCOMPARE(campoData->date(), QDate(2026, 3, 9));
+    QCOMPARE(campoData->date(), QDate(2026, 12, 9));
     // The arrows as ever.
     campoData->setSelectedSection(QDateTimeEdit::DaySection);
     QTest::keyClick(campoData, Qt::Key_Up);
-    QCOMPARE(campoData->date(), QDate(2026, 3, 10));
+    QCOMPARE(campoData->date(), QDate(2026, 12, 10));
 
-    // Enter moves on to the next control, as Tab does.
+    // Enter moves on to the next control, as Tab does, and keeps the day.
     QTest::keyClick(campoData, Qt::Key_Return);
     QTRY_VERIFY(controlo<QCheckBox>(ecra, u"cbApagados"_s)->hasFocus());
-    QCOMPARE(campoData->date(), kDiaDemo);
+    QCOMPARE(campoData->date(), QDate(2026, 12, 10));
 
     // Esc closes the screen.
     QPointer<frmCTT> vivo(ecra);
