@@ -44,6 +44,15 @@ private:
     QTemporaryDir m_dir;
 };
 
+/// The control of `ecra` named `nome`; the test run stops when there is none.
+template <typename T = QWidget> T *controlo(const QObject *ecra, const QString &nome)
+{
+    T *c = ecra->findChild<T *>(nome);
+    if (!c)
+        qFatal("no control %s", qPrintable(nome));
+    return c;
+}
+
 /// The visible top-level window named `nome`, or nullptr.
 inline QWidget *janelaVisivel(const QString &nome)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
-// The main window on a fresh demo database, as the screen tests open it, and
-// the look-up of a screen's controls by object name.
+// The main window on a fresh demo database, as the screen tests open it.
 
 #include "guitestutil.h"
 
@@ -17,15 +16,6 @@
 #include <memory>
 
 namespace zunedi::testes {
-
-/// The control of `ecra` named `nome`; the test run stops when there is none.
-template <typename T = QWidget> T *controlo(const QObject *ecra, const QString &nome)
-{
-    T *c = ecra->findChild<T *>(nome);
-    if (!c)
-        qFatal("no control %s", qPrintable(nome));
-    return c;
-}
 
 /// A test's demo database, its connection, its recorded messages and the
 /// main window on them; the test class derives from it.

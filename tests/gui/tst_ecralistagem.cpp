@@ -107,14 +107,6 @@ void preencheBase(Db &db)
     insereTerceiro(db, u"FAC"_s, u"1"_s, 4, 2026, {{u"NOME"_s, u"Cliente C1"_s}});
 }
 
-template <typename T> T *controlo(QWidget *ecra, const QString &nome)
-{
-    T *w = ecra->findChild<T *>(nome);
-    if (!w)
-        qFatal("controlo em falta: %s", qPrintable(nome));
-    return w;
-}
-
 bool botoesActivos(QWidget *ecra)
 {
     for (const QString &nome : {u"btExtrair"_s, u"btConf"_s, u"btSair"_s})

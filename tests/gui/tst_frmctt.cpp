@@ -138,14 +138,6 @@ private:
     QStringList ficheirosCtt(const QString &pasta) const;
     QList<GravadorMensagens::Registo> &mensagens() { return m_mensagens->m->mensagens; }
 
-    template <typename T> static T *controlo(QWidget *ecra, const QString &nome)
-    {
-        T *w = ecra->findChild<T *>(nome);
-        if (!w)
-            qFatal("controlo em falta: %s", qPrintable(nome));
-        return w;
-    }
-
     std::unique_ptr<AmbientePrivado> m_ambiente;
     std::unique_ptr<QTemporaryDir> m_raiz;
     int m_n = 0;

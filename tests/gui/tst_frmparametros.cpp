@@ -156,14 +156,6 @@ void gravaValor(const QString &f, const QString &seccao, const QString &chave, c
     QVERIFY(IniFile::write(f, seccao, chave, valor));
 }
 
-template <typename T> T *controlo(const QWidget *ecra, const QString &nome)
-{
-    T *w = ecra->findChild<T *>(nome);
-    if (!w)
-        qFatal("controlo em falta: %s", qPrintable(nome));
-    return w;
-}
-
 QStringList paineisVisiveis(const QWidget *ecra)
 {
     QStringList v;

@@ -131,13 +131,6 @@ private:
     void reactiva();
     QStringList ficheiros() const { return QDir(m_saida).entryList(QDir::Files); }
 
-    template <typename T = QWidget> static T *controlo(QWidget *ecra, const QString &nome)
-    {
-        T *w = ecra->findChild<T *>(nome);
-        if (!w)
-            qFatal("controlo em falta: %s", qPrintable(nome));
-        return w;
-    }
     static QLineEdit *campo(QWidget *ecra, int i)
     {
         return controlo<QLineEdit>(ecra, u"campo_%1"_s.arg(i));

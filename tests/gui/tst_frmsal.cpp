@@ -62,14 +62,6 @@ private:
     QString pastaSaida() const { return m_dir->filePath(u"out"_s); }
     QList<GravadorMensagens::Registo> &mensagens() { return m_mensagens->m->mensagens; }
 
-    template <typename T> static T *controlo(QWidget *ecra, const QString &nome)
-    {
-        T *w = ecra->findChild<T *>(nome);
-        if (!w)
-            qFatal("controlo em falta: %s", qPrintable(nome));
-        return w;
-    }
-
     std::unique_ptr<AmbientePrivado> m_ambiente;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_config;

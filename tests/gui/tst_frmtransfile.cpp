@@ -24,14 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename T> T *controlo(QWidget *w, const QString &nome)
-{
-    T *c = w->findChild<T *>(nome);
-    if (!c)
-        qFatal("control %s not found", qPrintable(nome));
-    return c;
-}
-
 QStringList linhas(QWidget *janela)
 {
     QStringList l;

@@ -26,11 +26,6 @@ namespace {
 
 const QDate Dia(2026, 12, 12);
 
-template <typename T> T *controlo(QWidget *ecra, const QString &nome)
-{
-    return ecra->findChild<T *>(nome);
-}
-
 } // namespace
 
 class tst_frmUrbanos : public QObject
