@@ -11,6 +11,7 @@
 #include "core/platform/mensagem.h"
 #include "core/platform/partnerfile.h"
 #include "support/basedadosteste.h"
+#include "support/casotransportadora.h"
 #include "support/ficheirosreferencia.h"
 #include "support/gravadormensagens.h"
 
@@ -211,11 +212,9 @@ class TestRsContreras : public QObject
     std::shared_ptr<GravadorMensagens> m_msg;
     int m_n = 0;
 
-    struct Caso {
-        QString base, config, pasta1, pasta2;
+    struct Caso : CasoTransportadora<EscritorTransportadora> {
+        QString pasta1, pasta2; ///< the two warehouse folders
         config::ConfiguracaoRsContreras cfg;
-        std::unique_ptr<Db> db;
-        std::unique_ptr<EscritorTransportadora> w;
 
         void grava() const { config::GravaConfiguracaoRsContreras(config, cfg); }
         RecordSet lista(bool incluirEnviados = false) const
@@ -246,22 +245,18 @@ class TestRsContreras : public QObject
     Caso novo(int tipo = config::CARF, void (*preenche)(Db &) = preencheBase)
     {
         Caso k;
-        k.base = m_dir.filePath(QString::number(++m_n));
-        k.pasta1 = k.base + QStringLiteral("/arm1");
-        k.pasta2 = k.base + QStringLiteral("/arm2");
-        QDir().mkpath(k.pasta1);
-        QDir().mkpath(k.pasta2);
-        k.config = k.base + QStringLiteral("/zunEdi.zun");
-        k.cfg = configuracao(k.base);
+        static_cast<CasoTransportadora<EscritorTransportadora> &>(k) =
+            novoCaso<EscritorTransportadora>(
+                m_dir, m_n, {.armazens = {QStringLiteral("arm1"), QStringLiteral("arm2")}});
+        k.pasta1 = k.armazens.at(0);
+        k.pasta2 = k.armazens.at(1);
+        k.cfg = configuracao(k.raiz);
         k.grava();
-        k.db = std::make_unique<Db>();
-        k.db->openSqlite(k.base + QStringLiteral("/t.db"), true);
         preenche(*k.db);
         k.w = carriers::criaEscritorTransportadora(tipo);
         if (!k.w)
             qFatal("no writer for export type %d", tipo);
-        k.w->bd = k.db.get();
-        k.w->ficheiroConfiguracao = k.config;
+        k.liga();
         return k;
     }
     static QStringList ficheiros(const QString &pasta)
@@ -559,13 +554,13 @@ private slots:
         Caso k = novo();
         RecordSet rs = k.lista();
         if (avaria == s("pasta1"))
-            k.cfg.Percurso1 = k.base + QStringLiteral("/nao-existe");
+            k.cfg.Percurso1 = k.raiz + QStringLiteral("/nao-existe");
         else if (avaria == s("pasta2"))
-            k.cfg.Percurso2 = k.base + QStringLiteral("/nao-existe");
+            k.cfg.Percurso2 = k.raiz + QStringLiteral("/nao-existe");
         else if (avaria == s("semPasta2"))
             k.cfg.Percurso2 = s("  ");
         else if (avaria == s("mesma"))
-            k.cfg.Percurso2 = k.base + QStringLiteral("/arm2/../arm1/");
+            k.cfg.Percurso2 = k.raiz + QStringLiteral("/arm2/../arm1/");
         else // the third document's mark (a new CLDOCGC row) is refused
             k.db->exec(
                 QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON CLDOCGC WHEN NEW.NDOC = 2 "
