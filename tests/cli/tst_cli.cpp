@@ -282,6 +282,42 @@ private slots:
         }
     }
 
+    // A daily timer names the day as today or yesterday, by the program's
+    // clock; a day without documents exports nothing and is not a failure.
+    void diaPorNome()
+    {
+        const QString dir = m_dir.filePath(u"dia-por-nome"_s);
+        QCOMPARE(cli({u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s, u"7"_s,
+                      u"--date"_s, u"2026-12-12"_s})
+                     .code,
+                 0);
+        const QStringList config{u"--config"_s, dir + u"/zunEdi.zun"_s};
+        const QMap<QString, QString> manha{{u"ZUNEDI_NOW"_s, u"2026-12-13T06:00:00"_s}};
+        const Run porData =
+            cli(config + QStringList{u"list"_s, u"ctt"_s, u"--date"_s, u"2026-12-12"_s});
+        QVERIFY2(porData.code == 0 && !porData.out.isEmpty(), qPrintable(porData.err));
+        const Run ontem =
+            cli(config + QStringList{u"list"_s, u"ctt"_s, u"--date"_s, u"yesterday"_s}, manha);
+        QCOMPARE(ontem.code, 0);
+        QCOMPARE(ontem.out, porData.out);
+        const Run hoje = cli(config + QStringList{u"list"_s, u"ctt"_s, u"--date"_s, u"today"_s},
+                             {{u"ZUNEDI_NOW"_s, u"2026-12-12T19:00:00"_s}});
+        QCOMPARE(hoje.out, porData.out);
+
+        const Run vazio = cli(config + QStringList{u"export"_s, u"ctt"_s, u"--date"_s, u"today"_s},
+                              {{u"ZUNEDI_NOW"_s, u"2027-06-01T19:00:00"_s}});
+        QCOMPARE(vazio.code, 0);
+        QVERIFY(vazio.out.isEmpty());
+        QVERIFY2(vazio.err.contains(u"nenhum documento a exportar neste dia"_s),
+                 qPrintable(vazio.err));
+        QVERIFY(QDir(dir + u"/out"_s).entryList(QDir::Files).isEmpty());
+
+        const Run errado =
+            cli(config + QStringList{u"export"_s, u"ctt"_s, u"--date"_s, u"amanha"_s});
+        QCOMPARE(errado.code, 2);
+        QVERIFY2(errado.err.contains(u"today ou yesterday"_s), qPrintable(errado.err));
+    }
+
     // Catching up on several days: a range lists the days one after the
     // other, and its export is one run with one file and one journal entry.
     void intervaloDeDias()
@@ -384,8 +420,9 @@ private slots:
         QStringList semClientes = sel("edi", "FAC");
         semClientes.replace(semClientes.indexOf(QStringLiteral("ZZZZ")), QStringLiteral("Y"));
         semClientes.replace(semClientes.indexOf(QStringLiteral("0")), QStringLiteral("X"));
+        // Nothing to export is not a failure: status 0, the reason as a note.
         QTest::newRow("nothing selected")
-            << semClientes << 1 << QStringList()
+            << semClientes << 0 << QStringList()
             << QStringLiteral("Não existem documentos para processar");
     }
     void exportDocuments()
@@ -443,7 +480,8 @@ private slots:
         const Run r =
             cli({u"--config"_s, config, u"export"_s, u"tas"_s, u"--date"_s, u"2026-12-12"_s},
                 {{u"ZUNEDI_NOW"_s, u"2026-12-12T18:30:00"_s}});
-        QCOMPARE(r.code, 1);
+        // Kept and marked, not delivered: its own status, the file printed.
+        QCOMPARE(r.code, 3);
         QCOMPARE(r.out, dir + u"/out/Control_20261212183000.csv\n"_s);
         const QString motivo = r.err.section(u"zunedi-cli: "_s, -1);
         QVERIFY2(motivo.startsWith(
@@ -453,7 +491,7 @@ private slots:
         QVERIFY2(motivo.contains(semLigacao) && motivo.contains(daBiblioteca), qPrintable(r.err));
 
         const Run reenvio = cli({u"--config"_s, config, u"resend"_s, u"1"_s});
-        QCOMPARE(reenvio.code, 1);
+        QCOMPARE(reenvio.code, 3);
         QVERIFY2(reenvio.err.contains(u"o envio falhou: Não foi possível enviar o email"_s) &&
                      reenvio.err.contains(daBiblioteca),
                  qPrintable(reenvio.err));
@@ -509,7 +547,7 @@ private slots:
     }
 
     // A document the writer refuses: the others are written and printed, the
-    // command fails naming it on one line.
+    // command ends with the "kept, not complete" status naming it on one line.
     void exportWithFailedDocument()
     {
         const QString dir = demoForDocuments();
@@ -546,7 +584,7 @@ private slots:
              QStringLiteral("2026"), QStringLiteral("--cliente-de"), QStringLiteral("0"),
              QStringLiteral("--cliente-ate"), QStringLiteral("ZZZZ"), QStringLiteral("--numero-de"),
              QStringLiteral("13"), QStringLiteral("--numero-ate"), QStringLiteral("16")});
-        QCOMPARE(r.code, 1);
+        QCOMPARE(r.code, 3);
         QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts),
                  (QStringList{out + QStringLiteral("/INV00000013.txt"),
                               out + QStringLiteral("/INV00000015.txt"),

@@ -104,7 +104,7 @@ QStringList exportaTransportadora(Db &db, const QString &cfg, const Argumentos &
             falha(u"--pdf de um documento que não é exportado: %1"_s.arg(it.key()));
     }
     if (linhas.isEmpty())
-        falha(u"nenhum documento a exportar neste dia"_s);
+        throw NadaAExportar(u"nenhum documento a exportar neste dia"_s);
 
     if (!d->exporta(rs, linhas, opcoes)) {
         if (!d->ficheiros().isEmpty())
@@ -166,7 +166,7 @@ QStringList exportaDocumentos(Db &db, const QString &cfg, const Argumentos &a)
     edi::ProcessamentoDocumentos run(db, cfg);
     const edi::ResultadoProcessamento r = run.Processa(a.tipo->numero, s);
     if (r.semDocumentos)
-        falha(u"Não existem documentos para processar"_s);
+        throw NadaAExportar(u"Não existem documentos para processar"_s);
     if (r.ok())
         return r.ficheiros;
     QStringList motivos;
@@ -216,8 +216,8 @@ QStringList exportaMapaVendas(Db &db, const QString &cfg, const Argumentos &a)
     XlsStreamWriter xls(caminho);
     if (edi::Zeradazaru::escreveFolha(db, a.data(u"data-de"_s), a.data(u"data-ate"_s), xls) == 0 &&
         xls.errorString().isEmpty())
-        falha(u"Não existem vendas entre %1 e %2"_s.arg(a.valor(u"data-de"_s),
-                                                        a.valor(u"data-ate"_s)));
+        throw NadaAExportar(u"Não existem vendas entre %1 e %2"_s.arg(a.valor(u"data-de"_s),
+                                                                      a.valor(u"data-ate"_s)));
     if (!xls.commit())
         falha(xls.errorString());
     exports::Execucao e;
@@ -346,6 +346,7 @@ QStringList sqlDoTipo(const Argumentos &a)
         db.registaInstrucoes(&enviadas);
         try {
             exporta(db, cfg, exportacao);
+        } catch (const NadaAExportar &) {
         } catch (const ExportacaoIncompleta &) {
             // A document refused or a delivery not made: its statements were sent all the same.
         }

@@ -28,6 +28,14 @@ private:
     QStringList m_ficheiros;
 };
 
+/// An export with nothing to write (no document that day, no sale in the
+/// period): not a failure, what() is told as a note and nothing is written.
+class NadaAExportar : public std::runtime_error
+{
+public:
+    explicit NadaAExportar(const QString &motivo) : std::runtime_error(motivo.toStdString()) {}
+};
+
 /// Finishes interrupted runs and removes abandoned temporary files; the
 /// lines to tell the operator (empty when there was nothing to do).
 QStringList recupera(Db &db, const QString &ficheiroConfiguracao);

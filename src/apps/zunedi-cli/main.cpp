@@ -36,7 +36,17 @@ void note(const QString &line)
     std::fprintf(stderr, "zunedi-cli: %s\n", line.toLocal8Bit().constData());
 }
 
-int fail(const QString &reason, int code = 1)
+// Exit statuses, as the manual page lists them: scripts and the daily
+// timer tell "nothing to do" from "files kept, delivery to retry" from
+// "nothing kept".
+enum Saida : int {
+    Feito = 0,        ///< done, or nothing to export (with a note)
+    Falhou = 1,       ///< failed: nothing kept
+    Utilizacao = 2,   ///< the command line is wrong: nothing sent to the database
+    EnvioFalhado = 3, ///< files written and documents marked, but not all delivered
+};
+
+int fail(const QString &reason, int code = Falhou)
 {
     // Reasons may quote a server over several lines (CR LF, as the FTP
     // client writes them).
@@ -119,7 +129,7 @@ int runListOrExport(const cli::Argumentos &a, const QString &configFile)
             for (const QString &file : cli::reenvia(db, configFile, a))
                 out(file);
         } catch (const cli::ExportacaoIncompleta &e) {
-            return fail(QString::fromUtf8(e.what()));
+            return fail(QString::fromUtf8(e.what()), EnvioFalhado);
         }
         return 0;
     }
@@ -133,12 +143,15 @@ int runListOrExport(const cli::Argumentos &a, const QString &configFile)
     try {
         for (const QString &file : cli::exporta(db, configFile, a))
             out(file);
+    } catch (const cli::NadaAExportar &e) {
+        note(QString::fromUtf8(e.what()));
+        return Feito;
     } catch (const cli::ExportacaoIncompleta &e) {
         for (const QString &file : e.ficheiros())
             out(file);
-        return fail(QString::fromUtf8(e.what()));
+        return fail(QString::fromUtf8(e.what()), EnvioFalhado);
     }
-    return 0;
+    return Feito;
 }
 
 } // namespace
@@ -205,7 +218,7 @@ int main(int argc, char **argv)
         }
         return runListOrExport(a, configFile);
     } catch (const cli::ErroUtilizacao &e) {
-        return fail(e.texto, 2);
+        return fail(e.texto, Utilizacao);
     } catch (const DbError &e) {
         return fail(e.message());
     } catch (const std::exception &e) {

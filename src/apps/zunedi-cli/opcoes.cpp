@@ -2,6 +2,7 @@
 
 #include "core/exports/escritor.h"
 #include "core/exports/tiposexportacao.h"
+#include "core/platform/clock.h"
 
 #include <QFileInfo>
 
@@ -20,7 +21,7 @@ const QList<Opcao> &todas()
         {u"dir"_s, F::Valor, V::Texto, u"DIR"_s},
         {u"documents"_s, F::Valor, V::Inteiro, u"N"_s},
         {u"seed"_s, F::Valor, V::Inteiro, u"S"_s},
-        {u"date"_s, F::Valor, V::Data, u"YYYY-MM-DD"_s},
+        {u"date"_s, F::Valor, V::Data, u"YYYY-MM-DD|today|yesterday"_s},
         {u"include-sent"_s, F::Sinal, V::Texto, {}},
         {u"only"_s, F::Lista, V::Chave, u"TYPE/SERIE/NUM/ANO ..."_s},
         {u"no-send"_s, F::Sinal, V::Texto, {}},
@@ -96,14 +97,26 @@ QStringList opcoesDe(const QString &comando, const exports::TipoExportacao *t)
     return o;
 }
 
+// A day as written on the command line: YYYY-MM-DD, or today and yesterday
+// by the program's clock (so a daily timer needs no date of its own).
+QDate leData(const QString &v)
+{
+    if (v == u"today"_s)
+        return Clock::today();
+    if (v == u"yesterday"_s)
+        return Clock::today().addDays(-1);
+    return QDate::fromString(v, u"yyyy-MM-dd"_s);
+}
+
 void verificaValor(const Opcao &o, const QString &v)
 {
     switch (o.valor) {
     case V::Texto:
         return;
     case V::Data:
-        if (!QDate::fromString(v, u"yyyy-MM-dd"_s).isValid())
-            throw ErroUtilizacao{u"data inválida em --%1: %2 (use AAAA-MM-DD)"_s.arg(o.nome, v)};
+        if (!leData(v).isValid())
+            throw ErroUtilizacao{
+                u"data inválida em --%1: %2 (use AAAA-MM-DD, today ou yesterday)"_s.arg(o.nome, v)};
         return;
     case V::Inteiro: {
         bool ok = false;
@@ -222,7 +235,7 @@ void verificaConjunto(const Argumentos &a)
 
 QDate Argumentos::data(const QString &nome) const
 {
-    return QDate::fromString(obrigatoria(nome), u"yyyy-MM-dd"_s);
+    return leData(obrigatoria(nome));
 }
 
 qint64 Argumentos::inteiro(const QString &nome) const
@@ -322,14 +335,14 @@ QString utilizacao(const QString &comando)
             u"  types   (one line per export type: number, name, list text, section, delivery)\n"_s;
     if (todos || comando == u"list"_s)
         texto +=
-            u"  list TYPE --date YYYY-MM-DD | --data-de D --data-ate D [--include-sent]   "
+            u"  list TYPE --date DAY | --data-de D --data-ate D [--include-sent]   "
             u"(carriers)\n"
             u"  list TYPE --tipodoc T [--serie S] --ano A --cliente-de C --cliente-ate C\n"
             u"            [--numero-de N --numero-ate N] [--data-de D --data-ate D]   (documents)\n"
             u"  list zeradazaru --data-de D --data-ate D\n"_s;
     if (todos || comando == u"export"_s)
         texto +=
-            u"  export TYPE --date YYYY-MM-DD | --data-de D --data-ate D [--include-sent] [--only "
+            u"  export TYPE --date DAY | --data-de D --data-ate D [--include-sent] [--only "
             u"TYPE/SERIE/NUM/ANO ...]\n"
             u"              [--no-send]                               (carriers that deliver)\n"
             u"  export torres-tir ... [--pdf TYPE/SERIE/NUM/ANO=FILE ...]\n"
@@ -355,7 +368,12 @@ QString utilizacao(const QString &comando)
         for (const exports::TipoExportacao &t : exports::TiposExportacao())
             nomes << t.nome();
         texto += u"TYPE is the export type number or its name: %1.\n"_s.arg(nomes.join(u", "_s));
+        texto += u"DAY (and D) is YYYY-MM-DD, today or yesterday.\n"_s;
     }
+    if (todos || comando == u"export"_s || comando == u"resend"_s)
+        texto += u"Exit status: 0 done, or nothing to export (said on stderr); 1 failed, nothing "
+                 u"kept;\n2 wrong command line; 3 files written and documents marked, but the "
+                 u"delivery failed\n(or some documents were refused): the files are printed.\n"_s;
     return texto;
 }
 

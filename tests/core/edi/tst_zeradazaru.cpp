@@ -677,7 +677,7 @@ void tst_Zeradazaru::cliRecusa_data()
     QTest::addColumn<int>("codigo");
     QTest::newRow("sem vendas no período")
         << QStringList{u"--data-de"_s, u"2026-05-01"_s, u"--data-ate"_s, u"2026-05-31"_s}
-        << u"Não existem vendas"_s << 1;
+        << u"Não existem vendas"_s << 0; // nothing to export: a note, not a failure
     QTest::newRow("datas trocadas")
         << QStringList{u"--data-de"_s, u"2026-03-31"_s, u"--data-ate"_s, u"2026-03-01"_s}
         << u"--data-de depois de --data-ate"_s << 2;
