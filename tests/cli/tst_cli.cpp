@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/platform/codificador.h"
 #include "support/ficheirosreferencia.h"
 
 using namespace Qt::StringLiterals;
@@ -21,7 +22,8 @@ struct Run {
     QString out, err;
 };
 
-Run cli(const QStringList &args, const QMap<QString, QString> &ambiente = {})
+Run cli(const QStringList &args, const QMap<QString, QString> &ambiente = {},
+        const QByteArray &entrada = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -29,6 +31,8 @@ Run cli(const QStringList &args, const QMap<QString, QString> &ambiente = {})
         env.insert(it.key(), it.value());
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZUNEDI_CLI_PATH), args);
+    p.write(entrada);
+    p.closeWriteChannel();
     if (!p.waitForFinished(120000))
         return {};
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
@@ -280,6 +284,28 @@ private slots:
                 ZUNEDI_COMPARE_REFERENCE(zunedi::testes::leBytes(saida + nome),
                                          u"cli/"_s + tipo + u'/' + nome);
         }
+    }
+
+    // A password for a configuration that a service reads: encrypted with the
+    // key file named, which is made private on first use; nothing read is refused.
+    void passwordCifrada()
+    {
+        const QString chave = m_dir.filePath(u"servico/zunEdi.key"_s);
+        const QMap<QString, QString> ambiente{{u"ZUNEDI_KEY_FILE"_s, chave}};
+        const Run r = cli({u"password"_s}, ambiente, "s3gr3do;{x}\n");
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString cifrada = r.out.trimmed();
+        QVERIFY2(cifrada.startsWith(u"enc1:"_s) && !r.out.contains(u"s3gr3do"_s),
+                 qPrintable(r.out));
+        QCOMPARE(QFile::permissions(chave) & 0x0077, QFileDevice::Permissions());
+        qputenv("ZUNEDI_KEY_FILE", QFile::encodeName(chave));
+        QCOMPARE(zunedi::Codificador::Descodifica(cifrada),
+                 std::optional<QString>(u"s3gr3do;{x}"_s));
+        qunsetenv("ZUNEDI_KEY_FILE");
+
+        const Run vazia = cli({u"password"_s}, ambiente, "\n");
+        QCOMPARE(vazia.code, 2);
+        QVERIFY(vazia.out.isEmpty());
     }
 
     // A daily timer names the day as today or yesterday, by the program's

@@ -8,17 +8,22 @@
 #include "core/exports/diario.h"
 #include "core/exports/tiposexportacao.h"
 #include "core/platform/clock.h"
+#include "core/platform/codificador.h"
 #include "core/platform/db.h"
 #include "core/platform/folders.h"
 #include "core/platform/mensagem.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QStringList>
 
 #include <cstdio>
 #include <exception>
 #include <optional>
+
+#include <termios.h>
+#include <unistd.h>
 
 using namespace zunedi;
 
@@ -104,6 +109,35 @@ void openDatabase(Db &db, const QString &configFile)
                 .arg(configFile)
                 .toStdString());
     db.open(config::LigacaoSQL(sql));
+}
+
+// One line from stdin (not echoed on a terminal), printed encrypted with this
+// user's key file: how a password reaches a configuration file that a
+// service, not a person at the screen, will read.
+int runPassword()
+{
+    const bool terminal = ::isatty(STDIN_FILENO);
+    termios antes{};
+    if (terminal) {
+        std::fputs("Password: ", stderr);
+        ::tcgetattr(STDIN_FILENO, &antes);
+        termios semEco = antes;
+        semEco.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &semEco);
+    }
+    QFile entrada;
+    const bool aberta = entrada.open(stdin, QIODevice::ReadOnly);
+    QByteArray linha = aberta ? entrada.readLine() : QByteArray();
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes);
+        std::fputc('\n', stderr);
+    }
+    while (linha.endsWith('\n') || linha.endsWith('\r'))
+        linha.chop(1);
+    if (linha.isEmpty())
+        return fail(QStringLiteral("nenhuma password lida"), Utilizacao);
+    out(Codificador::Codifica(QString::fromUtf8(linha)));
+    return Feito;
 }
 
 int runListOrExport(const cli::Argumentos &a, const QString &configFile)
@@ -198,6 +232,11 @@ int main(int argc, char **argv)
                 throw cli::ErroUtilizacao{QStringLiteral("argumento a mais: %1").arg(args.at(1))};
             std::fputs(cli::utilizacao(sobre).toLocal8Bit().constData(), stdout);
             return 0;
+        }
+        if (command == QStringLiteral("password")) {
+            if (!args.isEmpty())
+                throw cli::ErroUtilizacao{QStringLiteral("argumento a mais: %1").arg(args.first())};
+            return runPassword();
         }
         if (command == QStringLiteral("types")) {
             if (!args.isEmpty())

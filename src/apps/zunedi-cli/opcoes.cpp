@@ -258,7 +258,8 @@ bool comandoConhecido(const QString &comando)
 {
     return comando == u"demo"_s || comando == u"list"_s || comando == u"export"_s ||
            comando == u"types"_s || comando == u"help"_s || comando == u"setup"_s ||
-           comando == u"sql"_s || comando == u"history"_s || comando == u"resend"_s;
+           comando == u"sql"_s || comando == u"history"_s || comando == u"resend"_s ||
+           comando == u"password"_s;
 }
 
 Argumentos leArgumentos(const QString &comando, const QStringList &args)
@@ -361,6 +362,9 @@ QString utilizacao(const QString &comando)
                  u"  history show ID\n"_s;
     if (todos || comando == u"resend"_s)
         texto += u"  resend ID [--dry-run]   (sends a journal run's files again)\n"_s;
+    if (todos || comando == u"password"_s)
+        texto += u"  password   (reads a password on stdin, prints it encrypted with the key file\n"
+                 u"             of this user, or ZUNEDI_KEY_FILE, for the configuration file)\n"_s;
     if (todos || comando == u"help"_s)
         texto += u"  help [COMMAND]\n"_s;
     if (todos || comando == u"list"_s || comando == u"export"_s) {
