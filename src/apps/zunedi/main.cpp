@@ -21,6 +21,8 @@ int main(int argc, char *argv[])
     // No display name: the window manager would append it to the exact title.
     QApplication::setApplicationVersion(zunedi::gui::VersaoPrograma());
     QApplication::setWindowIcon(zunedi::gui::IconePrograma());
+    // The menu entry the package installs: desktops match the windows to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zunedi"));
     zunedi::gui::InstalaTraducoesQt();
 
     zunedi::instalaMensageiro(std::make_shared<zunedi::gui::MensageiroGui>());
