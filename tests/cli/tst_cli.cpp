@@ -618,6 +618,15 @@ private slots:
         QCOMPARE(QDir(out).entryList(QDir::Files).size(), 3);
         QCOMPARE(r.err.count(u'\n'), 1);
         QVERIFY2(r.err.contains(QStringLiteral("FAC/1/14/2026")), qPrintable(r.err));
+
+        // The refused document alone: nothing kept, a plain failure.
+        const Run so = cli({u"--config"_s, cfg, u"export"_s, u"edi"_s, u"--tipodoc"_s, u"FAC"_s,
+                            u"--ano"_s, u"2026"_s, u"--cliente-de"_s, u"0"_s, u"--cliente-ate"_s,
+                            u"ZZZZ"_s, u"--numero-de"_s, u"14"_s, u"--numero-ate"_s, u"14"_s});
+        QCOMPARE(so.code, 1);
+        QVERIFY(so.out.isEmpty());
+        QVERIFY2(so.err.contains(u"FAC/1/14/2026"_s), qPrintable(so.err));
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 3);
     }
 
 private:

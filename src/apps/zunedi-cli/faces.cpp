@@ -347,6 +347,7 @@ QStringList sqlDoTipo(const Argumentos &a)
         try {
             exporta(db, cfg, exportacao);
         } catch (const NadaAExportar &) {
+            // The demo's day always has documents; nothing else to do either way.
         } catch (const ExportacaoIncompleta &) {
             // A document refused or a delivery not made: its statements were sent all the same.
         }

@@ -183,7 +183,8 @@ int runListOrExport(const cli::Argumentos &a, const QString &configFile)
     } catch (const cli::ExportacaoIncompleta &e) {
         for (const QString &file : e.ficheiros())
             out(file);
-        return fail(QString::fromUtf8(e.what()), EnvioFalhado);
+        // Every document refused leaves nothing behind: a plain failure.
+        return fail(QString::fromUtf8(e.what()), e.ficheiros().isEmpty() ? Falhou : EnvioFalhado);
     }
     return Feito;
 }
