@@ -237,11 +237,8 @@ private slots:
     {
         QFETCH(QStringList, args);
         const QString tipo = args.first();
-        const QString dir = m_dir.filePath(u"tipo-"_s + tipo);
-        QCOMPARE(cli({u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s, u"7"_s,
-                      u"--date"_s, u"2026-12-12"_s})
-                     .code,
-                 0);
+        const QString dir = demoNova(u"tipo-"_s + tipo);
+        QVERIFY(!dir.isEmpty());
         const Run r = cli(QStringList{u"--config"_s, dir + u"/zunEdi.zun"_s, u"export"_s} + args,
                           {{u"ZUNEDI_NOW"_s, u"2026-12-12T18:30:00"_s}});
         QVERIFY2(r.code == 0, qPrintable(r.err));
@@ -312,11 +309,8 @@ private slots:
     // clock; a day without documents exports nothing and is not a failure.
     void diaPorNome()
     {
-        const QString dir = m_dir.filePath(u"dia-por-nome"_s);
-        QCOMPARE(cli({u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s, u"7"_s,
-                      u"--date"_s, u"2026-12-12"_s})
-                     .code,
-                 0);
+        const QString dir = demoNova(u"dia-por-nome"_s);
+        QVERIFY(!dir.isEmpty());
         const QStringList config{u"--config"_s, dir + u"/zunEdi.zun"_s};
         const QMap<QString, QString> manha{{u"ZUNEDI_NOW"_s, u"2026-12-13T06:00:00"_s}};
         const Run porData =
@@ -348,11 +342,8 @@ private slots:
     // other, and its export is one run with one file and one journal entry.
     void intervaloDeDias()
     {
-        const QString dir = m_dir.filePath(u"intervalo"_s);
-        QCOMPARE(cli({u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s, u"7"_s,
-                      u"--date"_s, u"2026-12-12"_s})
-                     .code,
-                 0);
+        const QString dir = demoNova(u"intervalo"_s);
+        QVERIFY(!dir.isEmpty());
         const QStringList config{u"--config"_s, dir + u"/zunEdi.zun"_s};
         const auto lista = [&](const QStringList &dias) {
             const Run r = cli(config + QStringList{u"list"_s, u"ctt"_s} + dias);
@@ -477,11 +468,8 @@ private slots:
     // own words about the connection to 127.0.0.1.
     void tasDeliveryFailureSaysWhy()
     {
-        const QString dir = m_dir.filePath(u"tas-sem-servidor"_s);
-        QCOMPARE(cli({u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s, u"7"_s,
-                      u"--date"_s, u"2026-12-12"_s})
-                     .code,
-                 0);
+        const QString dir = demoNova(u"tas-sem-servidor"_s);
+        QVERIFY(!dir.isEmpty());
         quint16 porta = 0;
         {
             QTcpServer sonda;
@@ -636,10 +624,15 @@ private:
         const QString dir = m_dir.filePath(QStringLiteral("docs"));
         if (QFileInfo::exists(dir + QStringLiteral("/demo.db")))
             return dir;
-        const Run r =
-            cli({QStringLiteral("demo"), QStringLiteral("--dir"), dir,
-                 QStringLiteral("--documents"), QStringLiteral("300"), QStringLiteral("--seed"),
-                 QStringLiteral("7"), QStringLiteral("--date"), QStringLiteral("2026-12-12")});
+        return demoNova(QStringLiteral("docs"));
+    }
+    // A demo of 300 documents around 2026-12-12 (seed 7) in folder `nome`,
+    // made by the command itself; empty when it could not be made.
+    QString demoNova(const QString &nome)
+    {
+        const QString dir = m_dir.filePath(nome);
+        const Run r = cli({u"demo"_s, u"--dir"_s, dir, u"--documents"_s, u"300"_s, u"--seed"_s,
+                           u"7"_s, u"--date"_s, u"2026-12-12"_s});
         return r.code == 0 ? dir : QString();
     }
 };

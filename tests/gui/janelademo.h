@@ -42,7 +42,6 @@ protected:
     /// A new connection to the demo database (any previous one closed).
     bool ligaBaseDados()
     {
-        m_db.reset();
         m_db = std::make_unique<Db>();
         m_db->openSqlite(m_dir->filePath(QStringLiteral("demo.db")));
         return m_db->isOpen();

@@ -261,11 +261,8 @@ private slots:
         for (const char *t : {"zun_ExportacaoEnvio", "zun_ExportacaoFicheiro",
                               "zun_ExportacaoDocumento", "zun_Exportacao"})
             m_db->exec(u"DROP TABLE "_s + QLatin1StringView(t));
-        m_db = std::make_unique<Db>(); // a new connection asks again
-        m_db->openSqlite(m_dir->filePath(u"demo.db"_s));
-        m_main = std::make_unique<frmMain>(m_config);
-        m_main->setMybd(*m_db);
-        m_main->show();
+        QVERIFY(ligaBaseDados()); // a new connection asks again
+        QVERIFY(abreJanela());
 
         auto *ecra = qobject_cast<frmHistorico *>(m_main->abreHistorico());
         QVERIFY(ecra);
