@@ -215,24 +215,7 @@ private slots:
 
     // Each of the fourteen types exported from a fresh demo gives exactly the
     // reference files (tests/data/cli/TYPE/..., output folders kept).
-    void exportEveryType_data()
-    {
-        QTest::addColumn<QStringList>("args");
-        const QStringList sel = {u"--tipodoc"_s,     u"FAC"_s,  u"--serie"_s,      u"1"_s,
-                                 u"--ano"_s,         u"2026"_s, u"--cliente-de"_s, u"0"_s,
-                                 u"--cliente-ate"_s, u"ZZZZ"_s, u"--numero-de"_s,  u"13"_s,
-                                 u"--numero-ate"_s,  u"16"_s};
-        const QStringList dia = {u"--date"_s, u"2026-12-12"_s};
-        for (const char *t : {"edi", "dodadovez", "dodadovez-loja", "dachser"})
-            QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + sel;
-        QTest::newRow("zeradazaru") << QStringList{u"zeradazaru"_s, u"--data-de"_s, u"2026-12-01"_s,
-                                                   u"--data-ate"_s, u"2026-12-12"_s};
-        for (const char *t : {"urbanos", "tas", "torres-tir"})
-            QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + dia +
-                                    QStringList{u"--no-send"_s};
-        for (const char *t : {"carf", "ctt", "tape", "goexpress", "ctm", "torrestir"})
-            QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + dia;
-    }
+    void exportEveryType_data() { cadaTipo(true); }
     void exportEveryType()
     {
         QFETCH(QStringList, args);
@@ -281,6 +264,57 @@ private slots:
                 ZUNEDI_COMPARE_REFERENCE(zunedi::testes::leBytes(saida + nome),
                                          u"cli/"_s + tipo + u'/' + nome);
         }
+    }
+
+    // Names pasted with control characters in them (NUL, TAB, ESC): in every
+    // text layout each one reaches the partner as a blank, never as itself,
+    // and no record is split. The files differ from the references only there.
+    void semCaracteresDeControlo_data() { cadaTipo(false); }
+    void semCaracteresDeControlo()
+    {
+        QFETCH(QStringList, args);
+        const QString tipo = args.first();
+        const QString dir = demoNova(u"controlo-"_s + tipo);
+        QVERIFY(!dir.isEmpty());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"controlo"_s);
+            db.setDatabaseName(dir + u"/demo.db"_s);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            const QString sujo = u"'N' || char(0) || 'T' || char(9) || 'E' || char(27) || %1"_s;
+            for (const char *tabela : {"CLIENTES", "TERCVDI", "ARTIGOS", "ARMAZENS", "EMPRESA"})
+                QVERIFY2(q.exec(u"UPDATE %1 SET NOME = "_s.arg(QString::fromUtf8(tabela)) +
+                                sujo.arg(u"NOME"_s)),
+                         tabela);
+            QVERIFY(q.exec(u"UPDATE DOCGCLIN SET DESCR = "_s + sujo.arg(u"DESCR"_s)));
+            QVERIFY(q.exec(u"SELECT NOME FROM TERCVDI WHERE NOME LIKE 'N%'"_s) && q.next());
+            QVERIFY(q.value(0).toString().startsWith(u"N\0T\tE\x1b"_s));
+        }
+        QSqlDatabase::removeDatabase(u"controlo"_s);
+
+        const Run r = cli(QStringList{u"--config"_s, dir + u"/zunEdi.zun"_s, u"export"_s} + args,
+                          {{u"ZUNEDI_NOW"_s, u"2026-12-12T18:30:00"_s}});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString saida = dir + u"/out/"_s;
+        const QStringList escritos = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(!escritos.isEmpty());
+        bool mudou = false;
+        for (const QString &f : escritos) {
+            const QByteArray bytes = zunedi::testes::leBytes(f);
+            const QByteArray referencia =
+                zunedi::testes::leBytes(QStringLiteral(ZUNEDI_TEST_DATA_DIR) + u"/cli/"_s + tipo +
+                                        u'/' + f.mid(saida.size()));
+            mudou = mudou || bytes != referencia;
+            QCOMPARE(bytes.count("\r\n"), referencia.count("\r\n"));
+            for (qsizetype i = 0; i < bytes.size(); ++i) {
+                const uchar c = uchar(bytes.at(i));
+                const bool fimDeLinha = (c == '\r' && bytes.mid(i + 1, 1) == "\n") ||
+                                        (c == '\n' && i > 0 && bytes.at(i - 1) == '\r');
+                QVERIFY2(c >= 0x20 || fimDeLinha,
+                         qPrintable(u"%1: byte %2 at %3"_s.arg(f).arg(int(c)).arg(i)));
+            }
+        }
+        QVERIFY2(mudou, "no name with control characters reached the files");
     }
 
     // A password for a configuration that a service reads: encrypted with the
@@ -618,6 +652,28 @@ private slots:
     }
 
 private:
+    // The export of every type from a fresh demo; the sales map (a
+    // spreadsheet, not text) only when `folha`.
+    static void cadaTipo(bool folha)
+    {
+        QTest::addColumn<QStringList>("args");
+        const QStringList sel = {u"--tipodoc"_s,     u"FAC"_s,  u"--serie"_s,      u"1"_s,
+                                 u"--ano"_s,         u"2026"_s, u"--cliente-de"_s, u"0"_s,
+                                 u"--cliente-ate"_s, u"ZZZZ"_s, u"--numero-de"_s,  u"13"_s,
+                                 u"--numero-ate"_s,  u"16"_s};
+        const QStringList dia = {u"--date"_s, u"2026-12-12"_s};
+        for (const char *t : {"edi", "dodadovez", "dodadovez-loja", "dachser"})
+            QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + sel;
+        if (folha)
+            QTest::newRow("zeradazaru") << QStringList{
+                u"zeradazaru"_s, u"--data-de"_s, u"2026-12-01"_s, u"--data-ate"_s, u"2026-12-12"_s};
+        for (const char *t : {"urbanos", "tas", "torres-tir"})
+            QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + dia +
+                                    QStringList{u"--no-send"_s};
+        for (const char *t : {"carf", "ctt", "tape", "goexpress", "ctm", "torrestir"})
+            QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + dia;
+    }
+
     // A demo of its own, made once: the export tests write into its folder.
     QString demoForDocuments()
     {

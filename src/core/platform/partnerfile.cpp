@@ -140,7 +140,27 @@ bool PartnerFile::open(const QString &path)
     return false;
 }
 
+QString PartnerFile::semControlo(const QString &text)
+{
+    const auto controlo = [](QChar c) { return c.unicode() < 0x20; };
+    if (std::none_of(text.cbegin(), text.cend(), controlo))
+        return text;
+    QString limpo = text;
+    std::replace_if(limpo.begin(), limpo.end(), controlo, QChar(u' '));
+    return limpo;
+}
+
 bool PartnerFile::write(const QString &text)
+{
+    return writeEncoded(semControlo(text));
+}
+
+bool PartnerFile::writeLine(const QString &line)
+{
+    return writeEncoded(semControlo(line) + u"\r\n");
+}
+
+bool PartnerFile::writeEncoded(const QString &text)
 {
     if (m_failed)
         return false;
@@ -157,19 +177,6 @@ bool PartnerFile::write(const QString &text)
     m_size += bytes.size();
     m_hash.addData(bytes);
     return true;
-}
-
-bool PartnerFile::writeLine(const QString &line)
-{
-    // A line break inside a value (a remark typed over two lines) would split
-    // the record in two for the partner; each one becomes a blank, so fixed
-    // widths stay as they are.
-    if (line.contains(u'\r') || line.contains(u'\n')) {
-        QString one = line;
-        one.replace(u'\r', u' ').replace(u'\n', u' ');
-        return write(one + u"\r\n");
-    }
-    return write(line + u"\r\n");
 }
 
 bool PartnerFile::fail(const QString &message)

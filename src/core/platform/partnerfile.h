@@ -37,11 +37,15 @@ public:
     /// Where the text is while the file is open.
     QString temporaryPath() const { return m_tempPath; }
 
-    /// Writes text as it is, without a line end.
+    /// Writes text without a line end, cleaned by semControlo().
     bool write(const QString &text);
-    /// Writes one record followed by CR LF. A CR or LF inside the record
-    /// becomes a blank: one record is always one line.
+    /// Writes one record, cleaned by semControlo(), followed by CR LF: one
+    /// record is always one line.
     bool writeLine(const QString &line);
+    /// `text` with every control character (0-31) made a blank: a line
+    /// break would split a record, a NUL or TAB breaks the partner's reader,
+    /// and one blank for one character keeps fixed widths fixed.
+    static QString semControlo(const QString &text);
 
     /// Bytes written so far.
     qint64 size() const { return m_size; }
@@ -102,6 +106,7 @@ public:
 
 private:
     bool fail(const QString &message);
+    bool writeEncoded(const QString &text);
     bool flushToDisk();
     bool renameIntoPlace();
 

@@ -163,11 +163,14 @@ void tst_PartnerFile::writesCp1252WithCrLf()
     QVERIFY(file.writeLine(u"€ł"_s));
     QVERIFY(file.writeLine(QString()));
     QVERIFY(file.writeLine(u"a\r\nb\nc;"_s)); // a value typed over several lines
+    // Pasted from another program: every control character, a blank for each.
+    QVERIFY(file.write(u"\x1b"_s));
+    QVERIFY(file.writeLine(u"a\0b\tc"_s));
     QCOMPARE(file.unencodableCount(), 2);
-    QCOMPARE(file.size(), qint64(25));
+    QCOMPARE(file.size(), qint64(33));
     QVERIFY2(file.commit(), qPrintable(file.errorString()));
 
-    QCOMPARE(readAll(path), QByteArray("A\xE7\xE3o \x80\r\n?;\x80?\r\n\r\na  b c;\r\n"));
+    QCOMPARE(readAll(path), QByteArray("A\xE7\xE3o \x80\r\n?;\x80?\r\n\r\na  b c;\r\n a b c\r\n"));
 }
 
 void tst_PartnerFile::invisibleUntilCommit()
