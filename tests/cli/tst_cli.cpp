@@ -153,6 +153,26 @@ private slots:
             << l({"export", "zeradazaru", "--data-de", "2026-12-12", "--data-ate", "2026-12-01"})
             << u"--data-de depois de --data-ate"_s;
         QTest::newRow("demo without dir") << l({"demo"}) << u"falta --dir"_s;
+        const QString fontes = QStringLiteral(ZUNEDI_TEST_SOURCE_DIR) + u"/cli"_s;
+        const QStringList pdf = l({"export", "torres-tir", "--date", "2026-12-12", "--pdf"});
+        QTest::newRow("pdf that is not a PDF")
+            << pdf + QStringList{u"GR/1/11/2026="_s + fontes + u"/tst_cli.cpp"_s}
+            << u"não é um ficheiro PDF (não começa por %PDF): "_s;
+        QTest::newRow("pdf that is a folder")
+            << pdf + QStringList{u"GR/1/11/2026="_s + fontes} << u"--pdf não é um ficheiro: "_s;
+        QTest::newRow("pdf that is a device")
+            << pdf + QStringList{u"GR/1/11/2026=/dev/zero"_s} << u"--pdf não é um ficheiro: "_s;
+        // A mistyped year: 367 days (a leap year's 366 is the most).
+        QTest::newRow("carrier days over a year")
+            << l({"list", "ctt", "--data-de", "2025-12-11", "--data-ate", "2026-12-12"})
+            << u"--data-de a --data-ate abrange 367 dias; o máximo é 366"_s;
+        QTest::newRow("documents' days over a year")
+            << l({"export", "edi", "--tipodoc", "FAC", "--ano", "2026", "--cliente-de", "0",
+                  "--cliente-ate", "Z", "--data-de", "2016-12-12", "--data-ate", "2026-12-12"})
+            << u"abrange 3653 dias"_s;
+        QTest::newRow("sales-map days over a year")
+            << l({"export", "zeradazaru", "--data-de", "2025-01-01", "--data-ate", "2026-01-02"})
+            << u"abrange 367 dias"_s;
     }
     void refusals()
     {
@@ -400,6 +420,11 @@ private slots:
         QVERIFY(cli(config + QStringList{u"history"_s, u"show"_s, u"1"_s})
                     .out.contains(u"dias 2026-12-12 a 2026-12-13"_s));
         QCOMPARE(lista(dias), QStringList());
+        // A year with both of its ends (366 days) is still one range.
+        QCOMPARE(cli(config + QStringList{u"list"_s, u"ctt"_s, u"--data-de"_s, u"2025-12-12"_s,
+                                          u"--data-ate"_s, u"2026-12-12"_s})
+                     .code,
+                 0);
 
         const Run ambos =
             cli(config + QStringList{u"list"_s, u"ctt"_s, u"--date"_s, u"2026-12-12"_s} + dias);

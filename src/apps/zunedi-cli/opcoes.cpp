@@ -4,6 +4,7 @@
 #include "core/exports/tiposexportacao.h"
 #include "core/platform/clock.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -11,6 +12,8 @@ using namespace Qt::StringLiterals;
 namespace zunedi::cli {
 
 namespace {
+
+constexpr qint64 MaximoDias = 366;
 
 using F = Opcao::Forma;
 using V = Opcao::Valor;
@@ -108,6 +111,35 @@ QDate leData(const QString &v)
     return QDate::fromString(v, u"yyyy-MM-dd"_s);
 }
 
+// A file the carrier will receive as the document's PDF: a regular file we
+// can read (not a folder, device or pipe) whose bytes begin as a PDF does, so
+// a mistyped name never sends something else in its place.
+void verificaPdf(const QString &caminho)
+{
+    const QFileInfo info(caminho);
+    if (!info.exists())
+        throw ErroUtilizacao{u"ficheiro PDF não encontrado: %1"_s.arg(caminho)};
+    if (!info.isFile())
+        throw ErroUtilizacao{u"--pdf não é um ficheiro: %1"_s.arg(caminho)};
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErroUtilizacao{u"ficheiro PDF ilegível: %1 (%2)"_s.arg(caminho, f.errorString())};
+    if (f.read(4) != "%PDF")
+        throw ErroUtilizacao{u"não é um ficheiro PDF (não começa por %PDF): %1"_s.arg(caminho)};
+}
+
+// A range of days of at most a year (a leap year's 366): a mistyped year
+// would otherwise list or export years of documents in one run.
+void limiteDeDias(const Argumentos &a, const QString &de, const QString &ate)
+{
+    if (!a.tem(de) || !a.tem(ate))
+        return;
+    const qint64 dias = a.data(de).daysTo(a.data(ate)) + 1;
+    if (dias > MaximoDias)
+        throw ErroUtilizacao{
+            u"--%1 a --%2 abrange %3 dias; o máximo é %4"_s.arg(de, ate).arg(dias).arg(MaximoDias)};
+}
+
 void verificaValor(const Opcao &o, const QString &v)
 {
     switch (o.valor) {
@@ -134,8 +166,7 @@ void verificaValor(const Opcao &o, const QString &v)
         if (igual <= 0 || !exports::ChaveDocumento::deTexto(v.left(igual)))
             throw ErroUtilizacao{
                 u"--%1 precisa de TYPE/SERIE/NUM/ANO=FICHEIRO: %2"_s.arg(o.nome, v)};
-        if (!QFileInfo(v.mid(igual + 1)).isFile())
-            throw ErroUtilizacao{u"ficheiro PDF não encontrado: %1"_s.arg(v.mid(igual + 1))};
+        verificaPdf(v.mid(igual + 1));
         return;
     }
     case V::Ultima:
@@ -190,7 +221,7 @@ void verificaConjunto(const Argumentos &a)
                 u"use sql setup --engine sqlserver|sqlite, ou sql TYPE [--engine sqlserver|sqlite]"_s};
         return;
     }
-    if (a.comando == u"setup"_s)
+    if (a.comando == u"setup"_s || a.comando == u"recover"_s)
         return;
     if (a.comando == u"demo"_s) {
         a.obrigatoria(u"dir"_s);
@@ -214,6 +245,7 @@ void verificaConjunto(const Argumentos &a)
             a.obrigatoria(u"data-ate"_s);
             if (a.data(u"data-de"_s) > a.data(u"data-ate"_s))
                 throw ErroUtilizacao{u"--data-de depois de --data-ate"_s};
+            limiteDeDias(a, u"data-de"_s, u"data-ate"_s);
             return;
         }
         a.obrigatoria(u"date"_s);
@@ -223,10 +255,12 @@ void verificaConjunto(const Argumentos &a)
             a.obrigatoria(o);
         intervalo(a, u"numero-de"_s, u"numero-ate"_s);
         intervalo(a, u"data-de"_s, u"data-ate"_s);
+        limiteDeDias(a, u"data-de"_s, u"data-ate"_s);
         return;
     case Familia::MapaVendas:
         if (a.data(u"data-de"_s) > a.data(u"data-ate"_s))
             throw ErroUtilizacao{u"--data-de depois de --data-ate"_s};
+        limiteDeDias(a, u"data-de"_s, u"data-ate"_s);
         return;
     }
 }
@@ -259,7 +293,7 @@ bool comandoConhecido(const QString &comando)
     return comando == u"demo"_s || comando == u"list"_s || comando == u"export"_s ||
            comando == u"types"_s || comando == u"help"_s || comando == u"setup"_s ||
            comando == u"sql"_s || comando == u"history"_s || comando == u"resend"_s ||
-           comando == u"password"_s;
+           comando == u"password"_s || comando == u"recover"_s;
 }
 
 Argumentos leArgumentos(const QString &comando, const QStringList &args)
@@ -362,6 +396,9 @@ QString utilizacao(const QString &comando)
                  u"  history show ID\n"_s;
     if (todos || comando == u"resend"_s)
         texto += u"  resend ID [--dry-run]   (sends a journal run's files again)\n"_s;
+    if (todos || comando == u"recover"_s)
+        texto += u"  recover   (puts in place the files of runs that were interrupted after "
+                 u"their commit)\n"_s;
     if (todos || comando == u"password"_s)
         texto += u"  password   (reads a password on stdin, prints it encrypted with the key file\n"
                  u"             of this user, or ZUNEDI_KEY_FILE, for the configuration file)\n"_s;

@@ -677,6 +677,7 @@ private slots:
         {
             QFile f(pdf);
             QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4\n");
         }
 
         auto corre = [&](const QStringList &extra, QByteArray *saida) {
