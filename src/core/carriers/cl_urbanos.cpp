@@ -14,6 +14,7 @@
 #include "core/platform/mensagem.h"
 #include "core/platform/partnerfile.h"
 #include "core/platform/sqldialect.h"
+#include "core/transfer/conteudoverificado.h"
 #include "core/transfer/enviosftp.h"
 
 #include <QDir>
@@ -826,6 +827,7 @@ QStringList cl_urbanos::ultimaExportacao(const QString &pasta) const
 bool cl_urbanos::reenviaExecucao(qint64 id)
 {
     m_erro.clear();
+    QList<std::pair<QString, QString>> somas;
     try {
         if (!bd)
             throw std::logic_error("sem ligação à base de dados");
@@ -839,10 +841,12 @@ bool cl_urbanos::reenviaExecucao(qint64 id)
             throw exports::ErroExportacao(problema);
         m_idExecucao = id;
         m_ficheiros = ficheiros;
+        somas = exports::Diario::somasRegistadas(*e);
     } catch (const std::exception &e) {
         falha(e, QStringLiteral("reenvia"));
         return false;
     }
+    const transfer::ConteudoVerificado verificado(somas);
     m_entregue = entrega(m_ficheiros);
     if (!m_entregue)
         Mensagem(avisoEntregaFalhada(m_ficheiros), 2);

@@ -13,6 +13,7 @@
 #include "core/platform/mensagem.h"
 #include "core/platform/sqldialect.h"
 #include "core/transfer/cl_ftp2.h"
+#include "core/transfer/conteudoverificado.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -586,6 +587,7 @@ bool ProAlliance::TransfereERegista()
 bool ProAlliance::reenviaExecucao(qint64 id)
 {
     m_erro.clear();
+    QList<std::pair<QString, QString>> somas;
     try {
         if (!bd)
             throw std::logic_error("sem ligação à base de dados");
@@ -600,10 +602,12 @@ bool ProAlliance::reenviaExecucao(qint64 id)
         for (const exports::FicheiroRegistado &f : e->ficheiros)
             (f.anexo ? m_anexos : m_ficheiros) << f.caminho;
         m_idExecucao = id;
+        somas = exports::Diario::somasRegistadas(*e);
     } catch (const std::exception &e) {
         falha(e, u"reenvia"_s);
         return false;
     }
+    const transfer::ConteudoVerificado verificado(somas);
     if (!TransfereERegista()) {
         m_erro =
             u"Nem todos os ficheiros da exportação %1 foram enviados por FTP: %2"_s.arg(id).arg(

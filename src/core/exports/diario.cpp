@@ -386,6 +386,14 @@ QStringList Diario::ficheirosParaReenvio(const Execucao &e, QString *erro)
     return escritos + anexos;
 }
 
+QList<std::pair<QString, QString>> Diario::somasRegistadas(const Execucao &e)
+{
+    QList<std::pair<QString, QString>> somas;
+    for (const FicheiroRegistado &f : e.ficheiros)
+        somas.append({f.caminho, f.sha256});
+    return somas;
+}
+
 std::optional<qint64> Diario::ultimaPorEnviar(Db &db, int tipo)
 {
     // A run that exported nothing (files with only their first and last

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace zunedi {
 class Db;
@@ -133,6 +134,9 @@ public:
     /// Empty, with `erro` naming every file that is missing or changed, when
     /// any is.
     static QStringList ficheirosParaReenvio(const Execucao &e, QString *erro);
+    /// Each file of `e` with its recorded SHA-256, for the senders of a
+    /// resend to compare with what they send.
+    static QList<std::pair<QString, QString>> somasRegistadas(const Execucao &e);
     /// The newest run of `tipo` whose files have not reached the partner.
     static std::optional<qint64> ultimaPorEnviar(Db &db, int tipo);
 

@@ -1,8 +1,10 @@
 #include "core/transfer/cl_ftp2.h"
 
 #include "core/config/configuracao.h"
+#include "core/transfer/conteudoverificado.h"
 #include "core/transfer/curl.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -171,6 +173,7 @@ public:
         m_enviados = 0;
         m_total = ficheiro.size();
         m_erroLeitura.clear();
+        m_soma.reset();
         m_rate.start();
         const CURLcode c =
             pede(urlFicheiro(nome), ascii ? Pedido::EnvioAscii : Pedido::EnvioBinario);
@@ -182,6 +185,8 @@ public:
     /// them were line ends (always CR LF in ASCII mode).
     qint64 bytesLinha() const { return m_ascii ? m_bytesLinha : m_lidos; }
     qint64 finsLinha() const { return m_ascii ? m_finsLinha : 0; }
+    /// SHA-256 of the file bytes the last upload read.
+    QByteArray somaLida() const { return m_soma.result(); }
 
     /// Sends `comandos` one after the other in the current folder; stops at
     /// the first the server refuses.
@@ -369,6 +374,7 @@ private:
             if (n < 0)
                 return s->falhaLeitura();
             s->m_lidos += n;
+            s->m_soma.addData(QByteArrayView(buffer, n));
             return size_t(n);
         }
         while (s->m_pendente.size() < capacidade && !s->m_ficheiro->atEnd()) {
@@ -378,6 +384,7 @@ private:
             if (bloco.isEmpty())
                 break;
             s->m_lidos += bloco.size();
+            s->m_soma.addData(bloco);
             const qsizetype antes = s->m_pendente.size();
             for (const char c : bloco) {
                 if (c == '\n') {
@@ -440,6 +447,7 @@ private:
     qint64 m_enviados = 0;
     qint64 m_total = 0;
     QString m_erroLeitura;
+    QCryptographicHash m_soma{QCryptographicHash::Sha256};
     QElapsedTimer m_rate;
 
     // Last, so that it goes first: closing sends QUIT, whose reply still
@@ -565,12 +573,19 @@ bool cl_ftp2::LIgacao_enviar(const QString &Ficheiro)
         }
     }
 
-    if (enviaUmaVez(Ficheiro, remoto)) {
+    // Opened once for both tries: the bytes sent are those of this file.
+    QFile local;
+    QString porqueNao;
+    if (!ConteudoVerificado::abre(local, Ficheiro, &porqueNao))
+        return falhaEnvio(u"Não foi possível abrir o ficheiro "_s +
+                          QDir::toNativeSeparators(Ficheiro) + u": "_s + porqueNao);
+
+    if (enviaUmaVez(local, remoto)) {
         emit Aviso(u"Ficheiro "_s + nome + u" enviado com sucesso!"_s);
     } else {
         emit Aviso(u"Erro ao enviar o ficheiro "_s + nome + u'.' + CRLF + m_ultimoErro + CRLF +
                    u"Voltar a tentar reenviar o ficheiro "_s + nome);
-        if (!enviaUmaVez(Ficheiro, remoto)) {
+        if (!enviaUmaVez(local, remoto)) {
             const QString erro =
                 u"Erro ao enviar o ficheiro "_s + nome + u'.' + CRLF + m_ultimoErro;
             // What an interrupted upload left behind, if the server is still there.
@@ -594,6 +609,16 @@ bool cl_ftp2::LIgacao_enviar(const QString &Ficheiro)
         if (remoto != nome)
             apagaRemoto(remoto);
         return falhaEnvio(erro);
+    }
+    // A file changed since the resend checked it never takes the partner's
+    // name; sent straight under that name, it is taken away again.
+    if (!ConteudoVerificado::confere(Ficheiro, m_sessao->somaLida())) {
+        const QString naoApagado = apagaRemoto(remoto);
+        return falhaEnvio(ConteudoVerificado::textoAlterado(Ficheiro) + CRLF +
+                          (naoApagado.isEmpty()
+                               ? QString(u"O ficheiro "_s + remoto + u" foi apagado do servidor."_s)
+                               : u"Não foi possível apagar o ficheiro "_s + remoto +
+                                     u" do servidor: "_s + naoApagado));
     }
     if (remoto != nome && !mudaNome(remoto, nome))
         return false;
@@ -657,16 +682,16 @@ bool cl_ftp2::falhaEnvio(const QString &mensagem)
     return false;
 }
 
-bool cl_ftp2::enviaUmaVez(const QString &ficheiro, const QString &nome)
+bool cl_ftp2::enviaUmaVez(QFile &f, const QString &nome)
 {
     if (!m_sessao) {
         m_ultimoErro = u"Não existe ligação ao servidor."_s;
         return false;
     }
-    QFile f(ficheiro);
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_ultimoErro = u"Não foi possível abrir o ficheiro "_s +
-                       QDir::toNativeSeparators(ficheiro) + u": "_s + f.errorString();
+    const QString ficheiro = f.fileName();
+    if (!f.seek(0)) {
+        m_ultimoErro = u"Não foi possível ler o ficheiro "_s + QDir::toNativeSeparators(ficheiro) +
+                       u": "_s + f.errorString();
         return false;
     }
     m_tamanhoEnviado = f.size();

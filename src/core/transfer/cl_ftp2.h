@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QObject>
 #include <QString>
 
@@ -110,7 +111,7 @@ private:
     friend class Sessao;
 
     void aplica(const config::ConfiguracaoFTP &configuracao);
-    bool enviaUmaVez(const QString &ficheiro, const QString &nome);
+    bool enviaUmaVez(QFile &ficheiro, const QString &nome);
     /// The library's words for a failure inside a sentence saying what was
     /// being done.
     QString erroLigacao(const QString &biblioteca) const;

@@ -1,8 +1,10 @@
 #include "core/transfer/enviomail.h"
 
 #include "core/platform/clock.h"
+#include "core/transfer/conteudoverificado.h"
 #include "core/transfer/curl.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -480,11 +482,16 @@ bool EnvioMail::envia(const QString &de, const QString &deNome, const QString &p
     QList<Anexo> ficheiros;
     qint64 total = 0;
     for (const QString &path : anexos) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return falha(
-                u"Não foi possível ler o anexo \""_s + path + u"\": "_s + file.errorString(), true);
+        QFile file;
+        QString porqueNao;
+        if (!ConteudoVerificado::abre(file, path, &porqueNao))
+            return falha(u"Não foi possível ler o anexo \""_s + path + u"\": "_s + porqueNao, true);
         ficheiros.append({QFileInfo(path).fileName(), file.readAll()});
+        // The message carries these bytes: they must be the ones the resend checked.
+        if (!ConteudoVerificado::confere(
+                path,
+                QCryptographicHash::hash(ficheiros.constLast().dados, QCryptographicHash::Sha256)))
+            return falha(ConteudoVerificado::textoAlterado(path) + u" Nada foi enviado."_s, true);
         total += ficheiros.constLast().dados.size();
     }
 

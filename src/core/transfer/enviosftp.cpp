@@ -1,7 +1,9 @@
 #include "core/transfer/enviosftp.h"
 
+#include "core/transfer/conteudoverificado.h"
 #include "core/transfer/sftphostkey.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -192,10 +194,12 @@ public:
                 .arg(QDir::toNativeSeparators(local), destino, m_onde, porque);
         };
 
-        QFile ficheiro(local);
-        if (!ficheiro.open(QIODevice::ReadOnly))
+        QFile ficheiro;
+        QString porqueNao;
+        if (!ConteudoVerificado::abre(ficheiro, local, &porqueNao))
             return u"Não foi possível ler o ficheiro %1: %2"_s.arg(QDir::toNativeSeparators(local),
-                                                                   ficheiro.errorString());
+                                                                   porqueNao);
+        QCryptographicHash soma(QCryptographicHash::Sha256);
 
         RemoteFile remoto(
             sftp_open(m_sftp.get(), parcialUtf8.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
@@ -209,6 +213,7 @@ public:
                 remoto.reset();
                 return falhou(u"erro ao ler o ficheiro local: "_s + ficheiro.errorString());
             }
+            soma.addData(dados);
             qsizetype escritos = 0;
             while (escritos < dados.size()) {
                 const ssize_t n = sftp_write(remoto.get(), dados.constData() + escritos,
@@ -226,6 +231,9 @@ public:
         if (sftp_close(remoto.release()) != SSH_OK)
             return falhou(motivo());
 
+        // What was sent must be what the resend checked, before the name is given.
+        if (!ConteudoVerificado::confere(local, soma.result()))
+            return falhou(ConteudoVerificado::textoAlterado(local));
         // A rename onto an existing name fails on SFTP version 3 servers.
         const Attributes existente(sftp_lstat(m_sftp.get(), destinoUtf8.constData()));
         if (existente && sftp_unlink(m_sftp.get(), destinoUtf8.constData()) != SSH_OK)

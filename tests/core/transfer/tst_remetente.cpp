@@ -4,6 +4,7 @@
 // failure as one Erro() with the server's own words and nothing delivered.
 
 #include "core/config/configuracao.h"
+#include "core/transfer/conteudoverificado.h"
 #include "core/transfer/envioftp.h"
 #include "core/transfer/enviomail.h"
 #include "core/transfer/enviosftp.h"
@@ -11,12 +12,14 @@
 #include "fixtures/smtpserver.h"
 #include "fixtures/sshdserver.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace zunedi;
 using namespace zunedi::transfer;
@@ -42,7 +45,14 @@ QMap<QString, QByteArray> ficheirosEm(const QString &pasta)
 } // namespace
 
 enum class Via { FTP, SFTP, Mail };
-enum class Caso { Entrega, PasswordErrada, FicheiroEmFalta, DestinatarioRecusado };
+enum class Caso {
+    Entrega,
+    PasswordErrada,
+    FicheiroEmFalta,
+    DestinatarioRecusado,
+    TrocadoDepoisDeVerificado,
+    LigacaoDepoisDeVerificada
+};
 Q_DECLARE_METATYPE(Via)
 Q_DECLARE_METATYPE(Caso)
 
@@ -206,6 +216,12 @@ void tst_remetente::envia_data()
         QTest::addRow("%s: password errada", nome) << via << Caso::PasswordErrada << recusa;
         QTest::addRow("%s: ficheiro local em falta", nome)
             << via << Caso::FicheiroEmFalta << emFalta;
+        // A resend checked its files, then one is swapped before it goes:
+        // for other bytes of the same size, or for a link to the same bytes.
+        QTest::addRow("%s: trocado depois de verificado", nome)
+            << via << Caso::TrocadoDepoisDeVerificado << u"foi alterado depois de verificado"_s;
+        QTest::addRow("%s: ligação depois de verificado", nome)
+            << via << Caso::LigacaoDepoisDeVerificada << u"é uma ligação simbólica"_s;
     }
     // A refusal that only sending meets: the settings check passes.
     QTest::addRow("mail: destinatário recusado")
@@ -229,7 +245,36 @@ void tst_remetente::envia()
     const int mensagensAntes = m_smtp ? m_smtp->messageCount() : 0;
 
     QStringList ficheiros = m_ficheiros;
-    if (caso == Caso::FicheiroEmFalta) {
+    QTemporaryDir copia;
+    std::optional<ConteudoVerificado> verificado;
+    if (caso == Caso::TrocadoDepoisDeVerificado || caso == Caso::LigacaoDepoisDeVerificada) {
+        // Copies, as the resend checked them; the hook swaps the first one.
+        QList<std::pair<QString, QString>> somas;
+        ficheiros.clear();
+        for (const QString &f : std::as_const(m_ficheiros)) {
+            ficheiros << copia.filePath(QFileInfo(f).fileName());
+            QVERIFY(QFile::copy(f, ficheiros.constLast()));
+            somas.append({ficheiros.constLast(),
+                          QString::fromLatin1(
+                              QCryptographicHash::hash(m_esperado.value(QFileInfo(f).fileName()),
+                                                       QCryptographicHash::Sha256)
+                                  .toHex())});
+        }
+        const QString troca = copia.filePath(u"troca"_s);
+        if (caso == Caso::TrocadoDepoisDeVerificado) {
+            QByteArray outro = m_esperado.value(QFileInfo(ficheiros.first()).fileName());
+            outro[0] = 'X';
+            QFile f(troca);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(outro) == outro.size());
+        } else {
+            QVERIFY(QFile::copy(m_ficheiros.first(), copia.filePath(u"igual"_s)));
+            QVERIFY(QFile::link(copia.filePath(u"igual"_s), troca));
+        }
+        qputenv("ZUNEDI_TESTE_TROCA_REENVIO", QFile::encodeName(troca));
+        verificado.emplace(somas);
+        qunsetenv("ZUNEDI_TESTE_TROCA_REENVIO");
+        QVERIFY(!QFileInfo::exists(troca));
+    } else if (caso == Caso::FicheiroEmFalta) {
         ficheiros.insert(1, m_local.filePath(fragmento));
     } else {
         const QString verificacao = remetente->verificaConfiguracao();
