@@ -431,6 +431,56 @@ private slots:
         QCOMPARE(ambos.code, 2);
     }
 
+    // Torres Tir run by a timer takes only the documents without a carrier
+    // number: the same command again finds nothing and keeps no run;
+    // --include-sent sends the whole day again. `list` follows the same rule.
+    void torresTirSoOsPorNumerar()
+    {
+        const QString dir = demoNova(u"torres-tir-por-numerar"_s);
+        QVERIFY(!dir.isEmpty());
+        const QStringList config{u"--config"_s, dir + u"/zunEdi.zun"_s};
+        const auto corre = [&](const QString &comando, const QStringList &opcoes) {
+            return cli(config +
+                           QStringList{comando, u"torres-tir"_s, u"--date"_s, u"2026-12-12"_s} +
+                           opcoes,
+                       {{u"ZUNEDI_NOW"_s, u"2026-12-12T18:30:00"_s}});
+        };
+        const auto linhas = [](const Run &r) { return r.out.split(u'\n', Qt::SkipEmptyParts); };
+        const QStringList semEnvio{u"--no-send"_s}, todos{u"--include-sent"_s};
+        // The documents of each journal run, newest first.
+        const auto documentos = [&] {
+            QStringList n;
+            for (const QString &run : linhas(cli(config + QStringList{u"history"_s})))
+                n << run.split(u'\t').value(3);
+            return n;
+        };
+
+        // One document sent by hand first; the day's run takes the others.
+        const QStringList listados = linhas(corre(u"list"_s, {}));
+        QVERIFY(listados.size() >= 2);
+        const QString primeiro = listados.first().section(u'\t', 0, 0);
+        const Run aMao = corre(u"export"_s, semEnvio + QStringList{u"--only"_s, primeiro});
+        QVERIFY2(aMao.code == 0, qPrintable(aMao.err));
+        QCOMPARE(linhas(corre(u"list"_s, {})), listados.mid(1));
+        const Run doDia = corre(u"export"_s, semEnvio);
+        QVERIFY2(doDia.code == 0 && !doDia.out.isEmpty(), qPrintable(doDia.err));
+        const QString outros = QString::number(listados.size() - 1);
+        QCOMPARE(documentos(), (QStringList{outros, u"1"_s}));
+        QCOMPARE(linhas(corre(u"list"_s, {})), QStringList());
+        QCOMPARE(linhas(corre(u"list"_s, todos)).size(), listados.size());
+
+        const Run outraVez = corre(u"export"_s, semEnvio);
+        QCOMPARE(outraVez.code, 0);
+        QVERIFY(outraVez.out.isEmpty());
+        QVERIFY2(outraVez.err.contains(u"nenhum documento a exportar neste dia"_s),
+                 qPrintable(outraVez.err));
+        QCOMPARE(documentos(), (QStringList{outros, u"1"_s}));
+
+        const Run deNovo = corre(u"export"_s, semEnvio + todos);
+        QVERIFY2(deNovo.code == 0 && !deNovo.out.isEmpty(), qPrintable(deNovo.err));
+        QCOMPARE(documentos(), (QStringList{QString::number(listados.size()), outros, u"1"_s}));
+    }
+
     // What each type sends, as a database administrator reviews it: every
     // statement in its SQL Server form parses as T-SQL, uses nothing SQL
     // Server lacks, and has as many "?" as the program binds values.

@@ -296,6 +296,11 @@ QVector<ColumnDef> ProAlliance::colunas()
     };
 }
 
+bool ProAlliance::numerado(const RecordSet &rs, int row)
+{
+    return !sTrataNulos(rs.value(row, u"Processo"_s)).trimmed().isEmpty();
+}
+
 QString ProAlliance::nomeClasse() const
 {
     return Modulo;
@@ -729,9 +734,19 @@ class DiaProAlliance : public EscritorDiaSobre<ProAlliance>
 {
 public:
     DiaProAlliance() : EscritorDiaSobre(std::make_unique<ProAlliance>()) {}
-    bool lista(const QDate &dia, bool, RecordSet &rs) override
+    bool lista(const QDate &dia, bool incluirEnviados, RecordSet &rs) override
     {
-        return m_w->ListaDocumentos(dia, m_dog, m_cple, m_grDoc, m_taDoc, rs);
+        if (!m_w->ListaDocumentos(dia, m_dog, m_cple, m_grDoc, m_taDoc, rs))
+            return false;
+        // A numbered document went out already: the unattended export takes
+        // it again only when asked to; the screen lists it to be sent again.
+        if (!incluirEnviados) {
+            for (int r = rs.RecordCount() - 1; r >= 0; --r)
+                if (ProAlliance::numerado(rs, r))
+                    rs.removeRow(r);
+            rs.MoveFirst();
+        }
+        return true;
     }
     QStringList colunasResumo() const override { return {u"Nome"_s, u"Processo"_s}; }
     QStringList colunasEscondidas() const override { return {u"Serie"_s, u"Ano"_s}; }

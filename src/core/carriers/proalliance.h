@@ -82,6 +82,10 @@ public:
     /// The columns of the listing, in order.
     static QVector<ColumnDef> colunas();
 
+    /// Whether listing row `row` already has its carrier number ("Processo"):
+    /// exported before, drawn in red, left out unless sent documents are asked for.
+    static bool numerado(const RecordSet &rs, int row);
+
     /// The documents of `DataDoc`, exported or not; hands back the origin
     /// branch, dispatch postal code, delivery-note type and transfer type of
     /// the configuration. On failure reports the error and answers false.

@@ -265,7 +265,8 @@ void EcraListagem::btExtrair_Click()
     m_Grelha->hide();
 
     RecordSet lista;
-    const bool incluirEnviados = m_cbApagados && m_cbApagados->isChecked();
+    const bool incluirEnviados =
+        m_feitio.listaEnviados || (m_cbApagados && m_cbApagados->isChecked());
     const bool lida = m_exportacao->lista(m_CampoData->date(), incluirEnviados, lista);
     // A failed listing has been reported by the writer; it leaves nothing to export.
     m_temListagem = lida && lista.RecordCount() > 0;

@@ -39,6 +39,7 @@ struct FeitioListagem {
     QString dicaExportar;        ///< what `btConf` does, in its tooltip
     bool incluirEnviados = true; ///< offers "Incluir documentos já enviados"
     bool ficaAberto = false;     ///< stays open after an export (screens that deliver)
+    bool listaEnviados = false;  ///< always lists documents already sent, without the box
 };
 
 /// Every shipment screen: pick a day, list its documents (`btExtrair`),

@@ -24,7 +24,7 @@ frmProAlliance::frmProAlliance(QWidget *parent)
     : EcraListagem({u"frmProAlliance"_s, u"Expedição Torres Tir"_s,
                     u"Numerar, gravar e enviar os documentos seleccionados"_s,
                     // Documents already sent are always listed, drawn in red.
-                    false, true},
+                    false, true, true},
                    parent)
 {
     usaMarcas(u"Sel"_s, u"btMarcar"_s, u"Inverter a selecção de todas as linhas"_s);
