@@ -133,6 +133,79 @@ private slots:
         }
     }
 
+    // Exported rows come back red and unticked. Ticked again with others,
+    // they go only after "Sim"; "Não" sends nothing and keeps the ticks.
+    void reexportaSoDepoisDePerguntar_data()
+    {
+        QTest::addColumn<bool>("resposta");
+        QTest::newRow("Não") << false;
+        QTest::newRow("Sim") << true;
+    }
+    void reexportaSoDepoisDePerguntar()
+    {
+        QFETCH(bool, resposta);
+        auto *ecra = qobject_cast<frmProAlliance *>(m_main->ChamaProcessamento());
+        QVERIFY(ecra);
+        ecra->writer()->enviar = false;
+        QTest::mouseClick(ecra->findChild<QPushButton *>(u"btExtrair"_s), Qt::LeftButton);
+        RecordSet &rs = ecra->findChild<Grelha *>(u"Grelha"_s)->recordSet();
+        const int listados = rs.RecordCount();
+        QVERIFY2(listados >= 3, "the demo day needs three Torres Tir documents");
+        const auto runs = [this] {
+            return exports::Diario::lista(*m_db, {config::TorresTirProAlliance, {}, {}, {}, 10});
+        };
+        const auto processos = [&] {
+            QStringList v;
+            for (int r = 0; r < rs.RecordCount(); ++r)
+                v << rs.value(r, u"Processo"_s).toString();
+            return v;
+        };
+        const auto marcadas = [&] {
+            int n = 0;
+            for (int r = 0; r < rs.RecordCount(); ++r)
+                n += rs.value(r, u"Sel"_s).toBool() ? 1 : 0;
+            return n;
+        };
+        auto *btConf = ecra->findChild<QPushButton *>(u"btConf"_s);
+
+        rs.setValue(0, u"Sel"_s, true);
+        rs.setValue(2, u"Sel"_s, true);
+        QTest::mouseClick(btConf, Qt::LeftButton);
+        QVERIFY((*m_mensagens)->perguntas.isEmpty());
+        QCOMPARE(runs().size(), 1);
+        QCOMPARE(rs.RecordCount(), listados);
+        QCOMPARE(marcadas(), 0);
+        QVERIFY(ecra->corLinha(0).isValid() && !ecra->corLinha(1).isValid() &&
+                ecra->corLinha(2).isValid());
+
+        QTest::mouseClick(ecra->findChild<QPushButton *>(u"btMarcar"_s), Qt::LeftButton);
+        const QStringList numeros = processos();
+        (*m_mensagens)->mensagens.clear();
+        (*m_mensagens)->respostas = {resposta};
+        QTest::mouseClick(btConf, Qt::LeftButton);
+        QCOMPARE(
+            (*m_mensagens)->perguntas,
+            QStringList{u"2 dos documentos escolhidos já foram exportados. Exportar de novo?"_s});
+        if (!resposta) {
+            QVERIFY((*m_mensagens)->mensagens.isEmpty());
+            QCOMPARE(runs().size(), 1);
+            QCOMPARE(marcadas(), listados);
+            QCOMPARE(processos(), numeros);
+            QVERIFY(btConf->isEnabled());
+            return;
+        }
+        QCOMPARE((*m_mensagens)->textos(), QStringList{u"Exportação terminada !"_s});
+        QCOMPARE(runs().size(), 2);
+        QCOMPARE(runs().first().documentos, listados);
+        QCOMPARE(marcadas(), 0);
+        const QStringList depois = processos();
+        // The red ones keep their numbers; every row is numbered now.
+        QCOMPARE(depois.at(0), numeros.at(0));
+        QCOMPARE(depois.at(2), numeros.at(2));
+        for (int r = 0; r < listados; ++r)
+            QVERIFY(ecra->corLinha(r).isValid());
+    }
+
     // Nothing ticked: both empty-file warnings and the error, nothing numbered.
     void semSeleccao()
     {

@@ -1,6 +1,6 @@
 // The Urbanos/TAS screen on a small database: the listing with its mark
 // column (every row unticked), space, click and btMarcar, and the export of
-// the ticked rows only, the screen staying open afterwards.
+// the ticked rows only, the screen staying open and listing the day again.
 
 #include "guitestutil.h"
 
@@ -91,7 +91,8 @@ private slots:
     }
 
     // Space, a click in the mark column and btMarcar each invert marks; the
-    // export writes and stamps the ticked rows only and leaves the screen open.
+    // export writes and stamps the ticked rows only and leaves the screen open
+    // on the day listed again, without the exported row.
     void marcasEExportacao()
     {
         GravaMensagens msgs;
@@ -116,7 +117,11 @@ private slots:
         QCOMPARE(carimbo(2).toString(), u"13-12-2026"_s);
         QVERIFY(!carimbo(3).isValid() || carimbo(3).isNull());
         QVERIFY(ecra->isVisible());
-        QCOMPARE(g->recordSet().RecordCount(), 3);
+        // Listed again: the exported row is gone, the others stay unticked.
+        QCOMPARE(g->recordSet().RecordCount(), 2);
+        QCOMPARE(g->recordSet().value(0, u"Número"_s).toInt(), 1);
+        QCOMPARE(g->recordSet().value(1, u"Número"_s).toInt(), 3);
+        QCOMPARE(marcas(ecra.get()), (QList<bool>{false, false}));
         QCOMPARE(m_abertos, QStringList{m_pasta + u"/Control_20261213080000.csv"_s});
         // No SFTP server here: one message says it all, no "terminada" after it.
         QCOMPARE(msgs->mensagens.size(), 1);
@@ -124,7 +129,15 @@ private slots:
         QVERIFY2(msgs->mensagens.constLast().texto.startsWith(
                      u"Os ficheiros não foram enviados por SFTP:\n"_s),
                  qPrintable(msgs->mensagens.constLast().texto));
-        QVERIFY(controlo<QPushButton>(ecra.get(), u"btReenviar"_s)->isEnabled());
+        // «Reenviar» still sends that export's files, whatever is listed now.
+        auto *btReenviar = controlo<QPushButton>(ecra.get(), u"btReenviar"_s);
+        QVERIFY(btReenviar->isEnabled());
+        msgs->limpa();
+        QTest::mouseClick(btReenviar, Qt::LeftButton);
+        QCOMPARE(msgs->mensagens.size(), 1);
+        QVERIFY2(msgs->mensagens.constLast().texto.startsWith(
+                     u"Os ficheiros não foram enviados por SFTP:\n"_s),
+                 qPrintable(msgs->mensagens.constLast().texto));
     }
 
     // TAS: its writer; nothing ticked says so and does not end with "terminada".

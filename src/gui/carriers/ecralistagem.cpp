@@ -262,6 +262,11 @@ void EcraListagem::btExtrair_Click()
 {
     if (!m_exportacao || m_aExportar)
         return;
+    listaDia();
+}
+
+void EcraListagem::listaDia()
+{
     m_Grelha->hide();
 
     RecordSet lista;
@@ -302,13 +307,15 @@ void EcraListagem::btConf_Click()
         return;
     // A tick or value still being edited must reach the listing before it is written.
     m_Grelha->commitPendingEdit();
-    defineOcupado(true);
 
     RecordSet &rs = m_Grelha->recordSet();
     // The ticked rows, or every row when the screen has no ticks. With none
     // ticked, the writers that always wrote an empty file still do.
     const int marca = m_colunaMarca.isEmpty() ? -1 : rs.columnIndex(m_colunaMarca);
     const QList<int> linhas = m_exportacao->linhasEscolhidas(rs, marca);
+    if (!confirmaExportacao(rs, linhas))
+        return;
+    defineOcupado(true);
     m_ritmo.reinicia();
     preparaProgresso(int(linhas.size()));
     m_Grelha->setUpdatesEnabled(false);
@@ -331,8 +338,17 @@ void EcraListagem::btConf_Click()
             Mensagem(u"Exportação terminada !"_s, 1);
         else
             avisaEnvioFalhado(); // files kept, the delivery did not finish
+        // The exported rows must not stay ticked for a second «Exportar»:
+        // listed again they are gone, or shown as sent and unticked. The
+        // messages come first, as they read what the export left behind.
+        listaDia();
     }
     m_Pb->hide();
+}
+
+bool EcraListagem::confirmaExportacao(const RecordSet &, const QList<int> &)
+{
+    return true;
 }
 
 void EcraListagem::btSair_Click()

@@ -49,8 +49,8 @@ struct FeitioListagem {
 /// The writer reports its own failures. A failed export leaves the screen
 /// open with the listing and every button usable, so the operator can fix
 /// the cause and confirm again (or list again). Screens that only write
-/// close after a good export; screens that deliver stay open and say how
-/// the delivery went.
+/// close after a good export; screens that deliver stay open, say how the
+/// delivery went and list the day again, so what went out is not sent twice.
 ///
 /// Hooks for what differs: the columns' layout (FormataColunas), a column
 /// of ticks with its invert button (usaMarcas), extra buttons
@@ -128,6 +128,9 @@ protected:
     /// The export was kept but its files did not all arrive; writers that
     /// say so themselves leave this empty.
     virtual void avisaEnvioFalhado() {}
+    /// Asked before rows `linhas` of `rs` are exported; false exports nothing
+    /// and leaves the listing as it is. Everything goes by default.
+    virtual bool confirmaExportacao(const RecordSet &rs, const QList<int> &linhas);
 
     /// Row `atual` of `total` (from `minimo`) written: the bar follows and
     /// the window breathes, paced by RitmoProgresso.
@@ -151,6 +154,8 @@ private slots:
 
 private:
     bool criaExportacao(int tipo, const QString &nome, bool (*aceita)(QObject *));
+    /// Lists the chosen day into the grid (what «Listar» does).
+    void listaDia();
     /// Nothing but leaving while nothing is listed; nothing at all while
     /// exporting.
     void actualizaBotoes();

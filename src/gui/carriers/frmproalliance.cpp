@@ -4,7 +4,6 @@
 #include "core/carriers/proalliance.h"
 #include "core/config/configuracao.h"
 #include "core/exports/diario.h"
-#include "core/platform/conversions.h"
 #include "core/platform/db.h"
 #include "core/platform/mensagem.h"
 #include "core/platform/recordset.h"
@@ -15,6 +14,8 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTreeView>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -78,10 +79,20 @@ void frmProAlliance::FormataColunas()
 QColor frmProAlliance::corLinha(int row) const
 {
     const RecordSet &rs = grelha()->recordSet();
-    const int processo = rs.columnIndex(u"Processo"_s);
-    if (row < 0 || row >= rs.RecordCount() || processo < 0)
+    if (row < 0 || row >= rs.RecordCount() || rs.columnIndex(u"Processo"_s) < 0)
         return {};
-    return sTrataNulos(rs.value(row, processo)).isEmpty() ? QColor() : QColor(Qt::red);
+    return carriers::ProAlliance::numerado(rs, row) ? QColor(Qt::red) : QColor();
+}
+
+bool frmProAlliance::confirmaExportacao(const RecordSet &rs, const QList<int> &linhas)
+{
+    // Sending a numbered document again is allowed, but only on purpose.
+    const auto exportados = std::count_if(linhas.cbegin(), linhas.cend(), [&](int r) {
+        return carriers::ProAlliance::numerado(rs, r);
+    });
+    return exportados == 0 ||
+           Pergunta(u"%1 dos documentos escolhidos já foram exportados. Exportar de novo?"_s.arg(
+               exportados));
 }
 
 void frmProAlliance::Grelha_Click(const QModelIndex &index)

@@ -43,6 +43,8 @@ protected:
     void FormataColunas() override;
     /// The one message for a transfer that did not send every file.
     void avisaEnvioFalhado() override;
+    /// Asks before ticked documents that already have a carrier number go again.
+    bool confirmaExportacao(const RecordSet &rs, const QList<int> &linhas) override;
 
 private slots:
     void btReenviar_Click();
