@@ -7,6 +7,7 @@
 #include "core/edi/processamento.h"
 #include "core/edi/zeradazaru.h"
 #include "core/exports/diario.h"
+#include "core/exports/execucaoexportacao.h"
 #include "core/exports/tiposexportacao.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
@@ -212,20 +213,32 @@ QStringList exportaMapaVendas(Db &db, const QString &cfg, const Argumentos &a)
             falha(u"A directoria de ficheiros não está configurada."_s);
         caminho = edi::caminhoMapaVendas(pasta, Clock::today());
     }
-    // Row by row from the database into the file: a map of any size.
-    XlsStreamWriter xls(caminho);
-    if (edi::Zeradazaru::escreveFolha(db, a.data(u"data-de"_s), a.data(u"data-ate"_s), xls) == 0 &&
-        xls.errorString().isEmpty())
-        throw NadaAExportar(u"Não existem vendas entre %1 e %2"_s.arg(a.valor(u"data-de"_s),
-                                                                      a.valor(u"data-ate"_s)));
-    if (!xls.commit())
-        falha(xls.errorString());
-    exports::Execucao e;
-    e.tipo = a.tipo->numero;
-    e.configuracao = cfg;
-    e.seleccao = u"vendas de %1 a %2"_s.arg(a.valor(u"data-de"_s), a.valor(u"data-ate"_s));
-    exports::Diario::registaFeita(db, e, {caminho});
-    return {caminho};
+    exports::ContextoExecucao c;
+    c.tipo = a.tipo->numero;
+    c.configuracao = cfg;
+    c.seleccao = u"vendas de %1 a %2"_s.arg(a.valor(u"data-de"_s), a.valor(u"data-ate"_s));
+    bool vazio = false;
+    try {
+        return exports::GravaFicheiroInteiro(
+            db, c, caminho, [&](const QString &temporario, QString *erro) {
+                // Row by row from the database into the file: a map of any size.
+                XlsStreamWriter xls(temporario);
+                vazio = edi::Zeradazaru::escreveFolha(db, a.data(u"data-de"_s),
+                                                      a.data(u"data-ate"_s), xls) == 0 &&
+                        xls.errorString().isEmpty();
+                if (!vazio && xls.commit())
+                    return true;
+                *erro = xls.errorString();
+                return false;
+            });
+    } catch (const exports::ExportacaoPendente &e) {
+        throw ExportacaoIncompleta(e.message(), e.ficheiros());
+    } catch (const exports::ErroExportacao &e) {
+        if (vazio)
+            throw NadaAExportar(u"Não existem vendas entre %1 e %2"_s.arg(a.valor(u"data-de"_s),
+                                                                          a.valor(u"data-ate"_s)));
+        falha(e.message());
+    }
 }
 
 } // namespace
@@ -271,10 +284,12 @@ QString textoData(const QDateTime &d)
 
 } // namespace
 
-QStringList recupera(Db &db, const QString &ficheiroConfiguracao)
+QStringList recupera(Db &db, const QString &ficheiroConfiguracao, int *porConcluir)
 {
     const exports::Diario::Recuperacao r =
         exports::Diario::recupera(db, exports::Diario::pastasDeSaida(ficheiroConfiguracao));
+    if (porConcluir)
+        *porConcluir = r.porConcluir;
     return r.vazia() ? QStringList() : r.texto().split(u'\n');
 }
 
@@ -378,7 +393,9 @@ QStringList historico(Db &db, const Argumentos &a)
         out << u"exportação\t%1"_s.arg(e->id)
             << u"tipo\t%1 (%2)"_s.arg(exports::NomeTipoExportacao(e->tipo)).arg(e->tipo)
             << u"início\t"_s + textoData(e->inicio) << u"fim\t"_s + textoData(e->fim)
-            << u"ficheiros no lugar\t"_s + textoData(e->concluida)
+            << u"ficheiros no lugar\t"_s + (e->concluida.isValid()
+                                                ? textoData(e->concluida)
+                                                : exports::Diario::porConcluir(*e))
             << u"utilizador\t"_s + e->utilizador << u"máquina\t"_s + e->maquina
             << u"configuração\t"_s + e->configuracao << u"selecção\t"_s + e->seleccao
             << u"envio\t"_s + exports::TextoEstadoEnvio(e->estado);
@@ -406,10 +423,11 @@ QStringList historico(Db &db, const Argumentos &a)
     for (const exports::Execucao &e : exports::Diario::lista(db, f)) {
         const exports::TipoExportacao *t = exports::TipoPorNumero(e.tipo);
         out << u"%1\t%2\t%3\t%4\t%5\t%6"_s.arg(e.id)
-                   .arg(textoData(e.inicio), t ? t->nome() : QString::number(e.tipo))
-                   .arg(e.documentos)
-                   .arg(e.ficheirosEscritos)
-                   .arg(exports::TextoEstadoEnvio(e.estado));
+                       .arg(textoData(e.inicio), t ? t->nome() : QString::number(e.tipo))
+                       .arg(e.documentos)
+                       .arg(e.ficheirosEscritos)
+                       .arg(exports::TextoEstadoEnvio(e.estado)) +
+                   (e.concluida.isValid() ? QString() : u"\tincompleta"_s);
     }
     return out;
 }

@@ -38,7 +38,7 @@ public:
 
 /// Finishes interrupted runs and removes abandoned temporary files; the
 /// lines to tell the operator (empty when there was nothing to do).
-QStringList recupera(Db &db, const QString &ficheiroConfiguracao);
+QStringList recupera(Db &db, const QString &ficheiroConfiguracao, int *porConcluir = nullptr);
 /// `setup`: creates the journal's missing tables; the line to print.
 QStringList cria(Db &db);
 /// `sql setup`: the statements for an administrator, one per line.

@@ -151,7 +151,17 @@ int runListOrExport(const cli::Argumentos &a, const QString &configFile)
     }
     // Before anything else: a run interrupted after its commit is finished,
     // and temporary files nobody will finish are removed.
-    for (const QString &line : cli::recupera(db, configFile))
+    int porConcluir = 0;
+    const QStringList recuperado = cli::recupera(db, configFile, &porConcluir);
+    if (a.comando == QStringLiteral("recover")) {
+        for (const QString &line : recuperado)
+            out(line);
+        if (recuperado.isEmpty())
+            out(QStringLiteral("nada a recuperar: todas as exportações estão concluídas"));
+        // Runs still waiting keep the files they have: as a delivery that did not finish.
+        return porConcluir > 0 ? EnvioFalhado : Feito;
+    }
+    for (const QString &line : recuperado)
         note(line);
     if (a.comando == QStringLiteral("history")) {
         for (const QString &line : cli::historico(db, a))

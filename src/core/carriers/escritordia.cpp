@@ -3,6 +3,7 @@
 #include "core/config/configuracao.h"
 #include "core/exports/diario.h"
 #include "core/exports/tiposexportacao.h"
+#include "core/platform/db.h"
 #include "core/platform/mensagem.h"
 
 namespace zunedi::carriers {
@@ -65,6 +66,18 @@ bool ExportacaoDia::lista(const QDate &dia, bool incluirEnviados, RecordSet &rs)
             return false;
         }
     }
+    // Read before the listing: a run that commits after this number was
+    // not seen by it, whatever the listing shows.
+    m_listadoAte.reset();
+    if (m_db && m_tipo >= 0) {
+        try {
+            m_listadoAte = exports::Diario::ultimaDoTipo(*m_db, m_tipo);
+        } catch (const DbError &e) {
+            m_erro = e.message();
+            Mensagem(m_erro, 2);
+            return false;
+        }
+    }
     return m_escritor->lista(dia, incluirEnviados, rs);
 }
 
@@ -103,7 +116,7 @@ bool ExportacaoDia::exporta(RecordSet &rs, const QList<int> &linhas, const Opcoe
                     .arg(linhas.size())
                     .arg(rs.RecordCount());
     const exports::AmbitoExecucao ambito(
-        {m_tipo, seleccao.join(QStringLiteral("; ")), m_configuracao});
+        {m_tipo, seleccao.join(QStringLiteral("; ")), m_configuracao, m_listadoAte});
     return m_escritor->exporta(rs, linhas, opcoes,
                                [this](int atual, int total) { emit Progresso(atual, total); });
 }

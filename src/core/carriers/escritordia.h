@@ -114,6 +114,7 @@ public:
     const EscritorDia &escritor() const { return *m_escritor; }
     void liga(Db &db, const QString &ficheiroConfiguracao)
     {
+        m_db = &db;
         m_configuracao = ficheiroConfiguracao;
         m_escritor->liga(db, ficheiroConfiguracao);
     }
@@ -121,7 +122,9 @@ public:
     int tipo() const { return m_tipo; }
 
     /// False, with a message naming them, when the configuration lacks the
-    /// keys the type's listing needs.
+    /// keys the type's listing needs. What the listing shows is what an
+    /// export of its rows may take: a run of the type that takes some of
+    /// them before that export commits makes it keep nothing.
     bool lista(const QDate &dia, bool incluirEnviados, RecordSet &rs);
     /// The documents of the days `de` to `ate`, day after day, in one
     /// listing: exported then as one run (catching up after a holiday).
@@ -146,7 +149,10 @@ signals:
 
 private:
     std::unique_ptr<EscritorDia> m_escritor;
+    Db *m_db = nullptr;
     int m_tipo = -1;
+    /// The type's newest journal run when the listing was read.
+    std::optional<qint64> m_listadoAte;
     QString m_configuracao;
     QDate m_dia, m_ate;
     bool m_incluirEnviados = false;

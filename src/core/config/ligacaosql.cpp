@@ -28,6 +28,8 @@ ConnectionSettings LigacaoSQL(const ConfiguracaoSQL &c)
         s.driver = QStringLiteral("QSQLITE");
         s.database = c.BaseDados;
         s.displayServer = c.Servidor.isEmpty() ? QStringLiteral("(local)") : c.Servidor;
+        // How long to wait for another program that holds the file.
+        s.tempoLimiteConsulta = c.TempoLimiteConsulta;
         return s;
     }
     s.driver = QStringLiteral("QODBC");

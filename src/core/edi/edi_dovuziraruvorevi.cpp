@@ -1,5 +1,7 @@
 #include "core/edi/edi_dovuziraruvorevi.h"
 
+#include "core/exports/execucaoexportacao.h"
+
 #include "core/edi/layoutedi.h"
 #include "core/platform/conversions.h"
 #include "core/platform/db.h"
@@ -219,9 +221,22 @@ bool Edi_DovuziraRuvorevi::abreExecucao()
 {
     m_emExecucao = true;
     m_ficheiro.reset();
+    m_escrita = nullptr;
     if (Ficheiros_Destino.trimmed().isEmpty()) {
         m_erroAbertura = QStringLiteral("A directoria de ficheiros não está configurada.");
         return false;
+    }
+    if (execucao) {
+        // One name every run writes anew: it replaces the previous run's file.
+        try {
+            m_escrita =
+                &execucao->abreFicheiro(caminho(), exports::ExecucaoExportacao::Nome::Substituivel);
+        } catch (const exports::ErroExportacao &e) {
+            m_erroAbertura = e.message();
+            return false;
+        }
+        m_erroAbertura.clear();
+        return true;
     }
     auto f = std::make_unique<PartnerFile>();
     if (!f->open(caminho())) {
@@ -230,6 +245,7 @@ bool Edi_DovuziraRuvorevi::abreExecucao()
     }
     m_erroAbertura.clear();
     m_ficheiro = std::move(f);
+    m_escrita = m_ficheiro.get();
     return true;
 }
 
@@ -249,10 +265,21 @@ bool Edi_DovuziraRuvorevi::Conclui()
     if (!m_emExecucao)
         return true;
     m_emExecucao = false;
-    if (!m_ficheiro) {
+    if (!m_escrita) {
         m_erro = m_erroAbertura;
         return false;
     }
+    if (!m_ficheiro) {
+        // The run puts it in place with its journal entry.
+        PartnerFile &escrito = *std::exchange(m_escrita, nullptr);
+        if (escrito.size() == 0) {
+            execucao->descarta(escrito); // nothing written: the previous file stays
+            return true;
+        }
+        m_ficheiros = {escrito.path()};
+        return true;
+    }
+    m_escrita = nullptr;
     const std::unique_ptr<PartnerFile> f = std::move(m_ficheiro);
     // A run that wrote no line leaves the previous run's file as it was.
     if (f->size() == 0)
@@ -280,7 +307,7 @@ bool Edi_DovuziraRuvorevi::Gera_Ficheiro()
     if (!numeroOk || !anoOk)
         return falha(QStringLiteral("o número ou o ano do documento não é válido"));
     // A writer driven without LimpaFicheiro still starts its run here.
-    if (!m_ficheiro && !abreExecucao())
+    if (!m_escrita && !abreExecucao())
         return falha(m_erroAbertura);
 
     const Variante &var = m_variante;
@@ -381,8 +408,8 @@ bool Edi_DovuziraRuvorevi::Gera_Ficheiro()
         }
 
         for (const QString &registo : std::as_const(registos))
-            if (!m_ficheiro->writeLine(registo))
-                return falha(m_ficheiro->errorString());
+            if (!m_escrita->writeLine(registo))
+                return falha(m_escrita->errorString());
         return true;
     } catch (const ColunaInvalida &e) {
         const QString nome = QString::fromUtf8(Itens[e.coluna].alias);

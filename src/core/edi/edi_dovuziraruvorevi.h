@@ -68,7 +68,8 @@ private:
     QString caminho() const;
 
     Variante m_variante;
-    std::unique_ptr<PartnerFile> m_ficheiro;
+    std::unique_ptr<PartnerFile> m_ficheiro; ///< the file, when no run owns it
+    PartnerFile *m_escrita = nullptr;        ///< the file being written
     bool m_emExecucao = false;
     QString m_erroAbertura;
 };

@@ -4,6 +4,7 @@
 
 #include "core/config/configuracao.h"
 #include "core/edi/layoutedi.h"
+#include "core/exports/execucaoexportacao.h"
 #include "core/platform/conversions.h"
 #include "core/platform/currency.h"
 #include "core/platform/db.h"
@@ -449,6 +450,22 @@ bool EDI_FF::Gera_Ficheiro()
 
         const QString caminho =
             juntaPasta(Ficheiros_Destino, nomeFicheiro(tipo.prefixo, primeira.numero(cNNumDoc)));
+        if (execucao) {
+            // The run puts the file in place after its journal entry; the
+            // document's file of an earlier run is replaced then.
+            PartnerFile &f =
+                execucao->abreFicheiro(caminho, exports::ExecucaoExportacao::Nome::Substituivel);
+            f.setSyncOnCommit(false); // one sync per folder for the whole run
+            for (const QString &r : std::as_const(registos))
+                f.writeLine(r);
+            if (!f.prepara()) { // closed now: a year of documents holds no descriptors
+                const QString motivo = f.errorString();
+                execucao->descarta(f);
+                return falha(motivo);
+            }
+            m_ficheiros << caminho;
+            return true;
+        }
         PartnerFile f;
         f.setSyncOnCommit(false); // one sync for the whole run, in Conclui()
         if (!f.open(caminho))
@@ -461,6 +478,8 @@ bool EDI_FF::Gera_Ficheiro()
         return true;
     } catch (const ErroDocumento &e) {
         return falha(e.motivo);
+    } catch (const exports::ErroExportacao &e) {
+        return falha(e.message());
     } catch (const DbError &e) {
         return falha(e.message());
     }
@@ -469,8 +488,8 @@ bool EDI_FF::Gera_Ficheiro()
 bool EDI_FF::Conclui()
 {
     // The run's files were renamed into place without waiting for the disk;
-    // wait once for all of them.
-    if (!m_ficheiros.isEmpty() && !PartnerFile::sincronizaPasta(Ficheiros_Destino)) {
+    // wait once for all of them (a processing run does that itself).
+    if (!execucao && !m_ficheiros.isEmpty() && !PartnerFile::sincronizaPasta(Ficheiros_Destino)) {
         m_erro = QStringLiteral("Não foi possível confirmar a escrita dos ficheiros em \"%1\".")
                      .arg(QDir::toNativeSeparators(Ficheiros_Destino));
         return false;

@@ -14,6 +14,10 @@ namespace zunedi {
 class Db;
 }
 
+namespace zunedi::exports {
+class ExecucaoExportacao;
+}
+
 namespace zunedi::edi {
 
 /// A document-by-document writer of the processing screen (`EDI_FF`,
@@ -44,6 +48,11 @@ public:
     QString Serie;
     QString Ano;
     QString Ficheiros_Destino; ///< output folder
+    /// The run the files belong to, when a processing run drives the
+    /// writer: files are then opened in it and put in place when the run
+    /// concludes, after its journal entry. Without one the writer puts each
+    /// file in place itself.
+    exports::ExecucaoExportacao *execucao = nullptr;
 
     /// Starts a run. Writers with one file per run start it empty here
     /// (the file in the folder is replaced only when the run concludes).

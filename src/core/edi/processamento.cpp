@@ -3,6 +3,7 @@
 #include "core/config/configuracao.h"
 #include "core/edi/escritordocumento.h"
 #include "core/exports/diario.h"
+#include "core/exports/execucaoexportacao.h"
 #include "core/platform/conversions.h"
 #include "core/platform/db.h"
 #include "core/platform/sqldialect.h"
@@ -228,6 +229,19 @@ QString textoExcepcao(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// What the journal keeps of a run's selection.
+QString textoSeleccao(const SeleccaoDocumentos &s)
+{
+    QStringList seleccao{u"tipo %1, série %2, ano %3"_s.arg(s.tipo, s.serie).arg(s.ano),
+                         u"clientes %1 a %2"_s.arg(s.clienteDe, s.clienteAte)};
+    if (s.porNumero)
+        seleccao << u"números %1 a %2"_s.arg(s.numeroDe).arg(s.numeroAte);
+    if (s.porData)
+        seleccao << u"datas %1 a %2"_s.arg(s.dataDe.toString(u"yyyy-MM-dd"_s),
+                                           s.dataAte.toString(u"yyyy-MM-dd"_s));
+    return seleccao.join(u"; "_s);
+}
+
 // A writer that says no without saying why still gets a reason on the list.
 QString motivoDe(const EscritorDocumento &w)
 {
@@ -258,6 +272,12 @@ ResultadoProcessamento ProcessamentoDocumentos::Processa(int tipoExportacao,
         r.erro = u"O tipo de exportação %1 não tem escritor de documentos."_s.arg(tipoExportacao);
         return r;
     }
+    // The run's files go into place after its journal entry, all together
+    // when the run ends: none is in its folder without the entry.
+    const exports::AmbitoExecucao ambito(
+        {tipoExportacao, textoSeleccao(s), m_ficheiroConfiguracao});
+    exports::ExecucaoExportacao execucao(m_db, tipoExportacao);
+    w->execucao = &execucao;
     // The folder is the same for the whole run: read once, given with every document.
     const QString pasta = config::LeDirectoria(m_ficheiroConfiguracao);
     try {
@@ -273,7 +293,6 @@ ResultadoProcessamento ProcessamentoDocumentos::Processa(int tipoExportacao,
         return r;
     }
 
-    m_inicio = QDateTime::currentDateTime();
     const int total = docs.RecordCount();
     // The writer reads the documents a batch at a time, with the values it
     // will be given below.
@@ -294,10 +313,15 @@ ResultadoProcessamento ProcessamentoDocumentos::Processa(int tipoExportacao,
         w->Ficheiros_Destino = pasta;
         QString motivo;
         try {
-            if (w->Gera_Ficheiro())
+            if (w->Gera_Ficheiro()) {
                 ++r.processados;
-            else
+                execucao.registaDocumento({ValorInteiro(docs.value(i, 3)),
+                                           sTrataNulos(docs.value(i, 0)),
+                                           sTrataNulos(docs.value(i, 2)),
+                                           ValorLongo(docs.value(i, 1)).toIntegerHalfEven()});
+            } else {
                 motivo = motivoDe(*w);
+            }
         } catch (const std::exception &e) {
             motivo = textoExcepcao(e);
         }
@@ -308,46 +332,16 @@ ResultadoProcessamento ProcessamentoDocumentos::Processa(int tipoExportacao,
     try {
         if (!w->Conclui())
             r.erro = motivoDe(*w);
+        else if (!w->ficheiros().isEmpty())
+            r.ficheiros = execucao.conclui();
+    } catch (const exports::ExportacaoPendente &e) {
+        r.erro = e.message();
+        r.ficheiros = e.ficheiros();
     } catch (const std::exception &e) {
         r.erro = textoExcepcao(e);
     }
-    r.ficheiros = w->ficheiros();
-    registaNoDiario(tipoExportacao, s, docs, r);
+    w->execucao = nullptr;
     return r;
-}
-
-void ProcessamentoDocumentos::registaNoDiario(int tipoExportacao, const SeleccaoDocumentos &s,
-                                              const RecordSet &docs,
-                                              const ResultadoProcessamento &r)
-{
-    exports::Execucao e;
-    e.tipo = tipoExportacao;
-    e.inicio = m_inicio;
-    e.configuracao = m_ficheiroConfiguracao;
-    QStringList seleccao{u"tipo %1, série %2, ano %3"_s.arg(s.tipo, s.serie).arg(s.ano),
-                         u"clientes %1 a %2"_s.arg(s.clienteDe, s.clienteAte)};
-    if (s.porNumero)
-        seleccao << u"números %1 a %2"_s.arg(s.numeroDe).arg(s.numeroAte);
-    if (s.porData)
-        seleccao << u"datas %1 a %2"_s.arg(s.dataDe.toString(u"yyyy-MM-dd"_s),
-                                           s.dataAte.toString(u"yyyy-MM-dd"_s));
-    e.seleccao = seleccao.join(u"; "_s);
-    QSet<QString> falhados;
-    for (const FalhaDocumento &f : r.falhas)
-        falhados.insert(f.documento);
-    for (int i = 0; i < docs.RecordCount(); ++i) {
-        if (falhados.contains(chaveDocumento(docs, i)))
-            continue;
-        e.chaves << exports::ChaveDocumento{
-            ValorInteiro(docs.value(i, 3)), sTrataNulos(docs.value(i, 0)),
-            sTrataNulos(docs.value(i, 2)), ValorLongo(docs.value(i, 1)).toIntegerHalfEven()};
-    }
-    try {
-        exports::Diario::registaFeita(m_db, e, r.ficheiros);
-    } catch (const DbError &) {
-        // The files are written: a journal that cannot take the entry does
-        // not undo them.
-    }
 }
 
 } // namespace zunedi::edi

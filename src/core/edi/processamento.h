@@ -115,12 +115,8 @@ signals:
     void Progresso(int atual, int total);
 
 private:
-    void registaNoDiario(int tipoExportacao, const SeleccaoDocumentos &s, const RecordSet &docs,
-                         const ResultadoProcessamento &r);
-
     Db &m_db;
     QString m_ficheiroConfiguracao;
-    QDateTime m_inicio;
 };
 
 } // namespace zunedi::edi

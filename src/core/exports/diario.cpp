@@ -15,6 +15,8 @@
 #include <QSysInfo>
 #include <QUuid>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <pwd.h>
 #include <unistd.h>
@@ -68,6 +70,21 @@ void insereLinhas(Db &db, const QString &cabeca, int colunas, const QVariantList
         db.exec(sql(resto), valores.mid(qsizetype(cheios) * LinhasPorInsert * colunas));
 }
 
+// Column Anexo: 0 a file the run wrote, 1 an attachment it sent, 2 a file
+// it wrote under a name every run of its type writes anew.
+constexpr int AnexoSim = 1;
+constexpr int AnexoSubstituivel = 2;
+
+int codigoAnexo(const FicheiroRegistado &f)
+{
+    return f.anexo ? AnexoSim : f.substituivel ? AnexoSubstituivel : 0;
+}
+
+QString nativo(const QString &caminho)
+{
+    return QDir::toNativeSeparators(caminho);
+}
+
 EstadoEnvio estadoDe(int tipo, int tentativas, bool algumEnviado)
 {
     if (algumEnviado)
@@ -81,7 +98,7 @@ EstadoEnvio estadoDe(int tipo, int tentativas, bool algumEnviado)
 const QString ColunasExecucao =
     u"e.ID, e.Chave, e.Inicio, e.Fim, e.Concluida, e.TipoExportacao, e.Utilizador, e.Maquina,"
     " e.Configuracao, e.Seleccao, e.Documentos,"
-    " (SELECT COUNT(*) FROM zun_ExportacaoFicheiro f WHERE f.ExportacaoID = e.ID AND f.Anexo = 0) "
+    " (SELECT COUNT(*) FROM zun_ExportacaoFicheiro f WHERE f.ExportacaoID = e.ID AND f.Anexo <> 1) "
     "AS Ficheiros,"
     " (SELECT COUNT(*) FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID) AS Tentativas,"
     " (SELECT COUNT(*) FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID AND v.Enviado = 1) AS Enviados"_s;
@@ -232,32 +249,12 @@ qint64 Diario::regista(Db &db, const Execucao &e)
     int ordem = 0;
     for (const FicheiroRegistado &f : e.ficheiros)
         ficheiros << id << ++ordem << f.caminho << f.temporario << f.tamanho << f.sha256
-                  << (f.anexo ? 1 : 0);
+                  << codigoAnexo(f);
     insereLinhas(db,
                  u"INSERT INTO zun_ExportacaoFicheiro (ExportacaoID, Ordem, Caminho, Temporario, "
                  u"Tamanho, SHA256,"
                  " Anexo)"_s,
                  7, ficheiros);
-    return id;
-}
-
-qint64 Diario::registaFeita(Db &db, Execucao e, const QStringList &ficheiros)
-{
-    if (ficheiros.isEmpty() || !disponivel(db))
-        return 0;
-    if (!e.fim.isValid())
-        e.fim = QDateTime::currentDateTime();
-    if (!e.inicio.isValid())
-        e.inicio = e.fim;
-    e.utilizador = utilizador();
-    e.maquina = maquina();
-    e.ficheiros.clear();
-    for (const QString &f : ficheiros)
-        e.ficheiros << FicheiroRegistado{f, {}, QFileInfo(f).size(), hashFicheiro(f), false};
-    Db::Transaction tx(db);
-    const qint64 id = regista(db, e);
-    marcaConcluida(db, id);
-    tx.commit();
     return id;
 }
 
@@ -348,11 +345,15 @@ std::optional<Execucao> Diario::le(Db &db, qint64 id)
         db.query(u"SELECT Caminho, Temporario, Tamanho, SHA256, Anexo FROM zun_ExportacaoFicheiro"
                  " WHERE ExportacaoID = ? ORDER BY Ordem"_s,
                  {id});
-    for (int r = 0; r < fs.RecordCount(); ++r)
-        e.ficheiros << FicheiroRegistado{sTrataNulos(fs.value(r, 0)), sTrataNulos(fs.value(r, 1)),
+    for (int r = 0; r < fs.RecordCount(); ++r) {
+        const int anexo = ValorInteiro(fs.value(r, 4));
+        e.ficheiros << FicheiroRegistado{sTrataNulos(fs.value(r, 0)),
+                                         sTrataNulos(fs.value(r, 1)),
                                          ValorLongo(fs.value(r, 2)).toIntegerHalfEven(),
                                          sTrataNulos(fs.value(r, 3)),
-                                         ValorInteiro(fs.value(r, 4)) != 0};
+                                         anexo == AnexoSim,
+                                         anexo == AnexoSubstituivel};
+    }
     const RecordSet vs =
         db.query(u"SELECT Momento, Metodo, Destino, Enviado, Erro FROM zun_ExportacaoEnvio"
                  " WHERE ExportacaoID = ? ORDER BY Momento"_s,
@@ -428,6 +429,8 @@ Diario::Recuperacao Diario::recupera(Db &db, const QStringList &pastas)
     for (const QString &p : pastas)
         if (!p.trimmed().isEmpty())
             procurar.insert(QDir::cleanPath(p.trimmed()));
+    // Temporary files that a committed run names: its only copy of a file.
+    QSet<QString> guardar;
 
     if (disponivel(db)) {
         const RecordSet rs = db.query(
@@ -438,6 +441,9 @@ Diario::Recuperacao Diario::recupera(Db &db, const QStringList &pastas)
             const std::optional<Execucao> e = le(db, id);
             if (!e)
                 continue;
+            for (const FicheiroRegistado &f : e->ficheiros)
+                if (!f.temporario.isEmpty())
+                    guardar.insert(QFileInfo(f.temporario).absoluteFilePath());
             // A run whose writer still runs (another program of this machine,
             // between its commit and its renames) finishes by itself.
             bool emCurso = false;
@@ -448,46 +454,205 @@ Diario::Recuperacao Diario::recupera(Db &db, const QStringList &pastas)
                                 !PartnerFile::temporarioAbandonado(f.temporario));
             if (emCurso)
                 continue;
-            bool inteira = true;
-            for (const FicheiroRegistado &f : e->ficheiros) {
-                if (f.anexo)
-                    continue;
-                procurar.insert(QFileInfo(f.caminho).absolutePath());
-                if (!f.temporario.isEmpty() && QFileInfo::exists(f.temporario)) {
-                    QString erro;
-                    if (hashFicheiro(f.temporario) != f.sha256) {
-                        r.problemas
-                            << u"O ficheiro temporário %1 da exportação %2 não é o que foi registado."_s
-                                   .arg(QDir::toNativeSeparators(f.temporario))
-                                   .arg(id);
-                        inteira = false;
-                    } else if (PartnerFile::renomeiaPorCima(f.temporario, f.caminho, &erro)) {
-                        r.postos << QDir::toNativeSeparators(f.caminho);
-                    } else {
-                        r.problemas << u"Não foi possível colocar %1: %2"_s.arg(
-                            QDir::toNativeSeparators(f.caminho), erro);
-                        inteira = false;
-                    }
-                } else if (hashFicheiro(f.caminho) != f.sha256) {
-                    r.problemas << u"O ficheiro %1 da exportação %2 falta ou foi alterado."_s
-                                       .arg(QDir::toNativeSeparators(f.caminho))
-                                       .arg(id);
-                    inteira = false;
-                }
-            }
-            if (inteira)
+            const QStringList antes = r.problemas;
+            const bool inteira = recuperaExecucao(db, *e, r, procurar);
+            if (inteira) {
+                QSet<QString> pastasDaExecucao;
+                for (const FicheiroRegistado &f : e->ficheiros)
+                    if (!f.anexo)
+                        pastasDaExecucao.insert(QFileInfo(f.caminho).absolutePath());
+                for (const QString &p : std::as_const(pastasDaExecucao))
+                    PartnerFile::sincronizaEntradas(p);
                 marcaConcluida(db, id);
+            } else {
+                ++r.porConcluir;
+                if (r.problemas == antes)
+                    r.problemas << u"A exportação %1 continua por concluir."_s.arg(id);
+            }
         }
     }
     for (const QString &pasta : std::as_const(procurar)) {
         const QDir dir(pasta);
         for (const QString &nome : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             const QString caminho = dir.filePath(nome);
+            if (guardar.contains(QFileInfo(caminho).absoluteFilePath()))
+                continue;
             if (PartnerFile::temporarioAbandonado(caminho) && QFile::remove(caminho))
-                r.removidos << QDir::toNativeSeparators(caminho);
+                r.removidos << nativo(caminho);
         }
     }
     return r;
+}
+
+bool Diario::recuperaExecucao(Db &db, const Execucao &e, Recuperacao &r, QSet<QString> &procurar)
+{
+    bool inteira = true;
+    for (const FicheiroRegistado &f : e.ficheiros) {
+        if (f.anexo)
+            continue;
+        procurar.insert(QFileInfo(f.caminho).absolutePath());
+        const bool temporarioExiste = !f.temporario.isEmpty() && QFileInfo::exists(f.temporario);
+        const bool noLugar = QFileInfo(f.caminho).isFile() && hashFicheiro(f.caminho) == f.sha256;
+        if (noLugar) {
+            // Already placed (the rename happened, the entry was not marked).
+            continue;
+        }
+        if (!temporarioExiste) {
+            r.problemas << u"O ficheiro %1 da exportação %2 falta ou foi alterado."_s
+                               .arg(nativo(f.caminho))
+                               .arg(e.id);
+            inteira = false;
+            continue;
+        }
+        if (hashFicheiro(f.temporario) != f.sha256) {
+            r.problemas << u"O ficheiro temporário %1 da exportação %2 não é o que foi registado."_s
+                               .arg(nativo(f.temporario))
+                               .arg(e.id);
+            inteira = false;
+            continue;
+        }
+        QString erro;
+        bool posto = false;
+        if (f.substituivel && QFileInfo::exists(f.caminho)) {
+            // Over its predecessor, unless a later run of the type wrote it.
+            const QVariant depois = db.scalar(
+                u"SELECT MAX(e.ID) FROM zun_ExportacaoFicheiro f INNER JOIN zun_Exportacao e"
+                " ON e.ID = f.ExportacaoID WHERE f.Caminho = ? AND e.ID > ?"
+                " AND e.TipoExportacao = ?"_s,
+                {f.caminho, e.id, e.tipo});
+            if (!depois.isNull()) {
+                erro = u"a exportação %1, posterior, já escreveu esse ficheiro"_s.arg(
+                    ValorLongo(depois).toIntegerHalfEven());
+            } else {
+                Db::Transaction tx(db);
+                bloqueiaTipo(db, e.tipo);
+                posto = PartnerFile::renomeiaPorCima(f.temporario, f.caminho, &erro);
+                tx.commit();
+            }
+        } else {
+            posto = PartnerFile::renomeiaSemSubstituir(f.temporario, f.caminho, &erro);
+        }
+        if (posto) {
+            r.postos << nativo(f.caminho);
+        } else {
+            r.problemas
+                << u"Não foi possível colocar %1 (exportação %2; o texto espera em %3): %4"_s
+                       .arg(nativo(f.caminho))
+                       .arg(e.id)
+                       .arg(nativo(f.temporario), erro);
+            inteira = false;
+        }
+    }
+    return inteira;
+}
+
+std::optional<qint64> Diario::ultimaDoTipo(Db &db, int tipo)
+{
+    if (!disponivel(db))
+        return std::nullopt;
+    const QVariant v =
+        db.scalar(u"SELECT MAX(ID) FROM zun_Exportacao WHERE TipoExportacao = ?"_s, {tipo});
+    return v.isNull() ? 0 : ValorLongo(v).toIntegerHalfEven();
+}
+
+void Diario::bloqueiaTipo(Db &db, int tipo)
+{
+    const int segundos = db.settings().tempoLimiteConsulta;
+    db.exec(SqlDialect(db.engine()).sqlBloqueiaTipo(),
+            {u"zunEDI.exportacao.%1"_s.arg(tipo), segundos > 0 ? segundos * 1000 : -1});
+}
+
+QList<Diario::Conflito> Diario::conflitos(Db &db, int tipo, qint64 desde,
+                                          const QList<ChaveDocumento> &chaves)
+{
+    // The usual answer costs one statement: no run of the type since the listing.
+    if (chaves.isEmpty() || ultimaDoTipo(db, tipo).value_or(0) <= desde)
+        return {};
+    const SqlDialect d(db.engine());
+    const QStringList colunas{u"ANO"_s, u"TIPODOC"_s, u"SERIE"_s, u"NDOC"_s};
+    QList<Conflito> out;
+    for (qsizetype i = 0; i < chaves.size(); i += SqlDialect::LoteDocumentos) {
+        const QList<ChaveDocumento> lote = chaves.mid(i, SqlDialect::LoteDocumentos);
+        QVariantList v;
+        for (const ChaveDocumento &k : lote)
+            v << k.ano << k.tipo << k.serie << k.numero;
+        v << tipo << desde;
+        const RecordSet rs = db.query(
+            d.comTabela(u"k"_s, colunas, int(lote.size())) +
+                u"SELECT e.ID, e.Utilizador, e.Maquina, e.Fim, COUNT(*) AS N FROM k"
+                " INNER JOIN zun_ExportacaoDocumento x ON x.Ano = k.ANO AND x.TipoDoc = k.TIPODOC"
+                " AND x.Serie = k.SERIE AND x.NDoc = k.NDOC"
+                " INNER JOIN zun_Exportacao e ON e.ID = x.ExportacaoID"
+                " WHERE e.TipoExportacao = ? AND e.ID > ?"
+                " GROUP BY e.ID, e.Utilizador, e.Maquina, e.Fim ORDER BY e.ID"_s,
+            v);
+        for (int r = 0; r < rs.RecordCount(); ++r) {
+            const qint64 id = ValorLongo(rs.value(r, 0)).toIntegerHalfEven();
+            const auto it = std::find_if(out.begin(), out.end(),
+                                         [id](const Conflito &c) { return c.id == id; });
+            Conflito &c = it != out.end() ? *it : out.emplace_back();
+            c.id = id;
+            c.utilizador = sTrataNulos(rs.value(r, 1));
+            c.maquina = sTrataNulos(rs.value(r, 2));
+            c.fim = Db::readDateTime(rs.value(r, 3));
+            c.documentos += ValorInteiro(rs.value(r, 4));
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Conflito &a, const Conflito &b) { return a.id < b.id; });
+    return out;
+}
+
+QString Diario::textoConflito(const QList<Conflito> &conflitos)
+{
+    int documentos = 0;
+    QStringList execucoes;
+    for (const Conflito &c : conflitos) {
+        documentos += c.documentos;
+        execucoes << u"%1 (%2@%3, %4)"_s.arg(c.id).arg(c.utilizador, c.maquina,
+                                                       c.fim.toString(u"HH:mm"_s));
+    }
+    QString quem = execucoes.value(0);
+    if (execucoes.size() > 1)
+        quem = execucoes.mid(0, execucoes.size() - 1).join(u", "_s) + u" e "_s + execucoes.last();
+    const QString quantos = documentos == 1 ? u"1 documento foi exportado"_s
+                                            : u"%1 documentos foram exportados"_s.arg(documentos);
+    const QString pela = execucoes.size() == 1 ? u"pela exportação"_s : u"pelas exportações"_s;
+    return quantos + u" entretanto "_s + pela + u' ' + quem +
+           u". Nada foi guardado: liste de novo."_s;
+}
+
+std::optional<bool> Diario::gravada(const Db &ligacao, const QString &chave)
+{
+    try {
+        Db outra;
+        outra.open(ligacao.settings());
+        const QVariant v =
+            outra.scalar(u"SELECT COUNT(*) FROM zun_Exportacao WHERE Chave = ?"_s, {chave});
+        return ValorInteiro(v) > 0;
+    } catch (const DbError &) {
+        return std::nullopt;
+    }
+}
+
+QString Diario::porConcluir(const Execucao &e)
+{
+    if (e.concluida.isValid())
+        return {};
+    QStringList faltam;
+    for (const FicheiroRegistado &f : e.ficheiros) {
+        if (f.anexo)
+            continue;
+        if (QFileInfo(f.caminho).isFile() && hashFicheiro(f.caminho) == f.sha256)
+            continue;
+        if (!f.temporario.isEmpty() && QFileInfo::exists(f.temporario))
+            faltam << u"%1 espera em %2"_s.arg(nativo(f.caminho), nativo(f.temporario));
+        else
+            faltam << u"%1 falta"_s.arg(nativo(f.caminho));
+    }
+    if (faltam.isEmpty())
+        return u"incompleta: os ficheiros estão no lugar, falta registá-lo"_s;
+    return u"incompleta: "_s + faltam.join(u"; "_s);
 }
 
 } // namespace zunedi::exports

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,10 @@ struct FicheiroRegistado {
     qint64 tamanho = 0;
     QString sha256;     ///< hexadecimal
     bool anexo = false; ///< sent with the run, not written by it (a Torres Tir PDF)
+    /// A name every run of the type writes anew (Torrestir's DEST.txt, a
+    /// document's EDI file): put in place over the previous one, under the
+    /// type's lock; any other file never replaces one.
+    bool substituivel = false;
 };
 
 /// One delivery attempt.
@@ -67,6 +72,9 @@ struct ContextoExecucao {
     int tipo = -1;
     QString seleccao;
     QString configuracao;
+    /// The newest journal run of the type when the documents were listed:
+    /// documents that a later run took are not this run's to export.
+    std::optional<qint64> listadoAte;
 
     /// The context of the export running now, or nullptr.
     static const ContextoExecucao *actual();
@@ -110,12 +118,35 @@ public:
 
     /// Records a run in the caller's transaction and answers its number.
     static qint64 regista(Db &db, const Execucao &e);
+
+    /// The newest run of `tipo` (0 when none); nullopt without the journal.
+    /// Read before a listing, it tells later which runs came after it.
+    static std::optional<qint64> ultimaDoTipo(Db &db, int tipo);
+    /// Takes the lock that serialises the runs of `tipo`, for the caller's
+    /// transaction; waits up to the connection's statement time-out. Throws
+    /// DbError when it cannot.
+    static void bloqueiaTipo(Db &db, int tipo);
+    /// A run of the type that took some of a run's documents after its listing.
+    struct Conflito {
+        qint64 id = 0;
+        QString utilizador, maquina;
+        QDateTime fim;
+        int documentos = 0;
+    };
+    /// The runs of `tipo` after run `desde` that exported any of `chaves`;
+    /// one statement when there is none, one per batch of documents else.
+    static QList<Conflito> conflitos(Db &db, int tipo, qint64 desde,
+                                     const QList<ChaveDocumento> &chaves);
+    /// What a run that lost its documents to `conflitos` tells the operator.
+    static QString textoConflito(const QList<Conflito> &conflitos);
+    /// Whether the run of key `chave` is in the journal, asked on a new
+    /// connection made with `ligacao`'s settings (a commit whose answer was
+    /// lost with the connection); nullopt when that cannot be told.
+    static std::optional<bool> gravada(const Db &ligacao, const QString &chave);
+    /// Why a run that is not complete is not (files waiting, with the
+    /// temporary names they wait under); "" for a complete run.
+    static QString porConcluir(const Execucao &e);
     static void marcaConcluida(Db &db, qint64 id);
-    /// Records, complete, a run that marks nothing and whose files are
-    /// already in place (documents, the sales map): their size and SHA-256
-    /// are read from disk. Does nothing without the journal; answers the
-    /// run's number (0 then).
-    static qint64 registaFeita(Db &db, Execucao e, const QStringList &ficheiros);
     /// Records a delivery attempt (its own statement, after the commit).
     static void registaEnvio(Db &db, qint64 id, const EnvioRegistado &envio);
 
@@ -144,7 +175,8 @@ public:
     struct Recuperacao {
         QStringList postos;    ///< files put in place for an interrupted run
         QStringList removidos; ///< temporary files nobody will finish
-        QStringList problemas;
+        QStringList problemas; ///< runs still waiting, and why
+        int porConcluir = 0;   ///< committed runs still not whole
         bool vazia() const
         {
             return postos.isEmpty() && removidos.isEmpty() && problemas.isEmpty();
@@ -154,7 +186,11 @@ public:
     /// Finishes the runs of this machine that committed but whose files are
     /// not all in place, then removes from `pastas` (and the folders of
     /// those runs) the temporary files of this machine's writers that no
-    /// longer run. Without the journal only the second part is done.
+    /// longer run, never one that a committed run names. A file is put in
+    /// place only where no other file has its name (a replaceable one over
+    /// its predecessor, under the type's lock, unless a later run wrote
+    /// that name); what cannot be placed waits for the next attempt and is
+    /// named. Without the journal only the second part is done.
     static Recuperacao recupera(Db &db, const QStringList &pastas);
 
     /// The output folders a configuration names (files, warehouses).
@@ -166,6 +202,11 @@ public:
     /// This machine's and this user's names, as the journal records them.
     static QString maquina();
     static QString utilizador();
+
+private:
+    /// Puts in place what it can of committed run `e`; true when it is whole.
+    static bool recuperaExecucao(Db &db, const Execucao &e, Recuperacao &r,
+                                 QSet<QString> &procurar);
 };
 
 } // namespace zunedi::exports

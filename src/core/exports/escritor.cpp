@@ -72,6 +72,9 @@ void Escritor::reportaErro(int numero, const QString &descricao, const QString &
 
 void Escritor::reportaExcepcao(const std::exception &e, const QString &funcao)
 {
+    // A committed run whose files wait for the recovery still has them.
+    if (const auto *p = dynamic_cast<const ExportacaoPendente *>(&e))
+        m_ficheiros = p->ficheiros();
     if (const auto *x = dynamic_cast<const ErroExportacao *>(&e))
         reportaErro(ErroFicheiro, x->message(), funcao);
     else if (const auto *d = dynamic_cast<const DbError *>(&e))

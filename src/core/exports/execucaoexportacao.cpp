@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryFile>
+#include <QUuid>
 
 #include <cstdlib>
 
@@ -37,10 +38,15 @@ struct ExecucaoExportacao::Marcador {
 };
 
 ExecucaoExportacao::ExecucaoExportacao(Db &db, int tipo)
-    : m_db(db), m_tipo(tipo), m_inicio(QDateTime::currentDateTime())
+    : m_db(db), m_tipo(tipo), m_inicio(QDateTime::currentDateTime()),
+      m_chave(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
-    if (m_tipo < 0 && ContextoExecucao::actual())
-        m_tipo = ContextoExecucao::actual()->tipo;
+    if (const ContextoExecucao *c = ContextoExecucao::actual()) {
+        if (m_tipo < 0)
+            m_tipo = c->tipo;
+        if (c->tipo == m_tipo)
+            m_listadoAte = c->listadoAte;
+    }
 }
 
 ExecucaoExportacao::~ExecucaoExportacao()
@@ -68,10 +74,12 @@ PartnerFile &ExecucaoExportacao::abreFicheiro(const QString &path, Nome nome)
 
 bool ExecucaoExportacao::nomeOcupado() const
 {
-    return std::any_of(
-        m_files.cbegin(), m_files.cend(), [&](const std::unique_ptr<PartnerFile> &f) {
-            return !m_substituiveis.contains(f.get()) && QFileInfo::exists(f->path());
-        });
+    return std::any_of(m_files.cbegin(), m_files.cend(),
+                       [&](const std::unique_ptr<PartnerFile> &f) {
+                           return !m_substituiveis.contains(f.get()) &&
+                                  (QFileInfo::exists(f->path()) ||
+                                   PartnerFile::temporarioDeOutro(f->path(), f->temporaryPath()));
+                       });
 }
 
 void ExecucaoExportacao::descarta(PartnerFile &file)
@@ -165,8 +173,26 @@ void ExecucaoExportacao::abreTransaccao()
     if (m_tx)
         return;
     // Asked before the transaction: the answer is kept for the connection.
-    Diario::disponivel(m_db);
+    const bool diario = Diario::disponivel(m_db);
     m_tx = std::make_unique<Db::Transaction>(m_db);
+    // The type's lock first, before any mark: runs of one type then write
+    // one after the other, and never wait on each other's rows.
+    if (diario && m_tipo >= 0) {
+        try {
+            Diario::bloqueiaTipo(m_db, m_tipo);
+        } catch (...) {
+            m_tx.reset();
+            throw;
+        }
+    }
+}
+
+void ExecucaoExportacao::descartaTudo()
+{
+    m_marcadores.clear();
+    m_tx.reset();
+    for (auto &f : m_files)
+        f->discard();
 }
 
 Db &ExecucaoExportacao::transaccao()
@@ -204,6 +230,12 @@ QStringList ExecucaoExportacao::concluiSemDiario()
     QString error;
     if (!PartnerFile::commitAll(files, &error))
         throw ErroExportacao(error); // marks roll back with the transaction
+    QSet<QString> pastas;
+    for (const PartnerFile *f : files)
+        if (!f->syncOnCommit())
+            pastas.insert(QFileInfo(f->path()).absolutePath());
+    for (const QString &pasta : std::as_const(pastas))
+        PartnerFile::sincronizaPasta(pasta);
     m_marcadores.clear();
     if (m_tx) {
         try {
@@ -222,17 +254,48 @@ QStringList ExecucaoExportacao::concluiSemDiario()
 
 QStringList ExecucaoExportacao::concluiComDiario()
 {
-    // 1. Every file on disk under its temporary name.
+    // 1. Every file on disk under its temporary name; files written without
+    // waiting for the disk (thousands of small ones) wait once per folder.
+    QSet<QString> porSincronizar;
     for (auto &f : m_files) {
         if (!f->prepara()) {
             const QString reason = f->errorString();
-            for (auto &other : m_files)
-                other->discard();
+            descartaTudo();
             throw ErroExportacao(reason); // marks roll back with the transaction
         }
+        if (!f->syncOnCommit())
+            porSincronizar.insert(QFileInfo(f->path()).absolutePath());
     }
-    // 2. The run's entry, in the transaction of its marks.
+    for (const QString &pasta : std::as_const(porSincronizar)) {
+        if (!PartnerFile::sincronizaPasta(pasta)) {
+            descartaTudo();
+            throw ErroExportacao(
+                QStringLiteral("Não foi possível confirmar a escrita dos ficheiros em \"%1\".")
+                    .arg(QDir::toNativeSeparators(pasta)));
+        }
+    }
+    // 2. Under the type's lock: documents another run took since the listing
+    // are not this run's; it keeps nothing.
+    QString conflito;
+    try {
+        abreTransaccao();
+        if (m_listadoAte) {
+            const QList<Diario::Conflito> outras =
+                Diario::conflitos(m_db, m_tipo, *m_listadoAte, m_documentos);
+            if (!outras.isEmpty())
+                conflito = Diario::textoConflito(outras);
+        }
+    } catch (const DbError &x) {
+        descartaTudo();
+        throw ErroExportacao(x.message());
+    }
+    if (!conflito.isEmpty()) {
+        descartaTudo();
+        throw ErroExportacao(conflito);
+    }
+    // 3. The run's entry, in the transaction of its marks.
     Execucao e;
+    e.chave = m_chave;
     e.tipo = m_tipo;
     e.inicio = m_inicio;
     e.fim = QDateTime::currentDateTime();
@@ -243,52 +306,123 @@ QStringList ExecucaoExportacao::concluiComDiario()
         e.configuracao = c->configuracao;
     }
     e.chaves = m_documentos;
-    QStringList paths;
     for (auto &f : m_files) {
-        e.ficheiros << FicheiroRegistado{f->path(), f->temporaryPath(), f->size(),
-                                         QString::fromLatin1(f->sha256().toHex()), false};
-        paths << f->path();
+        FicheiroRegistado r{f->path(), f->temporaryPath(), f->size(),
+                            QString::fromLatin1(f->sha256().toHex()), false};
+        r.substituivel = m_substituiveis.contains(f.get());
+        e.ficheiros << r;
     }
     for (const QString &a : std::as_const(m_anexos))
         e.ficheiros << FicheiroRegistado{a, {}, QFileInfo(a).size(), Diario::hashFicheiro(a), true};
     try {
-        abreTransaccao();
         m_id = Diario::regista(m_db, e);
         m_marcadores.clear();
         paragemDeTeste("antes-do-commit");
         m_tx->commit();
         m_tx.reset();
     } catch (const DbError &x) {
-        for (auto &f : m_files)
-            f->discard();
+        m_marcadores.clear();
         m_tx.reset();
+        // A connection lost during the commit leaves its outcome unknown:
+        // ask a new connection before anything is thrown away.
+        const std::optional<bool> gravada =
+            m_db.ligacaoPerdida() ? Diario::gravada(m_db, m_chave) : std::optional<bool>(false);
+        if (gravada.value_or(false)) {
+            paragemDeTeste("depois-do-commit");
+            return poeFicheirosNoLugar(nullptr);
+        }
+        if (!gravada) {
+            // The recovery settles it: it places the files of a run it finds
+            // in the journal and removes those of a run it does not.
+            for (auto &f : m_files)
+                f->abandona();
+            m_id = 0;
+            throw ErroExportacao(
+                x.message() + u'\n' +
+                QStringLiteral("Não se sabe se a exportação ficou gravada. Os ficheiros ficam com "
+                               "os nomes temporários: o próximo arranque (ou «zunedi-cli "
+                               "recover») coloca-os se ela ficou gravada e apaga-os se não."));
+        }
+        descartaTudo();
         m_id = 0;
         throw ErroExportacao(x.message());
     }
-    // 3. Committed: the files go into place. What cannot be placed now stays
-    // for the recovery at the next start, which the entry makes possible.
+    // 4. Committed: the files go into place.
     paragemDeTeste("depois-do-commit");
+    return poeFicheirosNoLugar(&m_db);
+}
+
+QStringList ExecucaoExportacao::poeFicheirosNoLugar(Db *db)
+{
+    // A replaceable name is written over only by a run that holds the type's
+    // lock; the others never replace anything.
+    std::unique_ptr<Db::Transaction> tx;
+    if (db && !m_substituiveis.isEmpty()) {
+        try {
+            tx = std::make_unique<Db::Transaction>(*db);
+            Diario::bloqueiaTipo(*db, m_tipo);
+        } catch (const DbError &) {
+            tx.reset();
+            db = nullptr;
+        }
+    }
+    QStringList paths, porColocar;
+    QSet<QString> pastas;
     for (std::size_t i = 0; i < m_files.size(); ++i) {
         if (i > 0)
             paragemDeTeste("entre-ficheiros");
-        if (!m_files[i]->poeNoLugar()) {
-            const QString reason = m_files[i]->errorString();
-            for (std::size_t j = i + 1; j < m_files.size(); ++j)
-                m_files[j]->abandona();
-            throw ErroExportacao(reason + u'\n' +
-                                 QStringLiteral("A exportação %1 ficou registada e os documentos "
-                                                "marcados; os ficheiros em falta "
-                                                "serão colocados no próximo arranque.")
-                                     .arg(m_id));
+        PartnerFile &f = *m_files[i];
+        paths << f.path();
+        pastas.insert(QFileInfo(f.path()).absolutePath());
+        const bool substitui = m_substituiveis.contains(&f);
+        if ((substitui && !tx) || !f.poeNoLugar(substitui)) {
+            porColocar << QStringLiteral("%1 (espera em %2)%3")
+                              .arg(QDir::toNativeSeparators(f.path()),
+                                   QDir::toNativeSeparators(f.temporaryPath()),
+                                   f.errorString().isEmpty() ? QString() : u": " + f.errorString());
+            f.abandona(); // the committed run's only copy: it stays
         }
     }
+    for (const QString &pasta : std::as_const(pastas))
+        PartnerFile::sincronizaEntradas(pasta);
     paragemDeTeste("depois-dos-ficheiros");
-    try {
-        Diario::marcaConcluida(m_db, m_id);
-    } catch (const DbError &) {
-        // The files are in place; the next start sees it and completes the entry.
+    if (!porColocar.isEmpty()) {
+        tx.reset();
+        throw ExportacaoPendente(
+            QStringLiteral("A exportação %1 ficou gravada e %2 documentos marcados, mas estes "
+                           "ficheiros não puderam ser colocados:\n%3\nEsperam com os nomes "
+                           "temporários e serão colocados no próximo arranque ou com "
+                           "«zunedi-cli recover».")
+                .arg(m_id)
+                .arg(m_documentos.size())
+                .arg(porColocar.join(u'\n')),
+            paths);
+    }
+    if (db) {
+        try {
+            Diario::marcaConcluida(*db, m_id);
+            if (tx)
+                tx->commit();
+        } catch (const DbError &) {
+            // The files are in place; the next start sees it and completes the entry.
+        }
     }
     return paths;
+}
+
+QStringList GravaFicheiroInteiro(Db &db, const ContextoExecucao &c, const QString &caminho,
+                                 const std::function<bool(const QString &, QString *)> &escreve)
+{
+    const AmbitoExecucao ambito(c);
+    ExecucaoExportacao execucao(db, c.tipo);
+    PartnerFile &f = execucao.abreFicheiro(caminho, ExecucaoExportacao::Nome::Substituivel);
+    f.largaTemporario();
+    QString erro;
+    if (!escreve(f.temporaryPath(), &erro))
+        throw ErroExportacao(erro);
+    if (!f.adopta())
+        throw ErroExportacao(f.errorString());
+    return execucao.conclui();
 }
 
 } // namespace zunedi::exports

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exports/diario.h"
 #include "core/exports/escritor.h"
 #include "core/platform/db.h"
 #include "core/platform/partnerfile.h"
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,14 +22,19 @@ namespace zunedi::exports {
 /// or fail together.
 ///
 /// Files are written under temporary names; marks go into one transaction.
-/// With the export journal, `conclui()` records the run (its documents and
-/// files) in that transaction, commits, and only then puts the files in
-/// place and marks the entry complete: a crash after the commit leaves a
-/// committed entry that the next start finishes (Diario::recupera). Without
-/// the journal the files are put in place first and the marks committed
-/// after; if that commit fails the new files are removed again. A run
-/// abandoned (an error, an exception, the object destroyed) leaves no
-/// partner file and no mark behind.
+/// With the export journal, the transaction first takes the lock of the
+/// run's export type, so runs of one type commit one after the other;
+/// `conclui()` then checks that no run of the type took the run's documents
+/// since they were listed (ContextoExecucao::listadoAte; the run loses and
+/// keeps nothing if one did), records the run (its documents and files) in
+/// that transaction, commits, and only then puts the files in place and
+/// marks the entry complete. A crash after the commit leaves a committed
+/// entry that the next start finishes (Diario::recupera); a file that
+/// cannot be put in place after the commit waits under its temporary name
+/// (ExportacaoPendente). Without the journal the files are put in place
+/// first and the marks committed after; if that commit fails the new files
+/// are removed again. A run abandoned before its commit (an error, an
+/// exception, the object destroyed) leaves no partner file and no mark.
 class ExecucaoExportacao
 {
 public:
@@ -47,8 +54,11 @@ public:
     /// does not exist or cannot be written.
     PartnerFile &abreFicheiro(const QString &path, Nome nome = Nome::Unico);
     /// Whether a file of the run that must not replace another would: an
-    /// earlier run took the name (in the same second). The writer then names
-    /// its files again once the clock has passed that second.
+    /// earlier run took the name, or another writer means to (its
+    /// temporary file for that name exists). The writer then names its
+    /// files again once the clock has passed that second. Each writer
+    /// creates its temporary file before it asks, so of two writers that
+    /// chose one name at least one sees the other.
     bool nomeOcupado() const;
 
     /// Drops a file of the run (an empty second file, say): nothing of it is kept.
@@ -110,7 +120,23 @@ private:
     QStringList concluiSemDiario();
     QStringList concluiComDiario();
     void abreTransaccao();
+    void descartaTudo();
+    /// Puts the committed run's files in place; `db` null when the
+    /// connection is gone (replaceable files then wait for the recovery).
+    QStringList poeFicheirosNoLugar(Db *db);
+
+    std::optional<qint64> m_listadoAte;
+    QString m_chave;
 };
+
+/// Writes, as one run of the journal, a file that its writer puts together
+/// whole (the sales-map spreadsheet): `escreve` writes it at the temporary
+/// path it is given (false, with the reason, when it cannot); the run then
+/// records it and puts it at `caminho`, over the file of that name. Runs in
+/// context `c`. Answers the paths in place; throws ErroExportacao (nothing
+/// kept) or ExportacaoPendente.
+QStringList GravaFicheiroInteiro(Db &db, const ContextoExecucao &c, const QString &caminho,
+                                 const std::function<bool(const QString &, QString *)> &escreve);
 
 /// A failed export, worded for the operator.
 class ErroExportacao : public std::runtime_error
@@ -124,6 +150,22 @@ public:
 
 private:
     QString m_message;
+};
+
+/// A run that committed (documents marked, entry recorded) but whose files
+/// are not all in place: those wait under their temporary names for the
+/// recovery. Not a failure with nothing kept: `ficheiros()` are the run's.
+class ExportacaoPendente : public ErroExportacao
+{
+public:
+    ExportacaoPendente(const QString &message, const QStringList &ficheiros)
+        : ErroExportacao(message), m_ficheiros(ficheiros)
+    {
+    }
+    QStringList ficheiros() const { return m_ficheiros; }
+
+private:
+    QStringList m_ficheiros;
 };
 
 } // namespace zunedi::exports

@@ -18,6 +18,9 @@
 #include <sqlext.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace zunedi {
 
 namespace {
@@ -34,6 +37,12 @@ QString firstLine(const QString &sql)
 
 QString errorText(const QSqlError &e)
 {
+    // SQLITE_BUSY / SQLITE_LOCKED: the wait for the other writer ran out.
+    const QString codigo = e.nativeErrorCode();
+    if (codigo == u"5" || codigo == u"6" || e.text().contains(QStringLiteral("database is locked")))
+        return QStringLiteral("A base de dados está ocupada por outro programa (outra exportação "
+                              "ou outro posto) e não ficou livre a tempo. Nada foi guardado: "
+                              "repita a operação quando o outro programa terminar.");
     QString t = e.text().trimmed();
     return t.isEmpty() ? QStringLiteral("(sem descrição do controlador)") : t;
 }
@@ -235,7 +244,14 @@ void Db::open(const ConnectionSettings &settings)
                                   .arg(settings.database));
             }
             db.setDatabaseName(settings.database);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            // Another program writing (an export of another operator) is
+            // waited for as long as any statement may take.
+            const qint64 espera = settings.tempoLimiteConsulta > 0
+                                      ? qint64(settings.tempoLimiteConsulta) * 1000
+                                      : qint64(std::numeric_limits<int>::max());
+            db.setConnectOptions(
+                QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1")
+                    .arg(std::min<qint64>(espera, std::numeric_limits<int>::max())));
         } else {
             db.setDatabaseName(settings.connectString);
             db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1")

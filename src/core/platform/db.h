@@ -44,7 +44,8 @@ struct ConnectionSettings {
     QString displayServer;        ///< what the status bar names
     bool createIfMissing = false; ///< SQLite only: create the file (demo, tests)
     /// ODBC: seconds to wait for the server at login, and for any one
-    /// statement (0: no limit).
+    /// statement (0: no limit). SQLite: the second is how long a statement
+    /// waits for another program that holds the database.
     int tempoLimiteLigacao = 15;
     int tempoLimiteConsulta = 300;
     /// Set when the settings cannot be used safely (a value the driver could
@@ -81,6 +82,8 @@ public:
 
     Engine engine() const { return m_engine; }
     QString displayServer() const { return m_settings.displayServer; }
+    /// How the connection was made (a second connection to the same database).
+    const ConnectionSettings &settings() const { return m_settings; }
 
     /// Runs a statement that returns rows and materialises them. Numbers keep
     /// the database's precision: integers as integers, SQLite's REAL as

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -95,6 +96,44 @@ bool renameOver(const QString &from, const QString &to, QString *reason)
     return ok;
 }
 
+// Renames only when `to` does not exist, atomically.
+bool renameNoReplace(const QString &from, const QString &to, QString *reason, bool *taken)
+{
+    *taken = false;
+#ifdef Q_OS_WIN
+    const bool ok =
+        MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+                    reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+                    MOVEFILE_WRITE_THROUGH);
+    if (!ok) {
+        const DWORD e = GetLastError();
+        *taken = e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS;
+        *reason = qt_error_string(int(e));
+    }
+    return ok;
+#else
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+#ifdef Q_OS_LINUX
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        *taken = errno == EEXIST;
+        *reason = qt_error_string(errno);
+        return false;
+    }
+#endif
+    // A file system without the flag: a hard link fails when the name
+    // exists, and the temporary name is then dropped.
+    if (::link(a.constData(), b.constData()) != 0) {
+        *taken = errno == EEXIST;
+        *reason = qt_error_string(errno);
+        return false;
+    }
+    ::unlink(a.constData());
+    return true;
+#endif
+}
+
 } // namespace
 
 PartnerFile::~PartnerFile()
@@ -110,6 +149,7 @@ bool PartnerFile::open(const QString &path)
     m_size = 0;
     m_unencodable = 0;
     m_failed = false;
+    m_preparado = false;
     m_hash.reset();
 
     const QFileInfo target(path);
@@ -189,6 +229,8 @@ bool PartnerFile::fail(const QString &message)
 
 bool PartnerFile::flushToDisk()
 {
+    if (m_preparado && !m_failed)
+        return true; // already on disk, closed
     if (m_failed) {
         discard();
         return false;
@@ -238,12 +280,88 @@ bool PartnerFile::renameIntoPlace()
 
 bool PartnerFile::prepara()
 {
-    return flushToDisk();
+    if (m_preparado)
+        return true;
+    m_preparado = flushToDisk();
+    return m_preparado;
 }
 
-bool PartnerFile::poeNoLugar()
+bool PartnerFile::adopta()
 {
-    return renameIntoPlace();
+    if (m_file.isOpen())
+        m_file.close();
+    if (m_tempPath.isEmpty())
+        return fail(QStringLiteral("O ficheiro \"%1\" não está aberto.")
+                        .arg(QDir::toNativeSeparators(m_path)));
+    QFile escrito(m_tempPath);
+    if (!escrito.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Não foi possível ler o ficheiro \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(m_tempPath), escrito.errorString()));
+    m_hash.reset();
+    m_hash.addData(&escrito);
+    m_size = escrito.size();
+    m_preparado = true;
+    return true;
+}
+
+bool PartnerFile::poeNoLugar(bool substituir)
+{
+    if (m_tempPath.isEmpty())
+        return fail(QStringLiteral("O ficheiro \"%1\" não tem texto por colocar.")
+                        .arg(QDir::toNativeSeparators(m_path)));
+    QString reason;
+    bool ocupado = false;
+    const bool ok = substituir ? renameOver(m_tempPath, m_path, &reason)
+                               : renameNoReplace(m_tempPath, m_path, &reason, &ocupado);
+    if (!ok) {
+        m_error = ocupado ? QStringLiteral("Já existe outro ficheiro com o nome \"%1\".")
+                                .arg(QDir::toNativeSeparators(m_path))
+                          : QStringLiteral("Não foi possível colocar o ficheiro \"%1\": %2")
+                                .arg(QDir::toNativeSeparators(m_path), reason);
+        return false;
+    }
+    m_tempPath.clear();
+    return true;
+}
+
+bool PartnerFile::renomeiaSemSubstituir(const QString &from, const QString &to, QString *erro,
+                                        bool *ocupado)
+{
+    QString motivo;
+    bool tomado = false;
+    const bool ok = renameNoReplace(from, to, &motivo, &tomado);
+    if (!ok && erro)
+        *erro = tomado ? QStringLiteral("já existe outro ficheiro com esse nome") : motivo;
+    if (ocupado)
+        *ocupado = tomado;
+    return ok;
+}
+
+bool PartnerFile::temporarioDeOutro(const QString &path, const QString &excepto)
+{
+    const QFileInfo info(path);
+    const QDir pasta = info.absoluteDir();
+    const QString exceptoNome = excepto.isEmpty() ? QString() : QFileInfo(excepto).fileName();
+    const QStringList nomes = pasta.entryList({u'.' + info.fileName() + QStringLiteral(".tmp-*")},
+                                              QDir::Files | QDir::Hidden | QDir::System);
+    return std::any_of(nomes.cbegin(), nomes.cend(),
+                       [&](const QString &n) { return n != exceptoNome && nomeTemporario(n); });
+}
+
+bool PartnerFile::sincronizaEntradas(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder);
+    return true; // renames are written through
+#else
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+#endif
 }
 
 void PartnerFile::abandona()

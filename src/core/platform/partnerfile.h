@@ -70,10 +70,29 @@ public:
 
     /// The two halves of commit(), for a run that records its files
     /// between them: prepara() puts the text on disk under the temporary
-    /// name (the file is closed), poeNoLugar() renames it over the final
-    /// path. A failure of either removes the temporary file.
+    /// name (the file is closed; a second call does nothing), and removes
+    /// the temporary file when it fails. poeNoLugar() renames it to the
+    /// final path: over a file of that name when `substituir`, else only
+    /// when the name is free (a kept file is never replaced). When the
+    /// rename fails the temporary file stays where it is: after the run's
+    /// commit it is all there is of the run's text.
     bool prepara();
-    bool poeNoLugar();
+    bool poeNoLugar(bool substituir = true);
+    /// Closes the temporary file, leaving it for another writer to put its
+    /// text there (it may replace the file itself, as a save file does).
+    void largaTemporario()
+    {
+        if (m_file.isOpen())
+            m_file.close();
+    }
+    /// Takes as the file's text what another writer put whole at
+    /// temporaryPath() (a spreadsheet): size and SHA-256 are read from disk,
+    /// and the file counts as prepared. False when it cannot be read.
+    bool adopta();
+    /// Whether the file has been prepared (its text on disk, closed).
+    bool preparado() const { return m_preparado; }
+    /// Whether commit() or prepara() waits for the data to reach the disk.
+    bool syncOnCommit() const { return m_syncOnCommit; }
     /// Forgets the temporary file without removing it: someone else (the
     /// recovery of an interrupted run) will put it in place.
     void abandona();
@@ -84,6 +103,16 @@ public:
     /// Renames `from` over `to` in one step (replacing it); false with the
     /// system's reason in `erro`.
     static bool renomeiaPorCima(const QString &from, const QString &to, QString *erro);
+    /// Renames `from` to `to` only when no file has that name, in one step:
+    /// two writers can never both take a name. False with the reason in
+    /// `erro` (and `*ocupado` set when the name was taken).
+    static bool renomeiaSemSubstituir(const QString &from, const QString &to, QString *erro,
+                                      bool *ocupado = nullptr);
+    /// Whether a temporary file for `path` other than `excepto` exists: a
+    /// writer (running, or waiting for recovery) that means to take the name.
+    static bool temporarioDeOutro(const QString &path, const QString &excepto = {});
+    /// Waits until the entries of `folder` (renames) are on disk.
+    static bool sincronizaEntradas(const QString &folder);
     /// Whether the file name has the form of a temporary file of this class.
     static bool nomeTemporario(const QString &fileName);
 
@@ -118,6 +147,7 @@ private:
     int m_unencodable = 0;
     bool m_failed = false;
     bool m_syncOnCommit = true;
+    bool m_preparado = false;
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
 };
 

@@ -334,6 +334,18 @@ QString SqlDialect::sqlNovaExportacao() const
     return forma(texto, texto + u" WITH (UPDLOCK, HOLDLOCK)"_s);
 }
 
+QString SqlDialect::sqlBloqueiaTipo() const
+{
+    // SQLite: a write that changes nothing still takes the write lock, and
+    // holds it until the transaction ends; the busy time-out is the wait.
+    // The values are bound on both engines so both forms take the same.
+    return forma(u"UPDATE zun_Exportacao SET Chave = Chave WHERE Chave = ? AND ID = ? AND 1 = 0"_s,
+                 u"DECLARE @r INT; EXECUTE @r = sp_getapplock @Resource = ?, @LockMode = "
+                 u"N'Exclusive', @LockOwner = N'Transaction', @LockTimeout = ?; IF @r < 0 "
+                 u"RAISERROR(N'Outra exportação do mesmo tipo está a gravar e não terminou a "
+                 u"tempo.', 16, 1)"_s);
+}
+
 QString SqlDialect::primeiros(const QString &select, int n) const
 {
     const int linhas = std::max(1, n);

@@ -95,6 +95,13 @@ public:
     /// configuration file, selection, number of documents.
     QString sqlNovaExportacao() const;
 
+    /// Takes, for the caller's transaction, the lock that serialises the
+    /// runs of one export type: sp_getapplock (owned by the transaction) on
+    /// SQL Server, the database's write lock on SQLite (one writer at a
+    /// time, which holds every type). Waits up to the given milliseconds
+    /// (-1: for ever), then fails. Parameters: the lock's name, the wait.
+    QString sqlBloqueiaTipo() const;
+
     /// `select` (a SELECT … ORDER BY statement) limited to its first `n`
     /// rows: TOP on SQL Server, LIMIT on SQLite.
     QString primeiros(const QString &select, int n) const;

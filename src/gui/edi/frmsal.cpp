@@ -4,7 +4,7 @@
 
 #include "core/config/configuracao.h"
 #include "core/edi/zeradazaru.h"
-#include "core/exports/diario.h"
+#include "core/exports/execucaoexportacao.h"
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
 #include "core/platform/mensagem.h"
@@ -170,7 +170,7 @@ void frmSal::btExtrair_Click()
 
 void frmSal::btConf_Click()
 {
-    if (m_Grelha->rowCount() == 0)
+    if (m_Grelha->rowCount() == 0 || !bd)
         return;
     const QString pasta = config::LeDirectoria(ficheiroConfiguracao).trimmed();
     if (pasta.isEmpty()) {
@@ -178,36 +178,29 @@ void frmSal::btConf_Click()
         return;
     }
     const QString caminho = edi::caminhoMapaVendas(pasta, Clock::today());
-    QString erro;
-    bool gravado = false;
-    {
+    exports::ContextoExecucao c;
+    c.tipo = config::Zeradazaru;
+    c.configuracao = ficheiroConfiguracao;
+    c.seleccao = u"vendas de %1 a %2"_s.arg(m_CampoData[0]->date().toString(u"yyyy-MM-dd"_s),
+                                            m_CampoData[1]->date().toString(u"yyyy-MM-dd"_s));
+    try {
         CursorEspera espera;
-        gravado = m_Grelha->exportXls(caminho, &erro);
-    }
-    if (!gravado) {
-        Mensagem(u"Não foi possível exportar a grelha para "_s + caminho + u".\n"_s + erro, 2);
+        // The file goes into place after its journal entry, as every export's.
+        exports::GravaFicheiroInteiro(*bd, c, caminho,
+                                      [this](const QString &temporario, QString *erro) {
+                                          return m_Grelha->exportXls(temporario, erro);
+                                      });
+    } catch (const exports::ExportacaoPendente &x) {
+        Mensagem(x.message(), 0);
+        return;
+    } catch (const exports::ErroExportacao &x) {
+        Mensagem(u"Não foi possível exportar a grelha para "_s + caminho + u".\n"_s + x.message(),
+                 2);
         return;
     }
-    registaNoDiario(caminho);
     // Titled with the program's name, as its other notices of a finished export.
     mensageiro().mostraComTitulo(u"Exportação concluida !"_s, TipoMensagem::Informacao,
                                  TituloAplicacao());
-}
-
-void frmSal::registaNoDiario(const QString &caminho)
-{
-    if (!bd)
-        return;
-    exports::Execucao e;
-    e.tipo = config::Zeradazaru;
-    e.configuracao = ficheiroConfiguracao;
-    e.seleccao = u"vendas de %1 a %2"_s.arg(m_CampoData[0]->date().toString(u"yyyy-MM-dd"_s),
-                                            m_CampoData[1]->date().toString(u"yyyy-MM-dd"_s));
-    try {
-        exports::Diario::registaFeita(*bd, e, {caminho});
-    } catch (const DbError &x) {
-        Mensagem(u"A exportação não ficou registada no histórico: "_s + x.message(), 0);
-    }
 }
 
 void frmSal::btSair_Click()

@@ -58,9 +58,6 @@ private slots:
     void btSair_Click();
 
 private:
-    /// Records the workbook written in the export journal.
-    void registaNoDiario(const QString &caminho);
-
     std::unique_ptr<edi::Zeradazaru> m_zeradazaru;
     bool m_centrado = false;
 

@@ -351,6 +351,11 @@ void frmHistorico::actualiza()
                 item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
             if (e.estado == exports::EstadoEnvio::Falhou)
                 item->setForeground(5, QColor(Qt::red));
+            if (!e.concluida.isValid()) {
+                // Committed, but its files are not all in place yet.
+                item->setText(5, item->text(5) + u" (incompleta)"_s);
+                item->setForeground(5, QColor(Qt::red));
+            }
         }
     }
     for (int c = 0; c < m_lvExecucoes->columnCount() - 1; ++c)
@@ -411,6 +416,9 @@ void frmHistorico::mostraExecucao(qint64 id)
     if (!e)
         return;
     m_escolhida = std::move(e);
+    // Why an incomplete run is so: the files that wait, and where.
+    const QString porConcluir = exports::Diario::porConcluir(*m_escolhida);
+    m_tabDetalhe->setTabToolTip(1, porConcluir);
     const QLocale local;
     for (const exports::ChaveDocumento &k : std::as_const(m_escolhida->chaves))
         new QTreeWidgetItem(m_lvDocumentos,
@@ -434,7 +442,8 @@ void frmHistorico::mostraExecucao(qint64 id)
         for (int c = 0; c < l->columnCount() - 1; ++c)
             l->resizeColumnToContents(c);
     m_tabDetalhe->setTabText(0, u"Documentos (%1)"_s.arg(m_escolhida->chaves.size()));
-    m_tabDetalhe->setTabText(1, u"Ficheiros (%1)"_s.arg(m_escolhida->ficheiros.size()));
+    m_tabDetalhe->setTabText(1, u"Ficheiros (%1%2)"_s.arg(m_escolhida->ficheiros.size())
+                                    .arg(porConcluir.isEmpty() ? QString() : u", incompleta"_s));
     m_tabDetalhe->setTabText(2, u"Envios (%1)"_s.arg(m_escolhida->envios.size()));
     actualizaBotoes();
 }

@@ -296,10 +296,11 @@ private slots:
         lista(k);
         k.db->resetStatementCount();
         QVERIFY(exporta(k, {u"GR/10"_s, u"GR/11"_s, u"TA/5"_s}));
-        // For the run: PROCESSO, numbers, lines; the transaction; the
-        // journal entry (table check, entry, its number, documents, files,
-        // completion); the number table and its index, asked once per connection.
-        QVERIFY2(k.db->statementCount() <= 3 + 2 + 6 + 2,
+        // For the run: PROCESSO, numbers, lines; the transaction and the
+        // type's lock; the journal entry (table check, entry, its number,
+        // documents, files, completion); the number table and its index,
+        // asked once per connection.
+        QVERIFY2(k.db->statementCount() <= 3 + 3 + 6 + 2,
                  qPrintable(QString::number(k.db->statementCount())));
 
         const QString entradas = k.pasta + u"/ediPRT447020261212103000.txt"_s;

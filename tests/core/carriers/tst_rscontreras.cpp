@@ -605,11 +605,12 @@ private slots:
         QCOMPARE(rs.RecordCount(), 5 + extra);
         k.db->resetStatementCount();
         QVERIFY(k.exporta(rs));
-        // BEGIN and COMMIT; the journal's entry (table check, entry, its
-        // number, files, completion); per 400 documents the UPDATE and the
-        // INSERT of the marks, per 250 the journal's list of documents.
+        // BEGIN, the type's lock and COMMIT; the journal's entry (table
+        // check, entry, its number, files, completion); per 400 documents the
+        // UPDATE and the INSERT of the marks, per 250 the journal's list of
+        // documents.
         const int n = rs.RecordCount();
-        QVERIFY2(k.db->statementCount() <= 2 + 5 + 2 * ((n + 399) / 400) + (n + 249) / 250,
+        QVERIFY2(k.db->statementCount() <= 3 + 5 + 2 * ((n + 399) / 400) + (n + 249) / 250,
                  qPrintable(QString::number(k.db->statementCount())));
         QCOMPARE(linhas(k.pasta1 + u'/' + Nome).size(), 2 + extra / 2);
         QCOMPARE(linhas(k.pasta2 + u'/' + Nome).size(), 3 + extra / 2);

@@ -599,8 +599,9 @@ private slots:
         for (int r = 0; r < rs.RecordCount(); ++r)
             QVERIFY(k.w->SincDoc(rs.value(r, 0).toString(), rs.value(r, 1).toString(),
                                  rs.value(r, 5).toString(), rs.value(r, 6).toString()));
-        // + 2: the journal check and the run's BEGIN, before the first stamp.
-        QVERIFY2(k.db->statementCount() <= 2 + 2,
+        // + 3: the journal check, the run's BEGIN and the type's lock, before
+        // the first stamp.
+        QVERIFY2(k.db->statementCount() <= 2 + 3,
                  qPrintable(QString::number(k.db->statementCount())));
         QVERIFY(k.w->Ficheiros_Fechar(true));
     }
@@ -672,13 +673,13 @@ private slots:
             opcoes.semEnvio = true;
             emLote.db->resetStatementCount();
             QVERIFY(dia->exporta(listados, dia->linhasEscolhidas(listados, -1), opcoes));
-            // Per run: BEGIN, COMMIT and the journal's entry (table check,
-            // entry, its number, files, completion); per 400 documents: the
-            // headers, the item lines (Urbanos) and the stamps' UPDATE and
-            // INSERT; per 250: the journal's list of documents.
+            // Per run: BEGIN, the type's lock, COMMIT and the journal's entry
+            // (table check, entry, its number, files, completion); per 400
+            // documents: the headers, the item lines (Urbanos) and the stamps'
+            // UPDATE and INSERT; per 250: the journal's list of documents.
             const int n = rs.RecordCount();
             QVERIFY2(emLote.db->statementCount() <=
-                         2 + 5 + (tas ? 3 : 4) * ((n + 399) / 400) + (n + 249) / 250,
+                         3 + 5 + (tas ? 3 : 4) * ((n + 399) / 400) + (n + 249) / 250,
                      qPrintable(QString::number(emLote.db->statementCount())));
         }
 

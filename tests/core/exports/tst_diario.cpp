@@ -109,6 +109,14 @@ private slots:
             << u"urbanos"_s << u"depois-dos-ficheiros"_s << true;
         QTest::newRow("urbanos, before the commit")
             << u"urbanos"_s << u"antes-do-commit"_s << false;
+        // Document runs put their files in place after their entry too.
+        for (const QString &tipo : {u"edi"_s, u"dodadovez"_s}) {
+            QTest::addRow("%s, before the commit", qPrintable(tipo))
+                << tipo << u"antes-do-commit"_s << false;
+            QTest::addRow("%s, after the commit", qPrintable(tipo))
+                << tipo << u"depois-do-commit"_s << true;
+        }
+        QTest::newRow("edi, between its files") << u"edi"_s << u"entre-ficheiros"_s << true;
     }
     void killedRunsAreWholeOrAbsent()
     {
@@ -119,7 +127,13 @@ private slots:
         QVERIFY(!dir.isEmpty());
         const QString config = dir + u"/zunEdi.zun"_s;
         const QString base = dir + u"/demo.db"_s;
-        const QStringList dia = {u"--date"_s, u"2026-12-12"_s};
+        // Document types take the processing screen's selection and mark nothing.
+        const bool documentos = tipo == u"edi"_s || tipo == u"dodadovez"_s;
+        const QStringList dia =
+            documentos ? QStringList{u"--tipodoc"_s,    u"FAC"_s, u"--ano"_s,         u"2026"_s,
+                                     u"--cliente-de"_s, u"0"_s,   u"--cliente-ate"_s, u"ZZZZ"_s,
+                                     u"--numero-de"_s,  u"13"_s,  u"--numero-ate"_s,  u"16"_s}
+                       : QStringList{u"--date"_s, u"2026-12-12"_s};
         const int porExportar =
             int(linhas(cli(config, QStringList{u"list"_s, tipo} + dia).out).size());
         QVERIFY(porExportar > 0);
@@ -134,7 +148,9 @@ private slots:
         const Run inicio = cli(config, {u"history"_s});
         QCOMPARE(inicio.code, 0);
         const int restantes =
-            int(linhas(cli(config, QStringList{u"list"_s, tipo} + dia).out).size());
+            documentos && inteira
+                ? 0
+                : int(linhas(cli(config, QStringList{u"list"_s, tipo} + dia).out).size());
         const QStringList escritos = ficheiros(dir + u"/out"_s);
         for (const QString &f : escritos)
             QVERIFY2(!QFileInfo(f).fileName().startsWith(u'.'), qPrintable(f));

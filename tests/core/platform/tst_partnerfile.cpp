@@ -86,6 +86,7 @@ private slots:
     void writeFailureLeavesTargetUntouched_data();
     void writeFailureLeavesTargetUntouched();
     void commitReplacesExistingFile();
+    void placingNeverReplacesAKeptFile();
     void permissions();
     void openFailsWithReason();
 
@@ -283,6 +284,47 @@ void tst_PartnerFile::commitReplacesExistingFile()
     QVERIFY(!file.isOpen());
     QCOMPARE(readAll(path), QByteArray("new\r\n"));
     QCOMPARE(entries(dir.path()), QStringList{u"DEST.txt"_s});
+}
+
+// A file named after its run's moment takes its name only when the name is
+// free: a name taken meanwhile (another run, a folder in the way) leaves the
+// text under its temporary name, the only copy of a committed run's file.
+// A writer sees another writer's temporary file for the name it wants.
+void tst_PartnerFile::placingNeverReplacesAKeptFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"Ctt_20261212_183000.txt"_s);
+
+    PartnerFile ours, theirs;
+    QVERIFY(ours.open(path));
+    QVERIFY(!PartnerFile::temporarioDeOutro(path, ours.temporaryPath()));
+    QVERIFY(theirs.open(path));
+    QVERIFY(PartnerFile::temporarioDeOutro(path, ours.temporaryPath()));
+    QVERIFY(ours.writeLine(u"ours"_s));
+    QVERIFY(theirs.writeLine(u"theirs"_s));
+    QVERIFY(ours.prepara() && theirs.prepara());
+
+    QVERIFY2(theirs.poeNoLugar(false), qPrintable(theirs.errorString()));
+    QVERIFY(!ours.poeNoLugar(false));
+    QVERIFY2(ours.errorString().contains(u"Já existe outro ficheiro"_s),
+             qPrintable(ours.errorString()));
+    QCOMPARE(readAll(path), QByteArray("theirs\r\n"));
+    const QString waiting = ours.temporaryPath();
+    QCOMPARE(readAll(waiting), QByteArray("ours\r\n"));
+    ours.abandona();
+    QVERIFY(QFileInfo::exists(waiting));
+
+    // A replaceable name goes over its predecessor; a folder in its way stops it.
+    PartnerFile dest;
+    QVERIFY(QDir(dir.path()).mkpath(u"DEST.txt/ocupado"_s));
+    QVERIFY(dest.open(dir.filePath(u"DEST.txt"_s)));
+    QVERIFY(dest.writeLine(u"d"_s) && dest.prepara());
+    QVERIFY(!dest.poeNoLugar(true));
+    QVERIFY(QFileInfo::exists(dest.temporaryPath()));
+    QVERIFY(QDir(dir.filePath(u"DEST.txt"_s)).removeRecursively());
+    QVERIFY2(dest.poeNoLugar(true), qPrintable(dest.errorString()));
+    QCOMPARE(readAll(dir.filePath(u"DEST.txt"_s)), QByteArray("d\r\n"));
 }
 
 void tst_PartnerFile::permissions()
