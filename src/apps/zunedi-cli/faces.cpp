@@ -366,6 +366,11 @@ QStringList sqlDoTipo(const Argumentos &a)
         } catch (const ExportacaoIncompleta &) {
             // A document refused or a delivery not made: its statements were sent all the same.
         }
+        // What a carrier run asks when a run of its type committed after its
+        // listing (here the one just made): which of its documents it took.
+        if (tipo->familia == exports::Familia::Transportadora && exports::Diario::disponivel(db))
+            exports::Diario::conflitos(db, tipo->numero, 0,
+                                       {exports::ChaveDocumento{2026, u"FAC"_s, u"1"_s, 1}});
         db.registaInstrucoes(nullptr);
     }
 
