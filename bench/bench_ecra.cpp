@@ -15,6 +15,7 @@
 #include "core/platform/db.h"
 #include "core/platform/mensagem.h"
 #include "core/platform/recordset.h"
+#include "core/tipos/tiposexportacao.h"
 #include "gui/app/chamaprocessamento.h"
 #include "gui/app/frmmain.h"
 #include "gui/carriers/frmctt.h"
@@ -118,7 +119,7 @@ Tempos pelaConsola(const QString &pasta, const QString &cfg, const QDate &dia)
     Tempos t;
     QElapsedTimer relogio;
     relogio.start();
-    auto d = carriers::ExportacaoDia::doTipo(config::CTT);
+    auto d = exports::ExportacaoDoTipo(config::CTT);
     d->liga(db, cfg);
     RecordSet rs;
     if (!d->lista(dia, false, rs))

@@ -11,10 +11,10 @@
 #include "apps/zunedi-cli/opcoes.h"
 #include "comum.h"
 #include "core/demo/demodatabase.h"
-#include "core/exports/tiposexportacao.h"
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
 #include "core/platform/mensagem.h"
+#include "core/tipos/tiposexportacao.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

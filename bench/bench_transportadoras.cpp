@@ -14,6 +14,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
 #include "core/platform/mensagem.h"
+#include "core/tipos/tiposexportacao.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -75,7 +76,7 @@ Resultado mede(int tipo, Db &db, const QString &cfg, const std::vector<QDate> &d
 {
     Resultado r;
     reiniciaPicoMemoria();
-    const auto w = carriers::criaEscritorTransportadora(tipo);
+    const auto w = exports::criaEscritorTransportadora(tipo);
     w->bd = &db;
     w->ficheiroConfiguracao = cfg;
     QElapsedTimer t;

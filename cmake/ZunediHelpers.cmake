@@ -36,3 +36,35 @@ function(zunedi_add_test name)
     add_dependencies(${name} zunedi-cli)
   endif()
 endfunction()
+
+# zunedi_add_layer(<name> FOLDERS <dir> ... [USES <folder> ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A library of src/core for the folders FOLDERS (each lists its sources with
+# target_sources). Its sources may include only their own folders and those
+# of the layers it USES (folders of src/core): the build checks every include
+# whenever a source of those folders changes, so an include of a higher
+# layer, of gui/ or of apps/ fails the build; and it links only the layers it
+# uses, so a call into a higher one fails to link.
+function(zunedi_add_layer name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;USES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zunedi_add_layer(${name}): unknown arguments: ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  set(sources)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB found CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/src/core/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/src/core/${folder}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.layers)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} "-DFOLDERS=${ARG_FOLDERS}" "-DUSES=${ARG_USES}" "-DSOURCES=${sources}"
+            -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/ZunediLayers.cmake
+    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/ZunediLayers.cmake
+    COMMENT "Checking the includes of ${name}"
+    VERBATIM)
+  add_custom_target(${name}_layers DEPENDS ${stamp})
+  add_library(${name} STATIC)
+  add_dependencies(${name} ${name}_layers)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()

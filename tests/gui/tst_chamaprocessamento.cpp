@@ -4,8 +4,8 @@
 #include "guitestutil.h"
 
 #include "core/demo/demodatabase.h"
-#include "core/exports/tiposexportacao.h"
 #include "core/platform/inifile.h"
+#include "core/tipos/tiposexportacao.h"
 #include "gui/app/chamaprocessamento.h"
 #include "gui/app/frmmain.h"
 

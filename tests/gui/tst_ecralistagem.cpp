@@ -7,11 +7,11 @@
 
 #include "core/carriers/escritortransportadora.h"
 #include "core/config/configuracao.h"
-#include "core/exports/tiposexportacao.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
 #include "core/platform/formats.h"
 #include "core/platform/inifile.h"
+#include "core/tipos/tiposexportacao.h"
 #include "gui/app/chamaprocessamento.h"
 #include "gui/app/frmmain.h"
 #include "gui/app/geometria.h"

@@ -10,7 +10,7 @@
 #include "core/carriers/escritordia.h"
 #include "core/config/configuracao.h"
 #include "core/exports/diario.h"
-#include "core/exports/tiposexportacao.h"
+#include "core/tipos/tiposexportacao.h"
 #include "fixtures/ftpserver.h"
 #include "gui/app/chamaprocessamento.h"
 #include "gui/transfer/frmhistorico.h"
@@ -347,7 +347,7 @@ private:
     // the screens use, without delivery; answers the journal's run number.
     qint64 exporta(int tipo)
     {
-        auto d = carriers::ExportacaoDia::doTipo(tipo);
+        auto d = exports::ExportacaoDoTipo(tipo);
         if (!d)
             return 0;
         d->liga(*m_db, m_config);

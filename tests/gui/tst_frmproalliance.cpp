@@ -10,6 +10,7 @@
 #include "core/exports/diario.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
+#include "core/tipos/tiposexportacao.h"
 #include "fixtures/ftpserver.h"
 #include "gui/app/chamaprocessamento.h"
 #include "gui/carriers/frmproalliance.h"
@@ -300,8 +301,8 @@ private slots:
         QTest::mouseClick(ecra->findChild<QPushButton *>(u"btExtrair"_s), Qt::LeftButton);
         ecra->findChild<Grelha *>(u"Grelha"_s)->recordSet().setValue(0, u"Sel"_s, true);
         QTest::mouseClick(ecra->findChild<QPushButton *>(u"btConf"_s), Qt::LeftButton);
-        const QList<exports::Execucao> runs =
-            exports::Diario::lista(*m_db, {config::TorresTirProAlliance, {}, {}, {}, 1});
+        const QList<exports::Execucao> runs = exports::Diario::lista(
+            *m_db, {config::TorresTirProAlliance, {}, {}, {}, 1, exports::TiposComEntrega()});
         QCOMPARE(runs.size(), 1);
         QCOMPARE(runs.first().estado, exports::EstadoEnvio::PorEnviar);
         const QStringList escritos = ecra->writer()->ficheiros();

@@ -8,12 +8,12 @@
 #include "core/edi/zeradazaru.h"
 #include "core/exports/diario.h"
 #include "core/exports/execucaoexportacao.h"
-#include "core/exports/tiposexportacao.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
 #include "core/platform/db.h"
 #include "core/platform/sqldialect.h"
 #include "core/platform/xlswriter.h"
+#include "core/tipos/tiposexportacao.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -34,7 +34,7 @@ namespace {
 std::unique_ptr<carriers::ExportacaoDia> exportacaoDia(Db &db, const QString &cfg,
                                                        const Argumentos &a)
 {
-    auto d = carriers::ExportacaoDia::doTipo(a.tipo->numero);
+    auto d = exports::ExportacaoDoTipo(a.tipo->numero);
     if (!d)
         falha(u"tipo de exportação sem escritor"_s);
     d->liga(db, cfg);
@@ -164,7 +164,7 @@ QStringList listaDocumentos(Db &db, const Argumentos &a)
 QStringList exportaDocumentos(Db &db, const QString &cfg, const Argumentos &a)
 {
     const edi::SeleccaoDocumentos s = seleccao(db, a);
-    edi::ProcessamentoDocumentos run(db, cfg);
+    edi::ProcessamentoDocumentos run(db, cfg, &exports::criaEscritorDocumento);
     const edi::ResultadoProcessamento r = run.Processa(a.tipo->numero, s);
     if (r.semDocumentos)
         throw NadaAExportar(u"Não existem documentos para processar"_s);
@@ -392,7 +392,8 @@ QStringList historico(Db &db, const Argumentos &a)
     QStringList out;
     if (a.posicionais.size() == 2) {
         const qint64 id = a.posicionais.at(1).toLongLong();
-        const std::optional<exports::Execucao> e = exports::Diario::le(db, id);
+        const std::optional<exports::Execucao> e =
+            exports::Diario::le(db, id, exports::TiposComEntrega());
         if (!e)
             falha(u"a exportação %1 não existe no histórico"_s.arg(id));
         out << u"exportação\t%1"_s.arg(e->id)
@@ -417,6 +418,7 @@ QStringList historico(Db &db, const Argumentos &a)
         return out;
     }
     exports::Diario::Filtro f;
+    f.comEntrega = exports::TiposComEntrega();
     if (a.tem(u"type"_s))
         f.tipo = exports::TipoPorNome(a.valor(u"type"_s))->numero;
     if (a.tem(u"from"_s))
@@ -458,7 +460,7 @@ QStringList reenvia(Db &db, const QString &ficheiroConfiguracao, const Argumento
             out << f + u"\t"_s + exports::TextoEntrega(t->entrega);
         return out;
     }
-    auto d = carriers::ExportacaoDia::doTipo(e->tipo);
+    auto d = exports::ExportacaoDoTipo(e->tipo);
     if (!d)
         falha(u"tipo de exportação sem escritor"_s);
     d->liga(db, ficheiroConfiguracao);

@@ -6,12 +6,12 @@
 #include "core/config/ligacaosql.h"
 #include "core/demo/demodatabase.h"
 #include "core/exports/diario.h"
-#include "core/exports/tiposexportacao.h"
 #include "core/platform/clock.h"
 #include "core/platform/codificador.h"
 #include "core/platform/db.h"
 #include "core/platform/folders.h"
 #include "core/platform/mensagem.h"
+#include "core/tipos/tiposexportacao.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "apps/zunedi-cli/opcoes.h"
 
 #include "core/exports/escritor.h"
-#include "core/exports/tiposexportacao.h"
 #include "core/platform/clock.h"
+#include "core/tipos/tiposexportacao.h"
 
 #include <QFile>
 #include <QFileInfo>

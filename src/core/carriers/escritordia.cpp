@@ -2,7 +2,6 @@
 
 #include "core/config/configuracao.h"
 #include "core/exports/diario.h"
-#include "core/exports/tiposexportacao.h"
 #include "core/platform/db.h"
 #include "core/platform/mensagem.h"
 
@@ -17,22 +16,14 @@ std::optional<exports::ChaveDocumento> EscritorDia::chave(const RecordSet &rs, i
     return leChave(rs, row);
 }
 
-ExportacaoDia::ExportacaoDia(std::unique_ptr<EscritorDia> escritor, QObject *parent)
-    : QObject(parent), m_escritor(std::move(escritor))
+ExportacaoDia::ExportacaoDia(std::unique_ptr<EscritorDia> escritor, int tipo, const QString &seccao,
+                             const QString &nomeTipo, QObject *parent)
+    : QObject(parent), m_escritor(std::move(escritor)), m_tipo(tipo), m_seccao(seccao),
+      m_nomeTipo(nomeTipo)
 {
 }
 
 ExportacaoDia::~ExportacaoDia() = default;
-
-std::unique_ptr<ExportacaoDia> ExportacaoDia::doTipo(int tipo, QObject *parent)
-{
-    const exports::TipoExportacao *t = exports::TipoPorNumero(tipo);
-    if (!t || !t->criaEscritorDia)
-        return nullptr;
-    auto e = std::make_unique<ExportacaoDia>(t->criaEscritorDia(), parent);
-    e->m_tipo = tipo;
-    return e;
-}
 
 QList<int> ExportacaoDia::linhasEscolhidas(const RecordSet &rs, int colunaMarca,
                                            exports::FiltroDocumentos *filtro) const
@@ -54,14 +45,13 @@ bool ExportacaoDia::lista(const QDate &dia, bool incluirEnviados, RecordSet &rs)
     m_dia = m_ate = dia;
     m_incluirEnviados = incluirEnviados;
     m_erro.clear();
-    if (const exports::TipoExportacao *t = exports::TipoPorNumero(m_tipo)) {
-        const QStringList emFalta = config::ChavesEmFalta(m_configuracao, t->seccao);
+    if (!m_seccao.isEmpty()) {
+        const QStringList emFalta = config::ChavesEmFalta(m_configuracao, m_seccao);
         if (!emFalta.isEmpty()) {
-            m_erro =
-                QStringLiteral(
-                    "Faltam no ficheiro de configuração %1 os parâmetros de %2 sem os quais "
-                    "não se podem listar os documentos:\n%3\nPreencha-os em «Parâmetros».")
-                    .arg(m_configuracao, exports::NomeTipoExportacao(m_tipo), emFalta.join(u'\n'));
+            m_erro = QStringLiteral(
+                         "Faltam no ficheiro de configuração %1 os parâmetros de %2 sem os quais "
+                         "não se podem listar os documentos:\n%3\nPreencha-os em «Parâmetros».")
+                         .arg(m_configuracao, m_nomeTipo, emFalta.join(u'\n'));
             Mensagem(m_erro, 2);
             return false;
         }

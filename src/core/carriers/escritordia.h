@@ -105,10 +105,12 @@ class ExportacaoDia : public QObject
 {
     Q_OBJECT
 public:
-    ExportacaoDia(std::unique_ptr<EscritorDia> escritor, QObject *parent = nullptr);
+    /// The export of type `tipo` (for the journal) through `escritor`;
+    /// `seccao` is the configuration section of its parameters and
+    /// `nomeTipo` its name, for the message that names missing parameters.
+    ExportacaoDia(std::unique_ptr<EscritorDia> escritor, int tipo, const QString &seccao,
+                  const QString &nomeTipo, QObject *parent = nullptr);
     ~ExportacaoDia() override;
-    /// The export of a carrier type of the table; nullptr for any other type.
-    static std::unique_ptr<ExportacaoDia> doTipo(int tipo, QObject *parent = nullptr);
 
     EscritorDia &escritor() { return *m_escritor; }
     const EscritorDia &escritor() const { return *m_escritor; }
@@ -118,7 +120,7 @@ public:
         m_configuracao = ficheiroConfiguracao;
         m_escritor->liga(db, ficheiroConfiguracao);
     }
-    /// The export type (for the journal); set by doTipo().
+    /// The export type (for the journal).
     int tipo() const { return m_tipo; }
 
     /// False, with a message naming them, when the configuration lacks the
@@ -151,6 +153,7 @@ private:
     std::unique_ptr<EscritorDia> m_escritor;
     Db *m_db = nullptr;
     int m_tipo = -1;
+    QString m_seccao, m_nomeTipo;
     /// The type's newest journal run when the listing was read.
     std::optional<qint64> m_listadoAte;
     QString m_configuracao;

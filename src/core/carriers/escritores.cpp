@@ -6,7 +6,6 @@
 #include "core/carriers/cl_torrestir.h"
 #include "core/carriers/escritordia.h"
 #include "core/config/configuracao.h"
-#include "core/exports/tiposexportacao.h"
 
 #include <QSet>
 
@@ -91,12 +90,8 @@ std::unique_ptr<EscritorDia> criaEscritorDiaTorrestir()
                                                config::TorrestirEdi);
 }
 
-std::unique_ptr<EscritorTransportadora> criaEscritorTransportadora(int tipo)
+std::unique_ptr<EscritorTransportadora> escritorTransportadoraDe(std::unique_ptr<EscritorDia> d)
 {
-    const exports::TipoExportacao *t = exports::TipoPorNumero(tipo);
-    if (!t || !t->criaEscritorDia)
-        return nullptr;
-    std::unique_ptr<EscritorDia> d = t->criaEscritorDia();
     auto *dia = dynamic_cast<DiaTransportadora *>(d.get());
     return dia ? dia->liberta() : nullptr;
 }

@@ -1,6 +1,5 @@
 #include "core/edi/escritordocumento.h"
 
-#include "core/exports/tiposexportacao.h"
 #include "core/platform/db.h"
 #include "core/platform/sqldialect.h"
 
@@ -41,8 +40,6 @@ struct EscritorDocumento::Lotes {
 EscritorDocumento::EscritorDocumento() : m_lotes(std::make_unique<Lotes>()) {}
 
 EscritorDocumento::~EscritorDocumento() = default;
-
-std::unique_ptr<EscritorDocumento> criaEdi_DovuziraLoja();
 
 QString EscritorDocumento::documento() const
 {
@@ -142,16 +139,6 @@ RecordSet EscritorDocumento::linhasDoDocumento(qint64 numero, int ano)
     if (l.erro)
         throw *l.erro;
     return l.linhas.at(p - l.inicio);
-}
-
-std::unique_ptr<EscritorDocumento> criaEscritorDocumento(int tipoExportacao)
-{
-    // The types that reach the processing screen without a writer of their
-    // own write the shop's parts file.
-    const exports::TipoExportacao *t = exports::TipoPorNumero(tipoExportacao);
-    if (t && t->criaEscritorDocumento)
-        return t->criaEscritorDocumento();
-    return criaEdi_DovuziraLoja();
 }
 
 } // namespace zunedi::edi

@@ -215,8 +215,8 @@ QString ResultadoProcessamento::detalhesFalhas() const
 }
 
 ProcessamentoDocumentos::ProcessamentoDocumentos(Db &db, const QString &ficheiroConfiguracao,
-                                                 QObject *parent)
-    : QObject(parent), m_db(db), m_ficheiroConfiguracao(ficheiroConfiguracao)
+                                                 FabricaEscritorDocumento fabrica, QObject *parent)
+    : QObject(parent), m_db(db), m_ficheiroConfiguracao(ficheiroConfiguracao), m_fabrica(fabrica)
 {
 }
 
@@ -267,7 +267,7 @@ ResultadoProcessamento ProcessamentoDocumentos::Processa(int tipoExportacao,
         return r;
     }
 
-    std::unique_ptr<EscritorDocumento> w = criaEscritorDocumento(tipoExportacao);
+    std::unique_ptr<EscritorDocumento> w = m_fabrica ? m_fabrica(tipoExportacao) : nullptr;
     if (!w) {
         r.erro = u"O tipo de exportação %1 não tem escritor de documentos."_s.arg(tipoExportacao);
         return r;

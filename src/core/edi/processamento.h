@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/edi/escritordocumento.h"
 #include "core/platform/recordset.h"
 
 #include <QDate>
@@ -106,7 +107,9 @@ class ProcessamentoDocumentos : public QObject
 {
     Q_OBJECT
 public:
-    ProcessamentoDocumentos(Db &db, const QString &ficheiroConfiguracao, QObject *parent = nullptr);
+    /// `fabrica` gives the writer of the export type a run is asked for.
+    ProcessamentoDocumentos(Db &db, const QString &ficheiroConfiguracao,
+                            FabricaEscritorDocumento fabrica, QObject *parent = nullptr);
 
     ResultadoProcessamento Processa(int tipoExportacao, const SeleccaoDocumentos &s);
 
@@ -117,6 +120,7 @@ signals:
 private:
     Db &m_db;
     QString m_ficheiroConfiguracao;
+    FabricaEscritorDocumento m_fabrica;
 };
 
 } // namespace zunedi::edi

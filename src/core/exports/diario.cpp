@@ -1,7 +1,6 @@
 #include "core/exports/diario.h"
 
 #include "core/config/configuracao.h"
-#include "core/exports/tiposexportacao.h"
 #include "core/platform/conversions.h"
 #include "core/platform/db.h"
 #include "core/platform/partnerfile.h"
@@ -37,15 +36,6 @@ const ContextoExecucao *&contextoActual()
 {
     static const ContextoExecucao *c = nullptr;
     return c;
-}
-
-QList<int> tiposComEntrega()
-{
-    QList<int> out;
-    for (const TipoExportacao &t : TiposExportacao())
-        if (t.entrega != Entrega::Nenhuma)
-            out << t.numero;
-    return out;
 }
 
 // Inserts `linhas` rows of `colunas` values with as few statements as the
@@ -85,14 +75,13 @@ QString nativo(const QString &caminho)
     return QDir::toNativeSeparators(caminho);
 }
 
-EstadoEnvio estadoDe(int tipo, int tentativas, bool algumEnviado)
+EstadoEnvio estadoDe(int tipo, int tentativas, bool algumEnviado, const QList<int> &comEntrega)
 {
     if (algumEnviado)
         return EstadoEnvio::Enviado;
     if (tentativas > 0)
         return EstadoEnvio::Falhou;
-    const TipoExportacao *t = TipoPorNumero(tipo);
-    return t && t->entrega != Entrega::Nenhuma ? EstadoEnvio::PorEnviar : EstadoEnvio::SemEntrega;
+    return comEntrega.contains(tipo) ? EstadoEnvio::PorEnviar : EstadoEnvio::SemEntrega;
 }
 
 const QString ColunasExecucao =
@@ -103,7 +92,7 @@ const QString ColunasExecucao =
     " (SELECT COUNT(*) FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID) AS Tentativas,"
     " (SELECT COUNT(*) FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID AND v.Enviado = 1) AS Enviados"_s;
 
-Execucao execucaoDe(const RecordSet &rs, int r)
+Execucao execucaoDe(const RecordSet &rs, int r, const QList<int> &comEntrega)
 {
     Execucao e;
     e.id = ValorLongo(rs.value(r, 0)).toIntegerHalfEven();
@@ -118,7 +107,8 @@ Execucao execucaoDe(const RecordSet &rs, int r)
     e.seleccao = sTrataNulos(rs.value(r, 9));
     e.documentos = ValorInteiro(rs.value(r, 10));
     e.ficheirosEscritos = ValorInteiro(rs.value(r, 11));
-    e.estado = estadoDe(e.tipo, ValorInteiro(rs.value(r, 12)), ValorInteiro(rs.value(r, 13)) > 0);
+    e.estado = estadoDe(e.tipo, ValorInteiro(rs.value(r, 12)), ValorInteiro(rs.value(r, 13)) > 0,
+                        comEntrega);
     return e;
 }
 
@@ -295,9 +285,11 @@ QList<Execucao> Diario::lista(Db &db, const Filtro &f)
         const QString enviado =
             u"EXISTS (SELECT 1 FROM zun_ExportacaoEnvio v WHERE v.ExportacaoID = e.ID AND v.Enviado = 1)"_s;
         // The types that deliver, as bound values, for the two states that ask.
-        const auto entrega = [&p]() -> QString {
+        const auto entrega = [&p, &f]() -> QString {
+            if (f.comEntrega.isEmpty())
+                return u"1 = 0"_s;
             QStringList marcas;
-            for (const int t : tiposComEntrega()) {
+            for (const int t : f.comEntrega) {
                 marcas << u"?"_s;
                 p << t;
             }
@@ -322,17 +314,17 @@ QList<Execucao> Diario::lista(Db &db, const Filtro &f)
     const RecordSet rs = db.query(SqlDialect(db.engine()).primeiros(sql, f.limite), p);
     QList<Execucao> out;
     for (int r = 0; r < rs.RecordCount(); ++r)
-        out << execucaoDe(rs, r);
+        out << execucaoDe(rs, r, f.comEntrega);
     return out;
 }
 
-std::optional<Execucao> Diario::le(Db &db, qint64 id)
+std::optional<Execucao> Diario::le(Db &db, qint64 id, const QList<int> &comEntrega)
 {
     const RecordSet rs =
         db.query(u"SELECT "_s + ColunasExecucao + u" FROM zun_Exportacao e WHERE e.ID = ?"_s, {id});
     if (rs.isEmpty())
         return std::nullopt;
-    Execucao e = execucaoDe(rs, 0);
+    Execucao e = execucaoDe(rs, 0, comEntrega);
     const RecordSet docs = db.query(
         u"SELECT Ano, TipoDoc, Serie, NDoc FROM zun_ExportacaoDocumento WHERE ExportacaoID = ?"
         " ORDER BY TipoDoc, Serie, Ano, NDoc"_s,

@@ -155,11 +155,16 @@ public:
         QDate de, ate; ///< start day range, both included; invalid = open
         std::optional<EstadoEnvio> estado;
         int limite = 100;
+        /// The types whose files are delivered (the table of export types
+        /// knows them): a run of one that was never sent is "por enviar",
+        /// of another "sem envio".
+        QList<int> comEntrega;
     };
     /// Runs newest first.
     static QList<Execucao> lista(Db &db, const Filtro &f);
-    /// One run with its documents, files and delivery attempts.
-    static std::optional<Execucao> le(Db &db, qint64 id);
+    /// One run with its documents, files and delivery attempts; its state
+    /// as in lista().
+    static std::optional<Execucao> le(Db &db, qint64 id, const QList<int> &comEntrega = {});
     /// The files a resend of `e` sends, in order (attachments last), after
     /// checking that each still exists with the recorded size and SHA-256.
     /// Empty, with `erro` naming every file that is missing or changed, when

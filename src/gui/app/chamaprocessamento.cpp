@@ -1,6 +1,6 @@
 #include "gui/app/chamaprocessamento.h"
 
-#include "core/exports/tiposexportacao.h"
+#include "core/tipos/tiposexportacao.h"
 
 #include <QHash>
 

@@ -2,10 +2,10 @@
 
 #include "core/carriers/escritordia.h"
 #include "core/carriers/escritortransportadora.h"
-#include "core/exports/tiposexportacao.h"
 #include "core/platform/clock.h"
 #include "core/platform/mensagem.h"
 #include "core/platform/recordset.h"
+#include "core/tipos/tiposexportacao.h"
 #include "gui/widgets/controlos.h"
 #include "gui/widgets/grelha.h"
 
@@ -124,7 +124,7 @@ bool EcraListagem::criaExportacao(int tipo, const QString &nome, bool (*aceita)(
     if (m_exportacao)
         return true;
     // Only the writers this screen knows how to list belong here.
-    auto exportacao = carriers::ExportacaoDia::doTipo(tipo);
+    auto exportacao = exports::ExportacaoDoTipo(tipo);
     if (!exportacao || !aceita(&exportacao->escritor().objecto())) {
         reportaIndisponivel(tipo);
         return false;

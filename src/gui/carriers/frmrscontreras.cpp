@@ -2,7 +2,7 @@
 
 #include "core/carriers/escritortransportadora.h"
 #include "core/config/configuracao.h"
-#include "core/exports/tiposexportacao.h"
+#include "core/tipos/tiposexportacao.h"
 #include "gui/widgets/grelha.h"
 
 #include <QProgressBar>

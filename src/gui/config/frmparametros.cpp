@@ -1,7 +1,7 @@
 #include "gui/config/frmparametros.h"
 
 #include "core/config/configuracao.h"
-#include "core/exports/tiposexportacao.h"
+#include "core/tipos/tiposexportacao.h"
 #include "gui/config/dialogos.h"
 #include "gui/widgets/controlos.h"
 #include "gui/widgets/twips.h"

@@ -5,6 +5,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
 #include "core/platform/mensagem.h"
+#include "core/tipos/tiposexportacao.h"
 #include "gui/widgets/listapesquisa.h"
 
 #include "gui/widgets/controlos.h"
@@ -371,7 +372,8 @@ void frmProcessamento::ProcessaDocumentos()
         Reactiva reactiva{this};
         try {
             const int tipo = config::LeTipoExportacao(ficheiroConfiguracao);
-            edi::ProcessamentoDocumentos run(*bd, ficheiroConfiguracao);
+            edi::ProcessamentoDocumentos run(*bd, ficheiroConfiguracao,
+                                             &exports::criaEscritorDocumento);
             connect(&run, &edi::ProcessamentoDocumentos::Progresso, this,
                     &frmProcessamento::processaProgresso);
             m_ritmo.reinicia();

@@ -5,9 +5,9 @@
 #include "core/carriers/layouturbanos.h"
 #include "core/carriers/proalliance.h"
 #include "core/edi/layoutedi.h"
-#include "core/exports/tiposexportacao.h"
 #include "core/platform/db.h"
 #include "core/platform/mensagem.h"
+#include "core/tipos/tiposexportacao.h"
 #include "gui/transfer/janelatransfile.h"
 #include "gui/widgets/controlos.h"
 #include "gui/widgets/previsaoficheiro.h"
@@ -308,6 +308,7 @@ void frmHistorico::Mostra()
 exports::Diario::Filtro frmHistorico::filtro() const
 {
     exports::Diario::Filtro f;
+    f.comEntrega = exports::TiposComEntrega();
     f.tipo = m_cbTipo->currentData().toInt();
     f.de = m_dtDe->date();
     f.ate = m_dtAte->date();
@@ -406,7 +407,7 @@ void frmHistorico::mostraExecucao(qint64 id)
 {
     std::optional<exports::Execucao> e;
     try {
-        e = exports::Diario::le(*bd, id);
+        e = exports::Diario::le(*bd, id, exports::TiposComEntrega());
     } catch (const DbError &erro) {
         limpaDetalhe();
         Mensagem(erro.message(), 2);
@@ -482,7 +483,7 @@ void frmHistorico::btReenviar_Click()
     // a changed or missing file is told once and in the journal's words.
     std::optional<exports::Execucao> e;
     try {
-        e = exports::Diario::le(*bd, id);
+        e = exports::Diario::le(*bd, id, exports::TiposComEntrega());
     } catch (const DbError &erro) {
         Mensagem(erro.message(), 2);
         return;
@@ -497,7 +498,7 @@ void frmHistorico::btReenviar_Click()
         Mensagem(problema, 0);
         return;
     }
-    std::unique_ptr<carriers::ExportacaoDia> exportacao = carriers::ExportacaoDia::doTipo(e->tipo);
+    std::unique_ptr<carriers::ExportacaoDia> exportacao = exports::ExportacaoDoTipo(e->tipo);
     if (!exportacao) {
         Mensagem(u"O tipo de exportação %1 não tem escritor nesta versão."_s.arg(
                      exports::NomeTipoExportacao(e->tipo)),

@@ -5,8 +5,8 @@
 
 #include "core/carriers/layoutsseparados.h"
 #include "core/config/configuracao.h"
-#include "core/exports/tiposexportacao.h"
 #include "core/platform/partnerfile.h"
+#include "core/tipos/tiposexportacao.h"
 #include "support/ficheirosreferencia.h"
 
 #include <QDirIterator>

@@ -10,6 +10,7 @@
 #include "core/platform/conversions.h"
 #include "core/platform/mensagem.h"
 #include "core/platform/partnerfile.h"
+#include "core/tipos/tiposexportacao.h"
 #include "support/basedadosteste.h"
 #include "support/casotransportadora.h"
 #include "support/ficheirosreferencia.h"
@@ -253,7 +254,7 @@ class TestRsContreras : public QObject
         k.cfg = configuracao(k.raiz);
         k.grava();
         preenche(*k.db);
-        k.w = carriers::criaEscritorTransportadora(tipo);
+        k.w = exports::criaEscritorTransportadora(tipo);
         if (!k.w)
             qFatal("no writer for export type %d", tipo);
         k.liga();

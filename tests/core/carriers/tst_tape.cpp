@@ -10,6 +10,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/mensagem.h"
 #include "core/platform/partnerfile.h"
+#include "core/tipos/tiposexportacao.h"
 #include "support/basedadosteste.h"
 #include "support/casotransportadora.h"
 #include "support/ficheirosreferencia.h"
@@ -172,7 +173,7 @@ class TestTape : public QObject
         Caso k = novoCaso<EscritorTransportadora>(m_dir, m_n);
         config::GravaConfiguracaoRsContreras(k.config, configuracao());
         preencheBase(*k.db);
-        k.w = carriers::criaEscritorTransportadora(tipo);
+        k.w = exports::criaEscritorTransportadora(tipo);
         if (k.w)
             k.liga();
         return k;

@@ -13,6 +13,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/mensagem.h"
 #include "core/platform/partnerfile.h"
+#include "core/tipos/tiposexportacao.h"
 #include "fixtures/smtpserver.h"
 #include "fixtures/sshdserver.h"
 #include "support/basedadosteste.h"
@@ -665,7 +666,7 @@ private slots:
                 QVERIFY(sinc(*emLote.w, r));
             QVERIFY(emLote.w->Ficheiros_Fechar(true));
         } else {
-            const auto dia = carriers::ExportacaoDia::doTipo(tas ? config::TAS : config::Urbanos);
+            const auto dia = exports::ExportacaoDoTipo(tas ? config::TAS : config::Urbanos);
             dia->liga(*emLote.db, emLote.config);
             RecordSet listados;
             QVERIFY(dia->lista(Dia, false, listados));

@@ -9,6 +9,7 @@
 #include "core/config/configuracao.h"
 #include "core/edi/edi_ff.h"
 #include "core/platform/partnerfile.h"
+#include "core/tipos/tiposexportacao.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 
@@ -444,7 +445,7 @@ private slots:
         const QChar ponto = QLocale::system().decimalPoint().at(0);
         Caso k = novo();
         k.db->exec(s("UPDATE DOCGCCAB SET NVIAS = -1 WHERE NNUMDOC = 5"));
-        const std::unique_ptr<edi::EscritorDocumento> w = edi::criaEscritorDocumento(0);
+        const std::unique_ptr<edi::EscritorDocumento> w = exports::criaEscritorDocumento(0);
         QVERIFY(w);
         QCOMPARE(w->nomeClasse(), s("EDI_FF"));
         auto &ff = static_cast<EDI_FF &>(*w);

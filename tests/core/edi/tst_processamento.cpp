@@ -6,6 +6,7 @@
 #include "core/edi/escritordocumento.h"
 #include "core/edi/processamento.h"
 #include "core/platform/sqldialect.h"
+#include "core/tipos/tiposexportacao.h"
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 
@@ -366,7 +367,7 @@ private slots:
         QFETCH(int, tipo);
         Db db;
         db.openSqlite(demoGrande());
-        const std::unique_ptr<edi::EscritorDocumento> w = edi::criaEscritorDocumento(tipo);
+        const std::unique_ptr<edi::EscritorDocumento> w = exports::criaEscritorDocumento(tipo);
         w->LigacaoDados = &db;
         const auto [texto, valores] = Consulta::de(*w, SqlDialect::LoteDocumentos);
         const RecordSet plano = db.query(u"EXPLAIN QUERY PLAN "_s + texto, valores);
@@ -426,7 +427,7 @@ private slots:
 
         QList<Db::Instrucao> enviadas;
         m_db.registaInstrucoes(&enviadas);
-        edi::ProcessamentoDocumentos run(m_db, m_config);
+        edi::ProcessamentoDocumentos run(m_db, m_config, &exports::criaEscritorDocumento);
         const edi::ResultadoProcessamento r = run.Processa(tipo, s);
         m_db.registaInstrucoes(nullptr);
         QVERIFY2(r.ok(), qPrintable(r.erro + r.resumoFalhas()));
@@ -439,7 +440,7 @@ private slots:
         const QString umAUm = m_saida + u"-um-a-um"_s;
         QVERIFY(QDir().mkpath(umAUm));
         const RecordSet docs = edi::SeleccionaDocumentos(m_db, s);
-        const std::unique_ptr<edi::EscritorDocumento> w = edi::criaEscritorDocumento(tipo);
+        const std::unique_ptr<edi::EscritorDocumento> w = exports::criaEscritorDocumento(tipo);
         w->LigacaoDados = &m_db;
         w->ficheiroConfiguracao = m_config;
         w->Ficheiros_Destino = umAUm;
@@ -504,7 +505,7 @@ private slots:
 
         s.dataDe = s.dataAte = dia;
         for (const int tipo : {int(config::ZirazezizidErUvizeduv), int(config::Dodadovez)}) {
-            edi::ProcessamentoDocumentos run(m_db, m_config);
+            edi::ProcessamentoDocumentos run(m_db, m_config, &exports::criaEscritorDocumento);
             const edi::ResultadoProcessamento r = run.Processa(tipo, s);
             QVERIFY2(r.ok(), qPrintable(r.erro + r.resumoFalhas()));
             QCOMPARE(r.processados, 1);
@@ -521,7 +522,7 @@ private slots:
     {
         m_db.exec(
             u"UPDATE DOCGCCAB SET TOTMERC = NULL WHERE TPDOC = 'FAC' AND SERIE = '1' AND NNUMDOC = 2"_s);
-        edi::ProcessamentoDocumentos run(m_db, m_config);
+        edi::ProcessamentoDocumentos run(m_db, m_config, &exports::criaEscritorDocumento);
         QList<QPair<int, int>> progresso;
         connect(&run, &edi::ProcessamentoDocumentos::Progresso, this, [&](int atual, int total) {
             progresso.append({atual, total});
@@ -554,7 +555,7 @@ private slots:
     {
         m_db.exec(
             u"UPDATE DOCGCCAB SET TOTMERC = NULL WHERE TPDOC = 'FAC' AND SERIE = '1' AND NNUMDOC = 3"_s);
-        edi::ProcessamentoDocumentos run(m_db, m_config);
+        edi::ProcessamentoDocumentos run(m_db, m_config, &exports::criaEscritorDocumento);
         const edi::ResultadoProcessamento r = run.Processa(config::Dodadovez, facturas());
         m_db.exec(
             u"UPDATE DOCGCCAB SET TOTMERC = 10 WHERE TPDOC = 'FAC' AND SERIE = '1' AND NNUMDOC = 3"_s);
@@ -584,7 +585,7 @@ private slots:
         }
         edi::SeleccaoDocumentos s = facturas();
         s.clienteDe = s.clienteAte = u"C5"_s;
-        edi::ProcessamentoDocumentos run(m_db, m_config);
+        edi::ProcessamentoDocumentos run(m_db, m_config, &exports::criaEscritorDocumento);
         const edi::ResultadoProcessamento r = run.Processa(config::Dodadovez, s);
         QVERIFY(r.semDocumentos);
         QVERIFY(!r.ok());
@@ -601,7 +602,7 @@ private slots:
         // The parts file cannot be opened: nothing is processed.
         const QString emFalta = m_dir.filePath(u"nao-existe/pasta"_s);
         QVERIFY(config::GravaDirectoria(m_config, emFalta));
-        edi::ProcessamentoDocumentos run(m_db, m_config);
+        edi::ProcessamentoDocumentos run(m_db, m_config, &exports::criaEscritorDocumento);
         edi::ResultadoProcessamento r = run.Processa(config::Dodadovez, facturas());
         QVERIFY(!r.erro.isEmpty());
         QCOMPARE(r.processados, 0);

@@ -5,6 +5,7 @@
 #include "core/config/configuracao.h"
 #include "core/exports/diario.h"
 #include "core/platform/db.h"
+#include "core/tipos/tiposexportacao.h"
 #include "support/ficheirosreferencia.h"
 
 #include <QDirIterator>
@@ -280,7 +281,8 @@ private slots:
         exports::Diario::registaEnvio(db, enviado, {{}, u"SFTP"_s, u"h"_s, true, {}});
         exports::Diario::registaEnvio(db, falhou, {{}, u"SFTP"_s, u"h"_s, false, u"recusado"_s});
 
-        const auto ids = [&](const exports::Diario::Filtro &f) {
+        const auto ids = [&](exports::Diario::Filtro f) {
+            f.comEntrega = exports::TiposComEntrega();
             QList<qint64> out;
             for (const exports::Execucao &e : exports::Diario::lista(db, f))
                 out << e.id;

@@ -4,10 +4,10 @@
 #include "core/carriers/escritordia.h"
 #include "core/demo/demodatabase.h"
 #include "core/exports/execucaoexportacao.h"
-#include "core/exports/tiposexportacao.h"
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
 #include "core/platform/mensagem.h"
+#include "core/tipos/tiposexportacao.h"
 #include "support/gravadormensagens.h"
 
 #include <QTemporaryDir>
@@ -54,7 +54,7 @@ Resultado exporta(const QString &pasta, int tipo, bool semContagem)
     db.exec(u"DELETE FROM CLDOCGC WHERE NDOC % 2 = 0"_s);
     db.simulaSemContagem(semContagem);
 
-    auto d = carriers::ExportacaoDia::doTipo(tipo);
+    auto d = exports::ExportacaoDoTipo(tipo);
     d->liga(db, pasta + u"/zunEdi.zun"_s);
     RecordSet rs;
     if (!d->lista(Dia, false, rs))

@@ -5,7 +5,7 @@
 #include "core/config/configuracao.h"
 #include "core/edi/escritordocumento.h"
 #include "core/exports/escritor.h"
-#include "core/exports/tiposexportacao.h"
+#include "core/tipos/tiposexportacao.h"
 
 #include <QtTest>
 
@@ -96,7 +96,7 @@ private slots:
     // filter; a key asked for that no row matched is reported by name.
     void chosenRows()
     {
-        auto d = carriers::ExportacaoDia::doTipo(config::Urbanos);
+        auto d = exports::ExportacaoDoTipo(config::Urbanos);
         QVERIFY(d);
         RecordSet rs({{u"Marca"_s, ColumnType::Boolean, 0},
                       {u"Tipo"_s, ColumnType::Text, 3},

@@ -5,9 +5,13 @@
 
 #include <memory>
 
+class QObject;
+
 namespace zunedi::carriers {
 class EscritorDia;
-}
+class EscritorTransportadora;
+class ExportacaoDia;
+} // namespace zunedi::carriers
 namespace zunedi::edi {
 class EscritorDocumento;
 }
@@ -25,7 +29,8 @@ enum class Familia {
 };
 
 /// One export type, described once: everything that lists, names or
-/// dispatches export types reads this table.
+/// dispatches export types reads this table. It stands above the writers
+/// (their factories are in it) and below the faces.
 struct TipoExportacao {
     int numero = -1;   ///< the value of "Tipo de Exportacao"
     QString texto;     ///< the text of the export-type list ("CTT " keeps its blank)
@@ -55,5 +60,16 @@ QStringList ListaTiposExportacao();
 QString NomeTipoExportacao(int numero);
 /// "nenhuma", "FTP", "SFTP", "mail".
 QString TextoEntrega(Entrega e);
+/// The numbers of the types whose files are delivered (FTP, SFTP, mail).
+QList<int> TiposComEntrega();
+
+/// The day's export of a carrier type; nullptr for any other type.
+std::unique_ptr<carriers::ExportacaoDia> ExportacaoDoTipo(int tipo, QObject *parent = nullptr);
+/// The writer of a processing-screen type: its own, or the shop's parts file
+/// for the types that reach the processing screen without one.
+std::unique_ptr<edi::EscritorDocumento> criaEscritorDocumento(int tipo);
+/// The writer of a listing-screen carrier type (Tape, CTM, CARF, GoExpress,
+/// Torrestir), with its `TipoDeExportacao` set; nullptr for any other type.
+std::unique_ptr<carriers::EscritorTransportadora> criaEscritorTransportadora(int tipo);
 
 } // namespace zunedi::exports

@@ -1,26 +1,11 @@
-#include "core/exports/tiposexportacao.h"
+#include "core/tipos/tiposexportacao.h"
 
+#include "core/carriers/escritordia.h"
+#include "core/carriers/escritores.h"
 #include "core/config/configuracao.h"
+#include "core/edi/escritordocumento.h"
 
 using namespace Qt::StringLiterals;
-
-// Each writer defines its own factory beside its class; the table only names it.
-namespace zunedi::carriers {
-std::unique_ptr<EscritorDia> criaEscritorDiaUrbanos();
-std::unique_ptr<EscritorDia> criaEscritorDiaTorresTir();
-std::unique_ptr<EscritorDia> criaEscritorDiaTAS();
-std::unique_ptr<EscritorDia> criaEscritorDiaCARF();
-std::unique_ptr<EscritorDia> criaEscritorDiaCTT();
-std::unique_ptr<EscritorDia> criaEscritorDiaTape();
-std::unique_ptr<EscritorDia> criaEscritorDiaGoExpress();
-std::unique_ptr<EscritorDia> criaEscritorDiaCTM();
-std::unique_ptr<EscritorDia> criaEscritorDiaTorrestir();
-} // namespace zunedi::carriers
-namespace zunedi::edi {
-std::unique_ptr<EscritorDocumento> criaEDI_FF();
-std::unique_ptr<EscritorDocumento> criaEdi_DovuziraRuvorevi();
-std::unique_ptr<EscritorDocumento> criaEdi_DovuziraLoja();
-} // namespace zunedi::edi
 
 namespace zunedi::exports {
 
@@ -209,6 +194,42 @@ QString TextoEntrega(Entrega e)
         break;
     }
     return u"nenhuma"_s;
+}
+
+QList<int> TiposComEntrega()
+{
+    QList<int> out;
+    for (const TipoExportacao &t : TiposExportacao())
+        if (t.entrega != Entrega::Nenhuma)
+            out << t.numero;
+    return out;
+}
+
+std::unique_ptr<carriers::ExportacaoDia> ExportacaoDoTipo(int tipo, QObject *parent)
+{
+    const TipoExportacao *t = TipoPorNumero(tipo);
+    if (!t || !t->criaEscritorDia)
+        return nullptr;
+    return std::make_unique<carriers::ExportacaoDia>(t->criaEscritorDia(), tipo, t->seccao,
+                                                     t->texto.trimmed(), parent);
+}
+
+std::unique_ptr<edi::EscritorDocumento> criaEscritorDocumento(int tipo)
+{
+    // The types that reach the processing screen without a writer of their
+    // own write the shop's parts file.
+    const TipoExportacao *t = TipoPorNumero(tipo);
+    if (t && t->criaEscritorDocumento)
+        return t->criaEscritorDocumento();
+    return edi::criaEdi_DovuziraLoja();
+}
+
+std::unique_ptr<carriers::EscritorTransportadora> criaEscritorTransportadora(int tipo)
+{
+    const TipoExportacao *t = TipoPorNumero(tipo);
+    if (!t || !t->criaEscritorDia)
+        return nullptr;
+    return carriers::escritorTransportadoraDe(t->criaEscritorDia());
 }
 
 } // namespace zunedi::exports
