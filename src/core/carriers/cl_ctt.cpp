@@ -319,7 +319,7 @@ bool cl_Ctt::GerarTxt(RecordSet &rs)
             throw ErroExportacao(QStringLiteral("A directoria de ficheiros não está configurada."));
         QDateTime agora = Clock::now();
 
-        ExecucaoExportacao run(*bd, config::CTT);
+        ExecucaoExportacao run(*bd, config::CTT, contexto);
         // AbreFicheiro
         const auto abre = [&]() -> PartnerFile & {
             return run.abreFicheiro(

@@ -250,7 +250,9 @@ struct cl_urbanos::Lote {
 // The open export: its run (files and stamps), the files, the documents
 // announced and the batch read last.
 struct cl_urbanos::Execucao {
-    Execucao(Db &db, int tipo) : run(db, tipo) {}
+    Execucao(Db &db, int tipo, const exports::ContextoExecucao &contexto) : run(db, tipo, contexto)
+    {
+    }
     ExecucaoExportacao run;
     PartnerFile *entregas = nullptr;
     PartnerFile *artigos = nullptr;
@@ -420,8 +422,8 @@ bool cl_urbanos::Ficheiros_Abrir()
         // Files named after a second an earlier run already used are named
         // again once the clock has passed it.
         for (;; momento = Clock::aposSegundo(momento)) {
-            exec =
-                std::make_unique<Execucao>(*bd, ficheirosFixos() ? config::Urbanos : config::TAS);
+            exec = std::make_unique<Execucao>(*bd, ficheirosFixos() ? config::Urbanos : config::TAS,
+                                              contexto);
             exec->momento = momento;
             const QString hora = formatDate(exec->momento, QStringLiteral("yyyymmddhhMMss"));
             const QString data8 = formatDate(exec->momento, QStringLiteral("yyyymmdd"));

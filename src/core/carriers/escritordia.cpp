@@ -105,10 +105,12 @@ bool ExportacaoDia::exporta(RecordSet &rs, const QList<int> &linhas, const Opcoe
     seleccao << QStringLiteral("%1 documentos escolhidos de %2 listados")
                     .arg(linhas.size())
                     .arg(rs.RecordCount());
-    const exports::AmbitoExecucao ambito(
-        {m_tipo, seleccao.join(QStringLiteral("; ")), m_configuracao, m_listadoAte});
-    return m_escritor->exporta(rs, linhas, opcoes,
-                               [this](int atual, int total) { emit Progresso(atual, total); });
+    exports::Escritor &escritor = m_escritor->escritor();
+    escritor.contexto = {m_tipo, seleccao.join(QStringLiteral("; ")), m_configuracao, m_listadoAte};
+    const bool ok = m_escritor->exporta(
+        rs, linhas, opcoes, [this](int atual, int total) { emit Progresso(atual, total); });
+    escritor.contexto = {};
+    return ok;
 }
 
 } // namespace zunedi::carriers

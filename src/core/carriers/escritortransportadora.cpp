@@ -42,7 +42,7 @@ bool EscritorTransportadora::Ficheiros_Abrir()
             throw std::logic_error("sem ligação à base de dados");
         m_momento = Clock::now();
         for (;;) {
-            m_run = std::make_unique<ExecucaoExportacao>(*bd, TipoDeExportacao);
+            m_run = std::make_unique<ExecucaoExportacao>(*bd, TipoDeExportacao, contexto);
             abreFicheiros(*m_run);
             if (!m_run->nomeOcupado())
                 return true;

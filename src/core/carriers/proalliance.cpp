@@ -16,7 +16,6 @@
 #include "core/transfer/cl_ftp2.h"
 #include "core/transfer/conteudoverificado.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -200,7 +199,10 @@ std::unique_ptr<JanelaTransferencia> criaTransferenciaSemJanela()
 // go before the run's transaction does), the documents announced and the
 // batch of them already numbered and read.
 struct ProAlliance::Execucao {
-    explicit Execucao(Db &db) : run(db, config::TorresTirProAlliance) {}
+    Execucao(Db &db, const exports::ContextoExecucao &contexto)
+        : run(db, config::TorresTirProAlliance, contexto)
+    {
+    }
     ExecucaoExportacao run;
     PartnerFile *entradas = nullptr;
     PartnerFile *saidas = nullptr;
@@ -376,7 +378,7 @@ bool ProAlliance::Ficheiros_Abrir(const QString &Dog, const QString &CPLE)
         std::unique_ptr<Execucao> run;
         for (;;) {
             const QString momento = formatDate(agora, u"yyyymmddhhMMss"_s);
-            run = std::make_unique<Execucao>(*bd);
+            run = std::make_unique<Execucao>(*bd, contexto);
             run->entradas = &run->run.abreFicheiro(
                 juntaPasta(pasta, u"edi"_s + Dog + CPLE + momento + u".txt"_s));
             run->saidas = &run->run.abreFicheiro(
@@ -553,8 +555,6 @@ bool ProAlliance::Ficheiros_Fechar(bool PodeEnviar)
         falha(e, u"Ficheiros_Fechar"_s);
         return false;
     }
-    QCoreApplication::processEvents();
-
     if (!m_entradaEscrita)
         MensagemSimples(u"O ficheiro de entradas esta vazio !"_s);
     if (!m_saidaEscrita)

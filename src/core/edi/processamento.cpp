@@ -274,9 +274,8 @@ ResultadoProcessamento ProcessamentoDocumentos::Processa(int tipoExportacao,
     }
     // The run's files go into place after its journal entry, all together
     // when the run ends: none is in its folder without the entry.
-    const exports::AmbitoExecucao ambito(
-        {tipoExportacao, textoSeleccao(s), m_ficheiroConfiguracao});
-    exports::ExecucaoExportacao execucao(m_db, tipoExportacao);
+    exports::ExecucaoExportacao execucao(
+        m_db, tipoExportacao, {tipoExportacao, textoSeleccao(s), m_ficheiroConfiguracao});
     w->execucao = &execucao;
     // The folder is the same for the whole run: read once, given with every document.
     const QString pasta = config::LeDirectoria(m_ficheiroConfiguracao);

@@ -32,12 +32,6 @@ const QString MemoriaDiario = u"zun_Exportacao"_s;
 // Rows per multi-row INSERT: SQL Server takes 2,100 parameters a statement.
 constexpr int LinhasPorInsert = 250;
 
-const ContextoExecucao *&contextoActual()
-{
-    static const ContextoExecucao *c = nullptr;
-    return c;
-}
-
 // Inserts `linhas` rows of `colunas` values with as few statements as the
 // parameter limit allows.
 void insereLinhas(Db &db, const QString &cabeca, int colunas, const QVariantList &valores)
@@ -127,22 +121,6 @@ QString TextoEstadoEnvio(EstadoEnvio e)
         return u"enviado"_s;
     }
     return {};
-}
-
-const ContextoExecucao *ContextoExecucao::actual()
-{
-    return contextoActual();
-}
-
-AmbitoExecucao::AmbitoExecucao(ContextoExecucao c)
-    : m_contexto(std::move(c)), m_anterior(contextoActual())
-{
-    contextoActual() = &m_contexto;
-}
-
-AmbitoExecucao::~AmbitoExecucao()
-{
-    contextoActual() = m_anterior;
 }
 
 QString Diario::hashFicheiro(const QString &caminho)

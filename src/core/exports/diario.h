@@ -66,34 +66,6 @@ struct Execucao {
     QList<EnvioRegistado> envios;
 };
 
-/// What a run driver tells the run it starts: the type and the selection.
-/// Set for the length of an export with AmbitoExecucao.
-struct ContextoExecucao {
-    int tipo = -1;
-    QString seleccao;
-    QString configuracao;
-    /// The newest journal run of the type when the documents were listed:
-    /// documents that a later run took are not this run's to export.
-    std::optional<qint64> listadoAte;
-
-    /// The context of the export running now, or nullptr.
-    static const ContextoExecucao *actual();
-};
-
-/// Makes `c` the current context until it goes out of scope.
-class AmbitoExecucao
-{
-public:
-    explicit AmbitoExecucao(ContextoExecucao c);
-    ~AmbitoExecucao();
-    AmbitoExecucao(const AmbitoExecucao &) = delete;
-    AmbitoExecucao &operator=(const AmbitoExecucao &) = delete;
-
-private:
-    ContextoExecucao m_contexto;
-    const ContextoExecucao *m_anterior;
-};
-
 /// The journal of export runs: tables zun_Exportacao (runs),
 /// zun_ExportacaoDocumento (their documents), zun_ExportacaoFicheiro (their
 /// files) and zun_ExportacaoEnvio (delivery attempts), in the company's

@@ -45,6 +45,17 @@ private:
     QSet<QString> m_vistas;
 };
 
+/// What a run driver tells the run it starts: the type and the selection,
+/// handed to the run (ExecucaoExportacao) when it is made.
+struct ContextoExecucao {
+    int tipo = -1;
+    QString seleccao;
+    QString configuracao;
+    /// The newest journal run of the type when the documents were listed:
+    /// documents that a later run took are not this run's to export.
+    std::optional<qint64> listadoAte;
+};
+
 /// What every writer shares: the error it last reported, the files its last
 /// run put in place, and the way it reports a failure to the operator (the
 /// trapped-error message with its number, the operation and the class).
@@ -64,6 +75,10 @@ public:
     QStringList ficheiros() const { return m_ficheiros; }
     /// Name of the writer class ("cl_TAPE"), for error messages.
     virtual QString nomeClasse() const = 0;
+
+    /// What the driver of the next export says of it (its selection, when
+    /// it was listed); the writer hands it to the run it makes.
+    ContextoExecucao contexto;
 
 protected:
     /// Keeps the reason and tells the operator.

@@ -37,16 +37,14 @@ struct ExecucaoExportacao::Marcador {
     QHash<QString, int> indice; // key -> its position in `valores`, in fives
 };
 
-ExecucaoExportacao::ExecucaoExportacao(Db &db, int tipo)
-    : m_db(db), m_tipo(tipo), m_inicio(QDateTime::currentDateTime()),
+ExecucaoExportacao::ExecucaoExportacao(Db &db, int tipo, const ContextoExecucao &contexto)
+    : m_db(db), m_tipo(tipo < 0 ? contexto.tipo : tipo), m_inicio(QDateTime::currentDateTime()),
       m_chave(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
-    if (const ContextoExecucao *c = ContextoExecucao::actual()) {
-        if (m_tipo < 0)
-            m_tipo = c->tipo;
-        if (c->tipo == m_tipo)
-            m_listadoAte = c->listadoAte;
-    }
+    // A context of another type (left from another export) says nothing of this run.
+    if (contexto.tipo == m_tipo)
+        m_contexto = contexto;
+    m_contexto.tipo = m_tipo;
 }
 
 ExecucaoExportacao::~ExecucaoExportacao()
@@ -279,9 +277,9 @@ QStringList ExecucaoExportacao::concluiComDiario()
     QString conflito;
     try {
         abreTransaccao();
-        if (m_listadoAte) {
+        if (m_contexto.listadoAte) {
             const QList<Diario::Conflito> outras =
-                Diario::conflitos(m_db, m_tipo, *m_listadoAte, m_documentos);
+                Diario::conflitos(m_db, m_tipo, *m_contexto.listadoAte, m_documentos);
             if (!outras.isEmpty())
                 conflito = Diario::textoConflito(outras);
         }
@@ -301,10 +299,8 @@ QStringList ExecucaoExportacao::concluiComDiario()
     e.fim = QDateTime::currentDateTime();
     e.utilizador = Diario::utilizador();
     e.maquina = Diario::maquina();
-    if (const ContextoExecucao *c = ContextoExecucao::actual()) {
-        e.seleccao = c->seleccao;
-        e.configuracao = c->configuracao;
-    }
+    e.seleccao = m_contexto.seleccao;
+    e.configuracao = m_contexto.configuracao;
     e.chaves = m_documentos;
     for (auto &f : m_files) {
         FicheiroRegistado r{f->path(), f->temporaryPath(), f->size(),
@@ -413,8 +409,7 @@ QStringList ExecucaoExportacao::poeFicheirosNoLugar(Db *db)
 QStringList GravaFicheiroInteiro(Db &db, const ContextoExecucao &c, const QString &caminho,
                                  const std::function<bool(const QString &, QString *)> &escreve)
 {
-    const AmbitoExecucao ambito(c);
-    ExecucaoExportacao execucao(db, c.tipo);
+    ExecucaoExportacao execucao(db, c.tipo, c);
     PartnerFile &f = execucao.abreFicheiro(caminho, ExecucaoExportacao::Nome::Substituivel);
     f.largaTemporario();
     QString erro;

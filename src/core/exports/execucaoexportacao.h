@@ -38,8 +38,10 @@ namespace zunedi::exports {
 class ExecucaoExportacao
 {
 public:
-    /// `tipo`: the export type the run belongs to (for the journal).
-    explicit ExecucaoExportacao(Db &db, int tipo = -1);
+    /// `tipo`: the export type the run belongs to (for the journal);
+    /// `contexto`: what its driver says of it (the selection, the listing),
+    /// taken when it is of that type.
+    explicit ExecucaoExportacao(Db &db, int tipo = -1, const ContextoExecucao &contexto = {});
     ~ExecucaoExportacao();
     ExecucaoExportacao(const ExecucaoExportacao &) = delete;
     ExecucaoExportacao &operator=(const ExecucaoExportacao &) = delete;
@@ -125,7 +127,7 @@ private:
     /// connection is gone (replaceable files then wait for the recovery).
     QStringList poeFicheirosNoLugar(Db *db);
 
-    std::optional<qint64> m_listadoAte;
+    ContextoExecucao m_contexto;
     QString m_chave;
 };
 
