@@ -199,39 +199,34 @@ QString N(const QVariant &v, int n, int d)
     return cl_urbanos::FormataCampo(v, QStringLiteral("N"), qint16(n), qint16(d));
 }
 
-// A record being written: every field is found by name in the record's
-// description, which gives its position and length.
-class Registo
+// A record of the Urbanos files, with the ways their fields are written:
+// every field is found by name in the record's description, which gives its
+// position and length.
+class RegistoUrbanos : public FixedRecord
 {
 public:
-    explicit Registo(const LayoutRegisto &layout) : m_layout(layout), m_r(layout.novoRegisto()) {}
+    explicit RegistoUrbanos(const LayoutRegisto &layout) : FixedRecord(layout) {}
 
     /// Text, blank-padded to the field.
     void texto(QStringView nome, const QVariant &v)
     {
-        const CampoLayout &f = m_layout.campo(nome);
-        poe(m_r, f, A(v, f.comprimento));
+        const CampoLayout &f = campo(nome);
+        put(f, A(v, f.comprimento));
     }
     /// Number zero-padded to the field, with `decimais` after a point.
     void numero(QStringView nome, const QVariant &v, int decimais)
     {
-        const CampoLayout &f = m_layout.campo(nome);
-        poe(m_r, f, N(v, decimais > 0 ? f.comprimento - decimais - 1 : f.comprimento, decimais));
+        const CampoLayout &f = campo(nome);
+        put(f, N(v, decimais > 0 ? f.comprimento - decimais - 1 : f.comprimento, decimais));
     }
     /// One of FormataCampo's own formats ("D", "N1000"), at the field's length.
     void formato(QStringView nome, const QVariant &v, const QString &fmt)
     {
-        const CampoLayout &f = m_layout.campo(nome);
-        poe(m_r, f, cl_urbanos::FormataCampo(v, fmt, qint16(f.comprimento), 0));
+        const CampoLayout &f = campo(nome);
+        put(f, cl_urbanos::FormataCampo(v, fmt, qint16(f.comprimento), 0));
     }
     /// Text already made to measure.
-    void cru(QStringView nome, const QString &t) { poe(m_r, m_layout.campo(nome), t); }
-
-    QString text() const { return m_r.text(); }
-
-private:
-    const LayoutRegisto &m_layout;
-    FixedRecord m_r;
+    void cru(QStringView nome, const QString &t) { put(nome, t); }
 };
 
 } // namespace
@@ -429,7 +424,7 @@ bool cl_urbanos::Ficheiros_Abrir()
             const QString data8 = formatDate(exec->momento, QStringLiteral("yyyymmdd"));
             const QString hora6 = formatDate(exec->momento, QStringLiteral("hhMMss"));
             auto inicio = [&](const QString &tipoFicheiro) {
-                Registo r(urbanos::registoFIL());
+                RegistoUrbanos r(urbanos::registoFIL());
                 r.texto(u"Empresa", m_cfg.NomeEmpresa);
                 r.texto(u"Transportadora", Transportadora);
                 r.texto(u"TipoFicheiro", tipoFicheiro);
@@ -582,7 +577,7 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
         if (ficheirosFixos()) {
             ++m_documentos;
             const QDateTime criacao = Db::readDateTime(c(u"Data"_s));
-            Registo r(urbanos::registoL01());
+            RegistoUrbanos r(urbanos::registoL01());
             r.texto(u"NumeroEntrega", numeroEntrega);
             r.texto(u"Indicador", QStringLiteral("N"));
             if (!ehGuiaRemessa)
@@ -658,7 +653,7 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
                 const QVariant artigo = l(u"Artigo"_s);
                 const QString barras = TextoDeNulo(l(u"CodigoBarras"_s));
                 const Currency qtd = cTrataNulos(l(u"Quantidade"_s));
-                Registo r(urbanos::registoL02());
+                RegistoUrbanos r(urbanos::registoL02());
                 r.texto(u"NumeroEntrega", numeroEntrega);
                 r.numero(u"Item", item, 0);
                 r.texto(u"Artigo", artigo);
@@ -677,7 +672,7 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
                 r.texto(u"UnidadeVolume", m_cfg.UnidadeVolume);
                 m_exec->entregas->writeLine(r.text());
 
-                Registo p1(urbanos::registoPC1());
+                RegistoUrbanos p1(urbanos::registoPC1());
                 p1.texto(u"Artigo", artigo);
                 p1.texto(u"Unidade", QStringLiteral("PCE"));
                 p1.formato(u"PesoUnitario", l(u"PesoUnitario"_s), QStringLiteral("N1000"));
@@ -688,7 +683,7 @@ bool cl_urbanos::SincDoc(const QString &tipo, const QString &numero, const QStri
                 p1.texto(u"Descricao", l(u"Descricao"_s));
                 m_exec->artigos->writeLine(p1.text());
 
-                Registo p2(urbanos::registoPC2());
+                RegistoUrbanos p2(urbanos::registoPC2());
                 p2.texto(u"Artigo", artigo);
                 p2.texto(u"CodigoBarras", barras);
                 m_exec->artigos->writeLine(p2.text());
@@ -716,7 +711,7 @@ bool cl_urbanos::Ficheiros_Fechar(bool exportou)
             const QString hora6 = formatDate(m_exec->momento, QStringLiteral("hhMMss"));
             // The counters are wide; the trailer fields keep their widths.
             auto fim = [&](const LayoutRegisto &layout, QStringView contador, int segundo) {
-                Registo r(layout);
+                RegistoUrbanos r(layout);
                 r.numero(u"Linhas", m_linhas, 0);
                 r.numero(contador, segundo, 0);
                 r.cru(u"Data", data8);

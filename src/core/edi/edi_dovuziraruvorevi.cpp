@@ -332,32 +332,32 @@ bool Edi_DovuziraRuvorevi::Gera_Ficheiro()
         const Currency totalMercadoria =
             cab.moeda(cTotalMercadoria) -
             (var.descontaAdiantamentos ? cab.moeda(cAdiantamentos) : Currency());
-        RegistoFixo h(dovuzira::registoCabecalho());
-        h.poe(u"Mensagem", FormataValor(Currency::fromInt(201), 10, 0));
-        h.poe(u"Fornecedor", FormataValor(Currency::fromInt(var.codFornecedor), 10, 0));
-        h.poe(u"TipoDocumento", descricao);
-        h.poe(u"NumeroAno", numAno);
-        h.poe(u"Data", formatDate(data, QStringLiteral("yyyymmdd")));
-        h.poe(u"Entidade", FormataValor(cab.moedaOuZero(cNumeroEntidade), 10, 0));
-        h.poe(u"MoradaFacturacao", FormataValor(cab.moedaOuZero(cMoradaFacturacao), 3, 0));
-        h.poe(u"Armazem", FormataValor(cab.moedaOuZero(cArmazemDestino), 10, 0));
-        h.poe(u"MoradaArmazem", FormataValor(cab.moedaOuZero(cNrMoradaArm), 3, 0));
-        h.poe(u"TotalMercadoria", FormataValor(totalMercadoria, 17, 2));
-        h.poe(u"TotalDescontos",
+        FixedRecord h(dovuzira::registoCabecalho());
+        h.put(u"Mensagem", FormataValor(Currency::fromInt(201), 10, 0));
+        h.put(u"Fornecedor", FormataValor(Currency::fromInt(var.codFornecedor), 10, 0));
+        h.put(u"TipoDocumento", descricao);
+        h.put(u"NumeroAno", numAno);
+        h.put(u"Data", formatDate(data, QStringLiteral("yyyymmdd")));
+        h.put(u"Entidade", FormataValor(cab.moedaOuZero(cNumeroEntidade), 10, 0));
+        h.put(u"MoradaFacturacao", FormataValor(cab.moedaOuZero(cMoradaFacturacao), 3, 0));
+        h.put(u"Armazem", FormataValor(cab.moedaOuZero(cArmazemDestino), 10, 0));
+        h.put(u"MoradaArmazem", FormataValor(cab.moedaOuZero(cNrMoradaArm), 3, 0));
+        h.put(u"TotalMercadoria", FormataValor(totalMercadoria, 17, 2));
+        h.put(u"TotalDescontos",
               FormataValor(cab.moeda(cDescontoCabecalho) + cab.moeda(cDescontoLinha), 17, 2));
-        h.poe(u"TotalBases", FormataValor(cab.moeda(cBase1) + cab.moeda(cBase2) +
+        h.put(u"TotalBases", FormataValor(cab.moeda(cBase1) + cab.moeda(cBase2) +
                                               cab.moeda(cBase3) + cab.moeda(cBase4),
                                           17, 2));
-        h.poe(u"TotalIva", FormataValor(cab.moeda(cTotIva1) + cab.moeda(cTotIva2) +
+        h.put(u"TotalIva", FormataValor(cab.moeda(cTotIva1) + cab.moeda(cTotIva2) +
                                             cab.moeda(cTotIva3) + cab.moeda(cTotIva4),
                                         17, 2));
-        h.poe(u"Moeda", cab.texto(cCodMoeda));
-        h.poe(u"Observacoes", cab.texto(cObservacoes));
+        h.put(u"Moeda", cab.texto(cCodMoeda));
+        h.put(u"Observacoes", cab.texto(cObservacoes));
         // A document without a due date keeps the field blank.
         if (!cab.valor(cDataVencimento).isNull())
-            h.poe(u"DataVencimento",
+            h.put(u"DataVencimento",
                   formatDate(cab.data(cDataVencimento), QStringLiteral("yyyymmdd")));
-        registos << h.texto();
+        registos << h.text();
 
         for (int r = 0; r < rs.RecordCount(); ++r) {
             const Linha l(rs, r);
@@ -367,16 +367,16 @@ bool Edi_DovuziraRuvorevi::Gera_Ficheiro()
                                                  l.moedaOuZero(cPercentagemDescontoCabecalho));
             Currency desconto = (vlMoeda * f).roundedHalfEven(2);
 
-            RegistoFixo d(dovuzira::registoLinha());
-            d.poe(u"TipoDocumento", descricao);
-            d.poe(u"NumeroAno", numAno);
-            d.poe(u"Marca", FormataValor(l.moedaOuZero(cMarcaPeca), 5, 0));
-            d.poe(u"Nome", l.texto(cNomeReferencia));
+            FixedRecord d(dovuzira::registoLinha());
+            d.put(u"TipoDocumento", descricao);
+            d.put(u"NumeroAno", numAno);
+            d.put(u"Marca", FormataValor(l.moedaOuZero(cMarcaPeca), 5, 0));
+            d.put(u"Nome", l.texto(cNomeReferencia));
             if (var.porMil) {
                 const Currency qtdMl = l.moedaOuZero(cQtdMl);
-                d.poe(u"Referencia", l.texto(cReferencia));
-                d.poe(u"Quantidade", FormataValor(quantidade * qtdMl, 8, 2));
-                d.poe(u"QuantidadeFacturada", FormataValor(quantidade * qtdMl, 8, 2));
+                d.put(u"Referencia", l.texto(cReferencia));
+                d.put(u"Quantidade", FormataValor(quantidade * qtdMl, 8, 2));
+                d.put(u"QuantidadeFacturada", FormataValor(quantidade * qtdMl, 8, 2));
                 if (qtdMl != Currency()) {
                     // The price of 1000 units of measure, in floating point as
                     // the layout has always computed it.
@@ -384,27 +384,27 @@ bool Edi_DovuziraRuvorevi::Gera_Ficheiro()
                         Currency::fromDouble(vlMoeda.toDouble() / (qtdMl.toDouble() / 1000.0));
                     if (!porMil)
                         throw ColunaInvalida{cQtdMl, false};
-                    d.poe(u"Preco", FormataValor(*porMil, 17, 3));
+                    d.put(u"Preco", FormataValor(*porMil, 17, 3));
                     desconto = f * *porMil;
                 }
             } else {
-                d.poe(u"Referencia", l.texto(cCodArtigo));
+                d.put(u"Referencia", l.texto(cCodArtigo));
                 const bool devolucao = l.inteiro(cTipoLinha) == 3;
-                d.poe(u"Quantidade", FormataValor(devolucao ? -quantidade : quantidade, 8, 2));
-                d.poe(u"QuantidadeFacturada", FormataValor(quantidade, 8, 2));
-                d.poe(u"Preco", FormataValor(vlMoeda, 17, 3));
+                d.put(u"Quantidade", FormataValor(devolucao ? -quantidade : quantidade, 8, 2));
+                d.put(u"QuantidadeFacturada", FormataValor(quantidade, 8, 2));
+                d.put(u"Preco", FormataValor(vlMoeda, 17, 3));
             }
-            d.poe(u"PercentagemDesconto", FormataValor(f * Currency::fromInt(100), 7, 3));
-            d.poe(u"Desconto", FormataValor(desconto, 17, 2));
-            d.poe(u"ValorSemIva", FormataValor(l.moeda(cVlTotsIva), 17, 2));
-            d.poe(u"TaxaIva", FormataValor(l.moeda(cTxIva), 7, 3));
-            d.poe(u"LocalEntrega", localEntrega);
-            d.poe(u"Encomenda", encomenda);
-            d.poe(u"Entrega", entrega);
-            d.poe(u"Embalagens", FormataValor(l.moeda(cEmbalagens), 5, 0));
-            d.poe(u"TipoReferencia", QStringLiteral("REQUIS"));
-            d.poe(u"Requisicao", encomenda);
-            registos << d.texto();
+            d.put(u"PercentagemDesconto", FormataValor(f * Currency::fromInt(100), 7, 3));
+            d.put(u"Desconto", FormataValor(desconto, 17, 2));
+            d.put(u"ValorSemIva", FormataValor(l.moeda(cVlTotsIva), 17, 2));
+            d.put(u"TaxaIva", FormataValor(l.moeda(cTxIva), 7, 3));
+            d.put(u"LocalEntrega", localEntrega);
+            d.put(u"Encomenda", encomenda);
+            d.put(u"Entrega", entrega);
+            d.put(u"Embalagens", FormataValor(l.moeda(cEmbalagens), 5, 0));
+            d.put(u"TipoReferencia", QStringLiteral("REQUIS"));
+            d.put(u"Requisicao", encomenda);
+            registos << d.text();
         }
 
         for (const QString &registo : std::as_const(registos))

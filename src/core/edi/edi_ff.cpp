@@ -293,37 +293,37 @@ QString nomeFicheiro(const QString &prefixo, const QString &numero)
 
 QString cabecalho(const Linha &l, const Classificacao &tipo, const QString &ean)
 {
-    RegistoFixo r(ff::registoCabecalho());
-    r.poe(u"Numero", l.numero(cNNumDoc));
-    r.poe(u"Data", l.data(cData));
-    r.poe(u"TipoMensagem", tipo.codigo);
+    FixedRecord r(ff::registoCabecalho());
+    r.put(u"Numero", l.numero(cNNumDoc));
+    r.put(u"Data", l.data(cData));
+    r.put(u"TipoMensagem", tipo.codigo);
     if (tipo.codigo == u"351")
-        r.poe(u"Funcao", QStringLiteral("ON"));
+        r.put(u"Funcao", QStringLiteral("ON"));
     if (tipo.codigo == u"380" || tipo.codigo == u"381" || tipo.codigo == u"351")
-        r.poe(u"NumeroVisivel", l.texto(cVNumDoc));
-    r.poe(u"EANFornecedor", ean);
-    r.poe(u"EANLocalEntrega", l.texto(eEanLocal));
-    r.poe(u"ClienteCL03", l.texto(eCl03));
-    r.poe(u"CodigoEDI", l.texto(eCodEdi));
-    r.poe(u"TotalDocumento", l.numero(cTotDoc));
-    r.poe(u"TotalMercadoria", l.numero(cTotMerc));
-    r.poe(u"TotalBases",
+        r.put(u"NumeroVisivel", l.texto(cVNumDoc));
+    r.put(u"EANFornecedor", ean);
+    r.put(u"EANLocalEntrega", l.texto(eEanLocal));
+    r.put(u"ClienteCL03", l.texto(eCl03));
+    r.put(u"CodigoEDI", l.texto(eCodEdi));
+    r.put(u"TotalDocumento", l.numero(cTotDoc));
+    r.put(u"TotalMercadoria", l.numero(cTotMerc));
+    r.put(u"TotalBases",
           l.montante(l.moeda(cBase1) + l.moeda(cBase2) + l.moeda(cBase3) + l.moeda(cBase4)));
-    r.poe(u"TotalIva", l.montante(l.moeda(cTotIva1) + l.moeda(cTotIva2) + l.moeda(cTotIva3) +
+    r.put(u"TotalIva", l.montante(l.moeda(cTotIva1) + l.moeda(cTotIva2) + l.moeda(cTotIva3) +
                                   l.moeda(cTotIva4)));
-    r.poe(u"Moeda", QStringLiteral("EUR"));
+    r.put(u"Moeda", QStringLiteral("EUR"));
     // A payment term without a row counts as cash.
-    r.poe(u"DiasPagamento", l.nulo(pCodigo) ? QStringLiteral("0") : l.numero(pDias));
-    r.poe(u"DataVencimento", l.data(cDtVenc));
+    r.put(u"DiasPagamento", l.nulo(pCodigo) ? QStringLiteral("0") : l.numero(pDias));
+    r.put(u"DataVencimento", l.data(cDtVenc));
     const QString origem = l.texto(lOrDoc);
     if (!origem.trimmed().isEmpty())
-        r.poe(u"TipoOrigem", origem);
+        r.put(u"TipoOrigem", origem);
     // Invoices made from a despatch document refer to that document.
-    r.poe(u"NumeroOrigem", l.nulo(gGuia) ? l.numero(cNNumDoc) : l.numero(lOrNum));
-    r.poe(u"DocumentoCL01", l.texto(cCl1));
-    r.poe(u"NomeCliente", l.texto(eNome));
-    r.poe(u"DataCarga", l.data(cDataCarga));
-    return r.texto();
+    r.put(u"NumeroOrigem", l.nulo(gGuia) ? l.numero(cNNumDoc) : l.numero(lOrNum));
+    r.put(u"DocumentoCL01", l.texto(cCl1));
+    r.put(u"NomeCliente", l.texto(eNome));
+    r.put(u"DataCarga", l.data(cDataCarga));
+    return r.text();
 }
 
 // The VAT amount of a line: the product in currency, then divided and
@@ -337,36 +337,36 @@ Currency ivaDaLinha(Currency taxa, Currency valor)
 
 QString detalhe(const Linha &l, int contador)
 {
-    RegistoFixo r(ff::registoDetalhe());
-    r.poe(u"Linha", QString::number(contador));
-    r.poe(u"EAN", l.texto(aEan));
-    r.poe(u"Artigo", l.texto(lArtigo));
-    r.poe(u"Descricao", l.texto(aNome));
+    FixedRecord r(ff::registoDetalhe());
+    r.put(u"Linha", QString::number(contador));
+    r.put(u"EAN", l.texto(aEan));
+    r.put(u"Artigo", l.texto(lArtigo));
+    r.put(u"Descricao", l.texto(aNome));
     // A line without value (an offer) carries its quantity apart.
     const Currency valor = l.moeda(lValor);
     const QString quantidade = l.numero(lQuantidade);
     const bool pago = valor != Currency();
-    r.poe(u"Quantidade", pago ? quantidade : QStringLiteral("0"));
-    r.poe(u"QuantidadeOferta", pago ? QStringLiteral("0") : quantidade);
-    r.poe(u"PrecoUnitario", l.numero(lPrUnit));
-    r.poe(u"Unidade", l.texto(lUnidade));
-    r.poe(u"Valor", l.montante(valor.roundedHalfEven(2)));
+    r.put(u"Quantidade", pago ? quantidade : QStringLiteral("0"));
+    r.put(u"QuantidadeOferta", pago ? QStringLiteral("0") : quantidade);
+    r.put(u"PrecoUnitario", l.numero(lPrUnit));
+    r.put(u"Unidade", l.texto(lUnidade));
+    r.put(u"Valor", l.montante(valor.roundedHalfEven(2)));
     QString var1, var3, var4;
     if (!l.nulo(mLinha)) {
         var1 = l.numero(mVar1);
         var3 = l.numero(mVar3);
         var4 = l.numero(mVar4).trimmed();
     }
-    r.poe(u"Medida1", var1);
-    r.poe(u"Embalagem", QStringLiteral("BX"));
-    r.poe(u"TaxaIva", l.numero(lIva));
-    r.poe(u"ValorIva", l.montante(ivaDaLinha(l.moeda(lIva), valor)));
-    r.poe(u"Imposto", QStringLiteral("VAT"));
-    r.poe(u"Medida3", var3);
+    r.put(u"Medida1", var1);
+    r.put(u"Embalagem", QStringLiteral("BX"));
+    r.put(u"TaxaIva", l.numero(lIva));
+    r.put(u"ValorIva", l.montante(ivaDaLinha(l.moeda(lIva), valor)));
+    r.put(u"Imposto", QStringLiteral("VAT"));
+    r.put(u"Medida3", var3);
     // A lot date stored as a number loses the leading zero of its day.
-    r.poe(u"DataLote", var4.size() < 8 ? u'0' + var4 : var4);
-    r.poe(u"Embalagens", QStringLiteral("1"));
-    return r.texto();
+    r.put(u"DataLote", var4.size() < 8 ? u'0' + var4 : var4);
+    r.put(u"Embalagens", QStringLiteral("1"));
+    return r.text();
 }
 
 QStringList resumoIva(const Linha &l)
@@ -379,12 +379,12 @@ QStringList resumoIva(const Linha &l)
         const Currency base = l.moeda(bases[n]);
         if (base <= Currency())
             continue;
-        RegistoFixo r(ff::registoIva());
-        r.poe(u"Imposto", QStringLiteral("VAT"));
-        r.poe(u"Taxa", l.nulo(iCodigo) ? QString() : l.numero(taxas[n]));
-        r.poe(u"ValorIva", l.numero(ivas[n]));
-        r.poe(u"Base", l.numero(bases[n]));
-        out << r.texto();
+        FixedRecord r(ff::registoIva());
+        r.put(u"Imposto", QStringLiteral("VAT"));
+        r.put(u"Taxa", l.nulo(iCodigo) ? QString() : l.numero(taxas[n]));
+        r.put(u"ValorIva", l.numero(ivas[n]));
+        r.put(u"Base", l.numero(bases[n]));
+        out << r.text();
     }
     return out;
 }

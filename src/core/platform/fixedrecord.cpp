@@ -1,6 +1,9 @@
 #include "core/platform/fixedrecord.h"
 
+#include "core/platform/layoutregisto.h"
+
 #include <algorithm>
+#include <stdexcept>
 
 namespace zunedi {
 
@@ -24,6 +27,29 @@ QString comoEscrito(const QString &text)
 }
 
 FixedRecord::FixedRecord(int width) : m_text(std::max(width, 0), u' ') {}
+
+FixedRecord::FixedRecord(const LayoutRegisto &layout)
+    : m_text(std::max(layout.largura(), 0), u' '), m_layout(&layout)
+{
+    put(1, int(layout.identificador().size()), layout.identificador());
+}
+
+void FixedRecord::put(const CampoLayout &campo, const QString &text)
+{
+    put(campo.posicao, campo.comprimento, text);
+}
+
+void FixedRecord::put(QStringView campo, const QString &text)
+{
+    put(this->campo(campo), text);
+}
+
+const CampoLayout &FixedRecord::campo(QStringView nome) const
+{
+    if (!m_layout)
+        throw std::logic_error("registo sem descrição: campo " + nome.toString().toStdString());
+    return m_layout->campo(nome);
+}
 
 void FixedRecord::put(int pos, int len, const QString &texto)
 {

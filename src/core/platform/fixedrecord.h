@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace zunedi {
+
+class LayoutRegisto;
+struct CampoLayout;
 
 /// The text with one unit per character a Windows-1252 file gets: a
 /// character beyond the Basic Multilingual Plane (two UTF-16 units, an emoji
@@ -14,10 +18,15 @@ QString comoEscrito(const QString &text);
 /// Positions are 1-based, as the partner layouts number their columns; a field
 /// reaching past the record's width is cut at the width, and a field starting
 /// before column 1 or outside the record writes nothing.
+///
+/// Made from a record's description (LayoutRegisto), it has that width and
+/// identifier, and its fields are laid by name: no writer carries a column
+/// number of its own. The description must outlive the record.
 class FixedRecord
 {
 public:
     explicit FixedRecord(int width);
+    explicit FixedRecord(const LayoutRegisto &layout);
 
     int width() const { return int(m_text.size()); }
 
@@ -33,12 +42,20 @@ public:
     /// last column; a longer text keeps its rightmost `len` characters, as
     /// numbers padded on the left are cut.
     void putRight(int pos, int len, const QString &text, QChar fill = u' ');
+    /// Left-aligned in a field of the record's description, cut to it.
+    void put(const CampoLayout &campo, const QString &text);
+    /// The same, the field found by its name in the description (a name it
+    /// lacks is a programming error: std::logic_error).
+    void put(QStringView campo, const QString &text);
+    /// A field of the description, by name.
+    const CampoLayout &campo(QStringView nome) const;
 
     /// Exactly width() characters.
     QString text() const { return m_text; }
 
 private:
     QString m_text;
+    const LayoutRegisto *m_layout = nullptr;
 };
 
 } // namespace zunedi

@@ -40,13 +40,6 @@ const CampoLayout *LayoutRegisto::campoNaColuna(int coluna) const
     return nullptr;
 }
 
-FixedRecord LayoutRegisto::novoRegisto() const
-{
-    FixedRecord r(m_largura);
-    r.put(1, int(m_identificador.size()), m_identificador);
-    return r;
-}
-
 LayoutFicheiro::LayoutFicheiro(QString nome, QList<const LayoutRegisto *> registos)
     : m_nome(std::move(nome)), m_registos(std::move(registos))
 {

@@ -60,41 +60,11 @@ public:
     /// Whether a line is one of this record's.
     bool reconhece(QStringView linha) const { return linha.startsWith(m_identificador); }
 
-    /// A blank record of this width with the identifier in place.
-    FixedRecord novoRegisto() const;
-
 private:
     QString m_identificador;
     QString m_nome;
     int m_largura = 0;
     QList<CampoLayout> m_campos;
-};
-
-/// Lays a text in a field of a record, cut to the field.
-inline void poe(FixedRecord &r, const CampoLayout &campo, const QString &texto)
-{
-    r.put(campo.posicao, campo.comprimento, texto);
-}
-
-/// A record being built: every field is laid by its name in the record's
-/// description, so no writer carries a column number of its own.
-class RegistoFixo
-{
-public:
-    explicit RegistoFixo(const LayoutRegisto &layout) : m_layout(layout), m_r(layout.novoRegisto())
-    {
-    }
-
-    void poe(QStringView campo, const QString &texto)
-    {
-        zunedi::poe(m_r, m_layout.campo(campo), texto);
-    }
-    const CampoLayout &campo(QStringView nome) const { return m_layout.campo(nome); }
-    QString texto() const { return m_r.text(); }
-
-private:
-    const LayoutRegisto &m_layout;
-    FixedRecord m_r;
 };
 
 /// What lies at one column of one line of a file.

@@ -124,7 +124,7 @@ private slots:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<int>("coluna");
         QTest::addColumn<bool>("registo"); // a record is recognised
-        const QString l01 = urbanos::registoL01().novoRegisto().text();
+        const QString l01 = FixedRecord(urbanos::registoL01()).text();
         QTest::newRow("entre campos") << l01 << 140 << true;
         QTest::newRow("depois do último campo") << l01 << 1161 << true;
         QTest::newRow("fora da largura") << l01 << 1162 << false;
@@ -202,12 +202,12 @@ private slots:
     {
         QFETCH(const LayoutRegisto *, registo);
         const QString largo = u"😀ção€𝄞Ω"_s.repeated(40);
-        RegistoFixo r(*registo);
+        FixedRecord r(*registo);
         for (const CampoLayout &c : registo->campos()) {
             if (c.numero > 1 || registo->identificador().isEmpty())
-                r.poe(c.nome, largo);
+                r.put(c.nome, largo);
         }
-        const QString texto = r.texto();
+        const QString texto = r.text();
         QCOMPARE(texto.size(), registo->largura());
         QCOMPARE(PartnerFile::encodeCp1252(texto).size(), registo->largura());
         const QString escrito = comoEscrito(largo);
