@@ -39,6 +39,7 @@ class tst_frmUrbanos : public QObject
     std::unique_ptr<frmUrbanos> abre(bool tas)
     {
         auto ecra = std::make_unique<frmUrbanos>();
+        ecra->abreFicheiro = [this](const QString &f) { m_abertos << f; };
         ecra->Tas = tas;
         ecra->bd = m_db.get();
         ecra->ficheiroConfiguracao = m_config;
@@ -64,7 +65,6 @@ private slots:
     void initTestCase()
     {
         Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0)));
-        carriers::cl_urbanos::defineAbridor([this](const QString &f) { m_abertos << f; });
         m_pasta = m_ambiente.ficheiro(u"out"_s);
         QDir().mkpath(m_pasta);
         m_config = m_ambiente.ficheiro(u"zunEdi.zun"_s);

@@ -105,6 +105,7 @@ public:
         return m_w->Ficheiros_Fechar(!linhas.isEmpty());
     }
     bool entregue() const override { return m_w->entregue(); }
+    QString ficheiroParaAbrir() const override { return m_w->ficheiroParaAbrir(); }
     bool reenvia() override { return m_w->reenvia(); }
     bool reenviaExecucao(qint64 id) override { return m_w->reenviaExecucao(id); }
     bool podeReenviar() const override { return true; }

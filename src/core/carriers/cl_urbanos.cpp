@@ -34,12 +34,6 @@ using exports::ExecucaoExportacao;
 
 namespace {
 
-std::function<void(const QString &)> &abridor()
-{
-    static std::function<void(const QString &)> f;
-    return f;
-}
-
 const QString Transportadora = QStringLiteral("URBANOS");
 
 // The documents of a batch, as a table the statements join: their order in
@@ -265,11 +259,6 @@ struct cl_urbanos::Execucao {
 cl_urbanos::cl_urbanos(QObject *parent) : QObject(parent) {}
 cl_urbanos::~cl_urbanos() = default;
 
-void cl_urbanos::defineAbridor(std::function<void(const QString &)> f)
-{
-    abridor() = std::move(f);
-}
-
 QString cl_urbanos::nomeClasse() const
 {
     return QStringLiteral("cl_urbanos");
@@ -396,6 +385,7 @@ bool cl_urbanos::Ficheiros_Abrir()
     m_exec.reset();
     m_ficheiros.clear();
     m_entregue = false;
+    m_paraAbrir.clear();
     try {
         if (!bd)
             throw std::logic_error("sem ligação à base de dados");
@@ -745,8 +735,8 @@ bool cl_urbanos::entregaEAbre(const QStringList &ficheiros)
     m_entregue = entrega(ficheiros);
     if (!m_entregue)
         Mensagem(avisoEntregaFalhada(ficheiros), 2);
-    if (abridor() && !ficheiros.isEmpty())
-        abridor()(ficheiros.constLast()); // the control file
+    if (!ficheiros.isEmpty())
+        m_paraAbrir = ficheiros.constLast(); // the control file
     return m_entregue;
 }
 

@@ -50,9 +50,9 @@ public:
     QString ficheiroConfiguracao; ///< the configuration file of the process
     bool semEnvio = false;        ///< write and stamp only: no delivery, nothing opened
 
-    /// Opens a file with the desktop's associated program. The desktop
-    /// program sets it; without one the control file is not opened.
-    static void defineAbridor(std::function<void(const QString &)> abridor);
+    /// The control file of the last export that went to delivery, for the
+    /// desktop to open with its associated program; empty when there is none.
+    QString ficheiroParaAbrir() const { return m_paraAbrir; }
 
     /// The documents of `data` for the carrier: columns Tipo, Número, Código,
     /// Cliente, Total, Serie, Ano. Invoices made from delivery notes are left
@@ -135,6 +135,7 @@ private:
     qint64 m_linhas = 0;
     qint64 m_documentos = 0;
     bool m_entregue = false;
+    QString m_paraAbrir;
     qint64 m_idExecucao = 0; ///< journal number of the run being delivered
 };
 

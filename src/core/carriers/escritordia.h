@@ -60,6 +60,9 @@ public:
                          const std::function<void(int, int)> &progresso) = 0;
     /// Whether the last export's files reached their destination.
     virtual bool entregue() const { return true; }
+    /// A file of the last export for the desktop to open with its associated
+    /// program (the Urbanos control file); empty when none.
+    virtual QString ficheiroParaAbrir() const { return {}; }
     /// Sends the last export's files again; false when the writer cannot.
     virtual bool reenvia() { return false; }
     virtual bool podeReenviar() const { return false; }
@@ -144,6 +147,7 @@ public:
     }
     QStringList ficheiros() const { return m_escritor->escritor().ficheiros(); }
     bool entregue() const { return m_escritor->entregue(); }
+    QString ficheiroParaAbrir() const { return m_escritor->ficheiroParaAbrir(); }
 
 signals:
     /// Rows written so far and their number; the last call has atual == total.

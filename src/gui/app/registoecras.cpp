@@ -1,6 +1,5 @@
 #include "gui/app/chamaprocessamento.h"
 
-#include "core/carriers/cl_urbanos.h"
 #include "gui/carriers/frmctt.h"
 #include "gui/carriers/frmproalliance.h"
 #include "gui/carriers/frmrscontreras.h"
@@ -12,9 +11,6 @@
 #include "gui/transfer/frmhistorico.h"
 
 #include <type_traits>
-
-#include <QDesktopServices>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -62,10 +58,6 @@ void registaEcras()
         });
     });
     registaEcra(u"frmUrbanos"_s, [](const ContextoEcra &ctx) {
-        // The control file opens in the desktop's program for .csv files.
-        carriers::cl_urbanos::defineAbridor([](const QString &ficheiro) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(ficheiro));
-        });
         return abreCom<frmUrbanos>(
             ctx, [&](frmUrbanos &ecra) { ecra.Tas = ctx.pedido.Tas.value_or(false); });
     });

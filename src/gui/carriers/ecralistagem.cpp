@@ -13,11 +13,13 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +29,9 @@ namespace zunedi::gui {
 EcraListagem::EcraListagem(const FeitioListagem &feitio, QWidget *parent)
     : EcraDia(parent), m_feitio(feitio)
 {
+    abreFicheiro = [](const QString &ficheiro) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(ficheiro));
+    };
     setObjectName(feitio.nome);
     setWindowTitle(u"Processamento"_s);
 
@@ -325,6 +330,9 @@ void EcraListagem::btConf_Click()
         RitmoProgresso::termina(m_Pb);
 
     m_aExportar = false;
+    if (const QString f = exportado ? m_exportacao->ficheiroParaAbrir() : QString();
+        !f.isEmpty() && abreFicheiro)
+        abreFicheiro(f);
     if (exportado && !m_feitio.ficaAberto) {
         close();
         return;

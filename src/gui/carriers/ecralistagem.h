@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStyle>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -65,6 +66,9 @@ public:
 
     Db *bd = nullptr;             ///< the main window's connection, set before Mostra()
     QString ficheiroConfiguracao; ///< the configuration file, set before Mostra()
+    /// Opens a file an export names (the Urbanos control file): with the
+    /// desktop's program for it unless replaced (tests record it instead).
+    std::function<void(const QString &)> abreFicheiro;
 
     /// The grid's look: group-by prompt and font.
     void FormataGrelha();

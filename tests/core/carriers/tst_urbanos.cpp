@@ -243,7 +243,6 @@ class TestUrbanos : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
     std::shared_ptr<GravadorMensagens> m_msg;
-    QStringList m_abertos;
     int m_n = 0;
 
     using Caso = CasoTransportadora<cl_urbanos>;
@@ -306,13 +305,8 @@ private slots:
         m_msg = std::make_shared<GravadorMensagens>();
         instalaMensageiro(m_msg);
         Clock::setFixed(Agora);
-        cl_urbanos::defineAbridor([this](const QString &f) { m_abertos << f; });
     }
-    void init()
-    {
-        m_msg->limpa();
-        m_abertos.clear();
-    }
+    void init() { m_msg->limpa(); }
 
     void formataCampo_data()
     {
@@ -453,7 +447,7 @@ private slots:
                      aviso.contains(u"marcados como exportados"_s) &&
                      aviso.contains(u"«Reenviar»"_s),
                  qPrintable(aviso));
-        QCOMPARE(m_abertos, QStringList{ctl});
+        QCOMPARE(k.w->ficheiroParaAbrir(), ctl);
     }
 
     // A line without a value has no unit value: the field is all zeros (a
@@ -516,7 +510,7 @@ private slots:
         QCOMPARE(campo(*k.db, u"CL20"_s, u"FAC"_s, 10).toString(), u"01-12-2026"_s);
         QCOMPARE(campo(*k.db, u"CL01"_s, u"FAC"_s, 10).toString(), u"outro"_s);
         QVERIFY(campo(*k.db, u"CL20"_s, u"FAC"_s, 1).isNull());
-        QVERIFY(m_abertos.isEmpty());
+        QVERIFY(k.w->ficheiroParaAbrir().isEmpty());
         // A document stamped by one export is not listed again.
         RecordSet rs;
         QVERIFY(k.w->ListaDocumentos(Dia, false, rs));
@@ -531,7 +525,7 @@ private slots:
         QVERIFY(k.w->Ficheiros_Abrir());
         QVERIFY(k.w->Ficheiros_Fechar(false));
         QCOMPARE(m_msg->erros, QStringList{u"Não foram selecionados documentos para exportar !"_s});
-        QVERIFY(m_abertos.isEmpty());
+        QVERIFY(k.w->ficheiroParaAbrir().isEmpty());
         const QByteArray dn = leBytes(k.w->ficheiros().at(0));
         QCOMPARE(dn.count("\r\n"), 2);
         QVERIFY(dn.contains("L03"
@@ -713,7 +707,7 @@ private slots:
         QVERIFY2(m_msg->erros.first().startsWith(u"Não foi possivel enviar o email:\n"_s +
                                                  k.w->errorString()),
                  qPrintable(m_msg->erros.first()));
-        QCOMPARE(m_abertos, QStringList{ctl});
+        QCOMPARE(k.w->ficheiroParaAbrir(), ctl);
     }
 
     // Urbanos delivery through a real sshd: the three files arrive in order
