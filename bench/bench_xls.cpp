@@ -1,6 +1,6 @@
 // The sales-map spreadsheet: rows of the sales map's 38 columns (text
 // codes, quantities, amounts as Currency, zeros, document keys) written to
-// an .xls file by the in-memory writer (XlsWriter) and by the streaming one
+// an .xls file by the in-memory writer of the tests (XlsWriter) and by the streaming one
 // (XlsStreamWriter), which write the same bytes. Past 65,535 rows under the
 // column headings the writers go on in further worksheets.
 //
@@ -11,6 +11,7 @@
 // With --writer, one measurement in this process. Not part of the test suite.
 #include "core/platform/currency.h"
 #include "core/platform/xlswriter.h"
+#include "support/xlsmemoria.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@
 #include <cstdio>
 
 using namespace zunedi;
+using testes::XlsWriter;
 
 namespace {
 

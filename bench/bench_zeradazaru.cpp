@@ -4,7 +4,7 @@
 // table rebuilt, map read) and the .xls export, by each path:
 //
 //   memoria  the whole map in a RecordSet, the workbook built in memory
-//            (XlsWriter), as the program did before it streamed;
+//            (XlsWriter of the tests' support), as the program did before it streamed;
 //   cli      `zunedi-cli export zeradazaru`: rows from the database straight
 //            into the file (XlsStreamWriter);
 //   ecra     the screen: rows into a compact table, shown in the grid
@@ -20,10 +20,10 @@
 #include "core/demo/demodatabase.h"
 #include "core/edi/zeradazaru.h"
 #include "core/platform/db.h"
-#include "core/platform/folhaxls.h"
 #include "core/platform/tabelacompacta.h"
 #include "core/platform/xlswriter.h"
 #include "gui/widgets/grelha.h"
+#include "support/xlsmemoria.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,6 +41,7 @@
 #include <memory>
 
 using namespace zunedi;
+using testes::XlsWriter;
 
 namespace {
 

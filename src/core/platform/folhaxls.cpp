@@ -1,7 +1,6 @@
 #include "core/platform/folhaxls.h"
 
 #include "core/platform/db.h"
-#include "core/platform/recordset.h"
 #include "core/platform/xlswriter.h"
 
 #include <QDateTime>
@@ -44,21 +43,6 @@ QVariant valorCelula(const QVariant &v)
     }
     default:
         return v;
-    }
-}
-
-void preencheFolha(XlsWriter &xls, const RecordSet &rs)
-{
-    xls.setColumnHeadings(rs.columnNames());
-    const int colunas = rs.columnCount();
-    QVariantList celulas;
-    celulas.reserve(colunas);
-    for (int r = 0; r < rs.RecordCount(); ++r) {
-        celulas.clear();
-        const QVector<QVariant> &linha = rs.row(r);
-        for (int c = 0; c < colunas; ++c)
-            celulas << valorCelula(linha.at(c));
-        xls.addRow(celulas);
     }
 }
 

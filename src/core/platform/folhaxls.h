@@ -5,9 +5,7 @@
 
 namespace zunedi {
 
-class RecordSet;
 class XlsStreamWriter;
-class XlsWriter;
 
 /// A database value as a spreadsheet cell: numbers stay numbers, dates
 /// become dates (a date without a time of day a plain date), including the
@@ -15,11 +13,7 @@ class XlsWriter;
 /// or a 'T'); other text stays text and NULL an empty cell.
 QVariant valorCelula(const QVariant &v);
 
-/// Fills `xls` with `rs`: the column names as headings, then every row in
-/// order.
-void preencheFolha(XlsWriter &xls, const RecordSet &rs);
-
-/// Appends one database row to `xls` as preencheFolha() writes each row;
+/// Appends one database row to `xls`, each value through valorCelula();
 /// false once the workbook cannot be written.
 bool acrescentaLinha(XlsStreamWriter &xls, const QVector<QVariant> &valores);
 

@@ -733,7 +733,7 @@ bool Grelha::exportXls(const QString &path, QString *erro) const
                 return;
             celulas.clear();
             celulas << m->textoCabecalho(id);
-            escrito = xls.addRow(celulas, XlsWriter::RowStyle::Heading);
+            escrito = xls.addRow(celulas, XlsStreamWriter::RowStyle::Heading);
             percorre(id);
         }
     };

@@ -7,11 +7,11 @@
 #include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 #include "support/livroxls.h"
+#include "support/xlsmemoria.h"
 
 #include "core/config/configuracao.h"
 #include "core/edi/zeradazaru.h"
 #include "core/platform/currency.h"
-#include "core/platform/folhaxls.h"
 #include "core/platform/tabelacompacta.h"
 #include "core/platform/xlswriter.h"
 

@@ -10,6 +10,7 @@
 #include "core/platform/folhaxls.h"
 #include "core/platform/xlswriter.h"
 #include "support/livroxls.h"
+#include "support/xlsmemoria.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <functional>
 
 using namespace zunedi;
+using testes::XlsWriter;
 
 namespace {
 
