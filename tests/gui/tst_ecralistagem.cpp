@@ -5,6 +5,7 @@
 
 #include "guitestutil.h"
 
+#include "core/carriers/escritordia.h"
 #include "core/carriers/escritortransportadora.h"
 #include "core/config/configuracao.h"
 #include "core/platform/clock.h"
@@ -557,19 +558,17 @@ void tst_EcraListagem::progressoEBotoesDuranteExportacao()
     QList<int> valores, linhas;
     bool barraCerta = true, bloqueado = true, fechouDurante = false;
     // Connected after the screen: it sees the bar as the screen left it.
-    connect(ecra->escritor(), &carriers::EscritorTransportadora::Progresso, this,
-            [&](int, int atual, int) {
-                valores << pb->value();
-                linhas << atual;
-                barraCerta =
-                    barraCerta && pb->isVisible() && pb->minimum() == 0 && pb->maximum() == n;
-                bloqueado = bloqueado && botoesInactivos(ecra);
-                if (atual == 1) {
-                    // A second click and a close in the middle of the run change nothing.
-                    QTest::mouseClick(conf, Qt::LeftButton);
-                    fechouDurante = ecra->close();
-                }
-            });
+    connect(ecra->exportacao(), &carriers::ExportacaoDia::Progresso, this, [&](int atual, int) {
+        valores << pb->value();
+        linhas << atual;
+        barraCerta = barraCerta && pb->isVisible() && pb->minimum() == 0 && pb->maximum() == n;
+        bloqueado = bloqueado && botoesInactivos(ecra);
+        if (atual == 1) {
+            // A second click and a close in the middle of the run change nothing.
+            QTest::mouseClick(conf, Qt::LeftButton);
+            fechouDurante = ecra->close();
+        }
+    });
     QPointer<EcraListagem> vivo(ecra);
     QTest::mouseClick(conf, Qt::LeftButton);
 

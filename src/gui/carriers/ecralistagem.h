@@ -73,6 +73,10 @@ public:
     /// The grid's look: group-by prompt and font.
     void FormataGrelha();
 
+    /// The day's export the screen drives (nullptr before Mostra()): its
+    /// signals are what the screen shows.
+    carriers::ExportacaoDia *exportacao() const { return m_exportacao.get(); }
+
     /// The writer as class `W`, once Mostra() has created it (nullptr before,
     /// or when it is of another class); owned by the screen's export.
     template <typename W = carriers::EscritorTransportadora> W *escritor() const
@@ -96,7 +100,6 @@ protected:
     /// The common end of Mostra(): grid formatted, buttons set, shown.
     void apresenta();
 
-    carriers::ExportacaoDia *exportacao() const { return m_exportacao.get(); }
     QObject *objectoEscritor() const;
 
     /// Rows are written only when ticked in column `coluna` (a Boolean of the

@@ -1,5 +1,6 @@
 #include "gui/carriers/frmrscontreras.h"
 
+#include "core/carriers/escritordia.h"
 #include "core/carriers/escritortransportadora.h"
 #include "core/config/configuracao.h"
 #include "core/tipos/tiposexportacao.h"
@@ -36,8 +37,8 @@ void frmRsContreras::FormataColunas()
 
 void frmRsContreras::ligaProgresso()
 {
-    // The writers pass counters; this screen counts the rows itself.
-    connect(escritor(), &carriers::EscritorTransportadora::Progresso, this,
+    // The export passes counters; this screen counts the rows itself.
+    connect(exportacao(), &carriers::ExportacaoDia::Progresso, this,
             &frmRsContreras::oContreras_Progresso);
 }
 

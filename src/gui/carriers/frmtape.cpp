@@ -1,5 +1,6 @@
 #include "gui/carriers/frmtape.h"
 
+#include "core/carriers/escritordia.h"
 #include "core/carriers/escritortransportadora.h"
 #include "core/config/configuracao.h"
 #include "core/platform/recordset.h"
@@ -49,17 +50,15 @@ void frmTape::FormataColunas()
 
 void frmTape::ligaProgresso()
 {
-    // The writer's own signal: it carries where the bar starts.
-    connect(escritor(), &carriers::EscritorTransportadora::Progresso, this,
-            &frmTape::oTape_Progresso);
+    connect(exportacao(), &carriers::ExportacaoDia::Progresso, this, &frmTape::oTape_Progresso);
 }
 
-void frmTape::oTape_Progresso(int minimo, int atual, int total)
+void frmTape::oTape_Progresso(int atual, int total)
 {
     if (total < 1)
         pb()->hide();
     else
-        mostraProgresso(atual, total, minimo);
+        mostraProgresso(atual, total);
 }
 
 } // namespace zunedi::gui

@@ -19,8 +19,8 @@ public:
     bool Mostra();
 
 public slots:
-    /// The writer's progress: a total below 1 hides the bar.
-    void oTape_Progresso(int minimo, int atual, int total);
+    /// The export's progress: a total below 1 hides the bar.
+    void oTape_Progresso(int atual, int total);
 
 protected:
     void FormataColunas() override;
