@@ -46,8 +46,8 @@ public:
     std::unique_ptr<TabelaCompacta> extraiTabela(const QDate &inicio, const QDate &fim);
     static std::unique_ptr<TabelaCompacta> extraiTabela(Db &bd, const QDate &inicio,
                                                         const QDate &fim);
-    /// Writes the map into `xls` as it is read: the workbook preencheFolha()
-    /// makes of GetRs(). Answers the rows written; none means an empty map
+    /// Writes the map into `xls` as it is read: the rows of GetRs(), under
+    /// their headings. Answers the rows written; none means an empty map
     /// and nothing written. Stops reading as soon as the workbook cannot be
     /// written (xls.errorString() says why). Throws DbError.
     static qint64 escreveFolha(Db &bd, const QDate &inicio, const QDate &fim, XlsStreamWriter &xls);
