@@ -30,13 +30,3 @@ const LayoutSeparado &controlo();
 QList<const LayoutSeparado *> todos();
 
 } // namespace zunedi::carriers::layouts
-
-namespace zunedi::carriers {
-
-/// The description of a file written by an export of type `tipoExportacao`
-/// (the "Tipo de Exportacao" number), told by the file name the writer gives
-/// it (a path is fine); nullptr for a file of no separated record (fixed-width
-/// files, PDFs, spreadsheets, EDI invoices).
-const LayoutSeparado *layoutSeparadoDoFicheiro(int tipoExportacao, const QString &nomeFicheiro);
-
-} // namespace zunedi::carriers

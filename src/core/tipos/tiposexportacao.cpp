@@ -2,8 +2,14 @@
 
 #include "core/carriers/escritordia.h"
 #include "core/carriers/escritores.h"
+#include "core/carriers/layoutsseparados.h"
+#include "core/carriers/layouturbanos.h"
 #include "core/config/configuracao.h"
 #include "core/edi/escritordocumento.h"
+#include "core/edi/layoutedi.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +18,7 @@ namespace zunedi::exports {
 const QList<TipoExportacao> &TiposExportacao()
 {
     using namespace config;
+    namespace L = carriers::layouts;
     using F = Familia;
     using E = Entrega;
     // Dachser has no layout of its own: it writes the Dovuzira shop file.
@@ -24,7 +31,8 @@ const QList<TipoExportacao> &TiposExportacao()
          F::Documentos,
          u"frmProcessamento"_s,
          nullptr,
-         &edi::criaEDI_FF},
+         &edi::criaEDI_FF,
+         {{u"*"_s, nullptr, [] { return &edi::ff::ficheiro(); }}}},
         {Dodadovez,
          u"Dodadovez"_s,
          {u"dodadovez"_s},
@@ -33,7 +41,8 @@ const QList<TipoExportacao> &TiposExportacao()
          F::Documentos,
          u"frmProcessamento"_s,
          nullptr,
-         &edi::criaEdi_DovuziraRuvorevi},
+         &edi::criaEdi_DovuziraRuvorevi,
+         {{u"*"_s, nullptr, [] { return &edi::dovuzira::ficheiro(); }}}},
         {DodadovezLoja,
          u"Dodadovez - Loja"_s,
          {u"dodadovez-loja"_s},
@@ -42,7 +51,8 @@ const QList<TipoExportacao> &TiposExportacao()
          F::Documentos,
          u"frmProcessamento"_s,
          nullptr,
-         &edi::criaEdi_DovuziraLoja},
+         &edi::criaEdi_DovuziraLoja,
+         {{u"*"_s, nullptr, [] { return &edi::dovuzira::ficheiro(); }}}},
         {Urbanos,
          u"Urbanos"_s,
          {u"urbanos"_s},
@@ -51,7 +61,10 @@ const QList<TipoExportacao> &TiposExportacao()
          F::Transportadora,
          u"frmUrbanos"_s,
          &carriers::criaEscritorDiaUrbanos,
-         nullptr},
+         nullptr,
+         {{u"*_DN_*"_s, nullptr, [] { return &carriers::urbanos::ficheiroDN(); }},
+          {u"*_MM_*"_s, nullptr, [] { return &carriers::urbanos::ficheiroMM(); }},
+          {u"Control_*.csv"_s, [] { return &L::controlo(); }, nullptr}}},
         {TorresTirProAlliance,
          u"Torres Tir"_s,
          {u"torres-tir"_s},
@@ -60,7 +73,9 @@ const QList<TipoExportacao> &TiposExportacao()
          F::Transportadora,
          u"frmProAlliance"_s,
          &carriers::criaEscritorDiaTorresTir,
-         nullptr},
+         nullptr,
+         {{u"recolha*.txt"_s, [] { return &L::torresTirSaidas(); }, nullptr},
+          {u"edi*.txt"_s, [] { return &L::torresTirEntradas(); }, nullptr}}},
         {TAS,
          u"TAS"_s,
          {u"tas"_s},
@@ -69,7 +84,8 @@ const QList<TipoExportacao> &TiposExportacao()
          F::Transportadora,
          u"frmUrbanos"_s,
          &carriers::criaEscritorDiaTAS,
-         nullptr},
+         nullptr,
+         {{u"Control_*.csv"_s, [] { return &L::controlo(); }, nullptr}}},
         {CARF,
          u"CARF"_s,
          {u"carf"_s},
@@ -78,7 +94,8 @@ const QList<TipoExportacao> &TiposExportacao()
          F::Transportadora,
          u"frmRsContreras"_s,
          &carriers::criaEscritorDiaCARF,
-         nullptr},
+         nullptr,
+         {{u"CARF_*.txt"_s, [] { return &L::carf(); }, nullptr}}},
         {CTT,
          u"CTT "_s,
          {u"ctt"_s},
@@ -87,7 +104,8 @@ const QList<TipoExportacao> &TiposExportacao()
          F::Transportadora,
          u"frmCTT"_s,
          &carriers::criaEscritorDiaCTT,
-         nullptr},
+         nullptr,
+         {{u"Ctt_*.txt"_s, [] { return &L::ctt(); }, nullptr}}},
         {Tape,
          u"Tape"_s,
          {u"tape"_s},
@@ -96,7 +114,8 @@ const QList<TipoExportacao> &TiposExportacao()
          F::Transportadora,
          u"frmTape"_s,
          &carriers::criaEscritorDiaTape,
-         nullptr},
+         nullptr,
+         {{u"TAPE_*.txt"_s, [] { return &L::tape(); }, nullptr}}},
         {GoExpress,
          u"GoExpress"_s,
          {u"goexpress"_s},
@@ -105,7 +124,8 @@ const QList<TipoExportacao> &TiposExportacao()
          F::Transportadora,
          u"frmRsContreras"_s,
          &carriers::criaEscritorDiaGoExpress,
-         nullptr},
+         nullptr,
+         {{u"GOExpress_*.txt"_s, [] { return &L::carf(); }, nullptr}}},
         {CTM,
          u"CTM"_s,
          {u"ctm"_s},
@@ -114,7 +134,8 @@ const QList<TipoExportacao> &TiposExportacao()
          F::Transportadora,
          u"frmTape"_s,
          &carriers::criaEscritorDiaCTM,
-         nullptr},
+         nullptr,
+         {{u"CTM_*.txt"_s, [] { return &L::tape(); }, nullptr}}},
         {Zeradazaru,
          u"Zeradazaru"_s,
          {u"zeradazaru"_s},
@@ -132,7 +153,9 @@ const QList<TipoExportacao> &TiposExportacao()
          F::Transportadora,
          u"frmRsContreras"_s,
          &carriers::criaEscritorDiaTorrestir,
-         nullptr},
+         nullptr,
+         {{u"DEST.txt"_s, [] { return &L::torrestirDestinatarios(); }, nullptr},
+          {u"EDI*.txt"_s, [] { return &L::torrestirEnvios(); }, nullptr}}},
         {Dachser,
          u"Dachser"_s,
          {u"dachser"_s},
@@ -141,7 +164,8 @@ const QList<TipoExportacao> &TiposExportacao()
          F::Documentos,
          u"frmProcessamento"_s,
          nullptr,
-         &edi::criaEdi_DovuziraLoja},
+         &edi::criaEdi_DovuziraLoja,
+         {{u"*"_s, nullptr, [] { return &edi::dovuzira::ficheiro(); }}}},
     };
     return tipos;
 }
@@ -194,6 +218,23 @@ QString TextoEntrega(Entrega e)
         break;
     }
     return u"nenhuma"_s;
+}
+
+const FicheiroDoTipo *FicheiroPorNome(int tipo, const QString &nomeFicheiro)
+{
+    const TipoExportacao *t = TipoPorNumero(tipo);
+    if (!t)
+        return nullptr;
+    // The writers' own names, compared without regard to case as the
+    // operators' Windows folders do.
+    const QString nome = QFileInfo(nomeFicheiro).fileName();
+    for (const FicheiroDoTipo &f : t->ficheiros) {
+        const QRegularExpression padrao(QRegularExpression::wildcardToRegularExpression(f.nomes),
+                                        QRegularExpression::CaseInsensitiveOption);
+        if (padrao.match(nome).hasMatch())
+            return &f;
+    }
+    return nullptr;
 }
 
 QList<int> TiposComEntrega()

@@ -7,6 +7,11 @@
 
 class QObject;
 
+namespace zunedi {
+class LayoutFicheiro;
+class LayoutSeparado;
+} // namespace zunedi
+
 namespace zunedi::carriers {
 class EscritorDia;
 class EscritorTransportadora;
@@ -28,6 +33,16 @@ enum class Familia {
     Transportadora, ///< a carrier's day listing, the operator's choice exported as one run
 };
 
+/// A file an export type writes, as the history's preview reads it: the
+/// names it is written under and the description of its records.
+struct FicheiroDoTipo {
+    QString nomes; ///< wildcard pattern of its names, any case ("Ctt_*.txt")
+    /// Its records, separated ("+" or ";") or fixed-width; neither for a file
+    /// shown as plain text.
+    const LayoutSeparado *(*separado)() = nullptr;
+    const LayoutFicheiro *(*fixo)() = nullptr;
+};
+
 /// One export type, described once: everything that lists, names or
 /// dispatches export types reads this table. It stands above the writers
 /// (their factories are in it) and below the faces.
@@ -43,6 +58,9 @@ struct TipoExportacao {
     std::unique_ptr<carriers::EscritorDia> (*criaEscritorDia)() = nullptr;
     /// The document writer, for the document family.
     std::unique_ptr<edi::EscritorDocumento> (*criaEscritorDocumento)() = nullptr;
+    /// The files it writes that the preview can lay out, the first that
+    /// matches a name deciding.
+    QList<FicheiroDoTipo> ficheiros;
 
     /// The command-line name ("ctt").
     QString nome() const { return nomes.value(0); }
@@ -60,6 +78,10 @@ QStringList ListaTiposExportacao();
 QString NomeTipoExportacao(int numero);
 /// "nenhuma", "FTP", "SFTP", "mail".
 QString TextoEntrega(Entrega e);
+/// What a file written by a run of `tipo` is, told by its name (a path is
+/// fine); nullptr for a file the type does not describe (a PDF, the sales
+/// map's spreadsheet).
+const FicheiroDoTipo *FicheiroPorNome(int tipo, const QString &nomeFicheiro);
 /// The numbers of the types whose files are delivered (FTP, SFTP, mail).
 QList<int> TiposComEntrega();
 

@@ -1,10 +1,7 @@
 #include "gui/transfer/frmhistorico.h"
 
 #include "core/carriers/escritordia.h"
-#include "core/carriers/layoutsseparados.h"
-#include "core/carriers/layouturbanos.h"
 #include "core/carriers/proalliance.h"
-#include "core/edi/layoutedi.h"
 #include "core/platform/db.h"
 #include "core/platform/mensagem.h"
 #include "core/tipos/tiposexportacao.h"
@@ -40,28 +37,6 @@ using namespace Qt::StringLiterals;
 namespace zunedi::gui {
 
 namespace {
-
-// The description of a fixed-width file of a run of that type, if it has one.
-const LayoutFicheiro *layoutFixo(int tipo, const QString &nome)
-{
-    using namespace config;
-    switch (tipo) {
-    case ZirazezizidErUvizeduv:
-        return &edi::ff::ficheiro();
-    case Dodadovez:
-    case DodadovezLoja:
-    case Dachser:
-        return &edi::dovuzira::ficheiro();
-    case Urbanos:
-        if (nome.contains(u"_DN_"_s))
-            return &carriers::urbanos::ficheiroDN();
-        if (nome.contains(u"_MM_"_s))
-            return &carriers::urbanos::ficheiroMM();
-        return nullptr;
-    default:
-        return nullptr;
-    }
-}
 
 const QString FormatoData = u"dd-MM-yyyy"_s;
 const QString FormatoMomento = u"dd-MM-yyyy HH:mm:ss"_s;
@@ -568,11 +543,12 @@ void frmHistorico::btPrevisualizar_Click()
     // A fixed-width file with a description of its records shows them under
     // the cursor; a separated file is shown as a table of its fields.
     const QString nome = QFileInfo(ficheiro).fileName();
-    if (const LayoutFicheiro *fixo = layoutFixo(m_escolhida->tipo, nome))
-        previsao->defineLayout(fixo);
-    else if (const LayoutSeparado *separado =
-                 carriers::layoutSeparadoDoFicheiro(m_escolhida->tipo, nome))
-        previsao->defineLayoutSeparado(separado);
+    if (const exports::FicheiroDoTipo *f = exports::FicheiroPorNome(m_escolhida->tipo, nome)) {
+        if (f->fixo)
+            previsao->defineLayout(f->fixo());
+        else if (f->separado)
+            previsao->defineLayoutSeparado(f->separado());
+    }
     previsao->abre(ficheiro);
     auto *l = new QVBoxLayout(janela);
     l->addWidget(previsao);

@@ -69,6 +69,13 @@ const std::pair<const char16_t *, const char16_t *> SeparadosCli[] = {
     {u"urbanos/Control_20261212183000.csv", u"Controlo"},
 };
 
+// The separated layout the type table names for a file of a run of `tipo`.
+const LayoutSeparado *separadoDoFicheiro(int tipo, const QString &nome)
+{
+    const exports::FicheiroDoTipo *f = exports::FicheiroPorNome(tipo, nome);
+    return f && f->separado ? f->separado() : nullptr;
+}
+
 } // namespace
 
 class tst_LayoutsSeparados : public QObject
@@ -114,7 +121,7 @@ private slots:
         QFETCH(QString, nome);
         QFETCH(QString, layout);
 
-        const LayoutSeparado *l = carriers::layoutSeparadoDoFicheiro(tipo, nome);
+        const LayoutSeparado *l = separadoDoFicheiro(tipo, nome);
         if (layout.isEmpty()) {
             QVERIFY2(!l, qPrintable(l ? l->nome() : QString()));
             return;
@@ -177,7 +184,7 @@ private slots:
         QFETCH(int, tipo);
         QFETCH(QString, nome);
         QFETCH(QString, layout);
-        const LayoutSeparado *l = carriers::layoutSeparadoDoFicheiro(tipo, nome);
+        const LayoutSeparado *l = separadoDoFicheiro(tipo, nome);
         QCOMPARE(l ? l->nome() : QString(), layout);
     }
 

@@ -7,6 +7,7 @@
 #include "core/exports/escritor.h"
 #include "core/tipos/tiposexportacao.h"
 
+#include <QDirIterator>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +49,32 @@ private slots:
         }
         QCOMPARE(exports::ListaTiposExportacao().at(config::CTT), u"CTT "_s);
         QCOMPARE(exports::ListaTiposExportacao().at(config::Dachser), u"Dachser"_s);
+    }
+
+    // Every text file an export writes (the command line's reference files,
+    // one folder per type) has its records described in the type's row, so
+    // the history's preview can lay it out; the spreadsheet is shown as it is.
+    void everyFileHasItsRecords()
+    {
+        const QDir cli(QStringLiteral(ZUNEDI_TEST_DATA_DIR) + u"/cli"_s);
+        int vistos = 0;
+        for (QDirIterator it(cli.path(), QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString f = cli.relativeFilePath(it.next());
+            const TipoExportacao *t = exports::TipoPorNome(f.section(u'/', 0, 0));
+            QVERIFY2(t, qPrintable(f));
+            const exports::FicheiroDoTipo *d = exports::FicheiroPorNome(t->numero, f);
+            if (f.endsWith(u".xls"_s)) {
+                QVERIFY2(!d, qPrintable(f));
+                continue;
+            }
+            QVERIFY2(d && (d->fixo || d->separado), qPrintable(f));
+            ++vistos;
+        }
+        QVERIFY(vistos > 0);
+        // A file the type does not write is nothing of its own.
+        QVERIFY(!exports::FicheiroPorNome(config::CTT, u"TAPE_20261212183000.txt"_s));
+        QVERIFY(!exports::FicheiroPorNome(-1, u"Ctt_20261212_183000.txt"_s));
     }
 
     void lookup_data()
