@@ -113,7 +113,7 @@ QStringList exportaTransportadora(Db &db, const QString &cfg, const Argumentos &
         falha(d->errorString());
     }
     if (!opcoes.semEnvio && !d->entregue()) {
-        if (d->escritor().podeReenviar())
+        if (a.tipo->capacidades.testFlag(exports::Capacidade::ReenviaUltima))
             throw ExportacaoIncompleta(
                 u"os ficheiros foram escritos e os documentos marcados, mas o envio falhou (%1); "
                 u"envie-os de novo com --resend last"_s.arg(motivoEnvio(*d)),

@@ -91,11 +91,9 @@ QStringList opcoesDe(const QString &comando, const exports::TipoExportacao *t)
     o << u"only"_s;
     if (t->entrega != exports::Entrega::Nenhuma)
         o << u"no-send"_s;
-    // Files to send with a document go by FTP; the last export can be sent
-    // again where the files are kept for it.
-    if (t->entrega == exports::Entrega::FTP)
+    if (t->capacidades.testFlag(exports::Capacidade::Anexos))
         o << u"pdf"_s;
-    if (t->entrega == exports::Entrega::SFTP || t->entrega == exports::Entrega::Mail)
+    if (t->capacidades.testFlag(exports::Capacidade::ReenviaUltima))
         o << u"resend"_s;
     return o;
 }

@@ -108,7 +108,6 @@ public:
     QString ficheiroParaAbrir() const override { return m_w->ficheiroParaAbrir(); }
     bool reenvia() override { return m_w->reenvia(); }
     bool reenviaExecucao(qint64 id) override { return m_w->reenviaExecucao(id); }
-    bool podeReenviar() const override { return true; }
 
 protected:
     std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const override

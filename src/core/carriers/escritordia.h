@@ -65,7 +65,6 @@ public:
     virtual QString ficheiroParaAbrir() const { return {}; }
     /// Sends the last export's files again; false when the writer cannot.
     virtual bool reenvia() { return false; }
-    virtual bool podeReenviar() const { return false; }
     /// Sends the files of journal run `id` again; false when the writer cannot.
     virtual bool reenviaExecucao(qint64 id)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFlags>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,15 @@ enum class Familia {
     Transportadora, ///< a carrier's day listing, the operator's choice exported as one run
 };
 
+/// What an export type can do besides writing its files.
+enum class Capacidade {
+    Nenhuma = 0,
+    ReenviaUltima = 1, ///< send the last export's files again ("--resend last", «Reenviar»)
+    Anexos = 2,        ///< files sent with a document (the Torres Tir PDFs, "--pdf")
+};
+Q_DECLARE_FLAGS(Capacidades, Capacidade)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Capacidades)
+
 /// A file an export type writes, as the history's preview reads it: the
 /// names it is written under and the description of its records.
 struct FicheiroDoTipo {
@@ -61,6 +71,7 @@ struct TipoExportacao {
     /// The files it writes that the preview can lay out, the first that
     /// matches a name deciding.
     QList<FicheiroDoTipo> ficheiros;
+    Capacidades capacidades;
 
     /// The command-line name ("ctt").
     QString nome() const { return nomes.value(0); }
