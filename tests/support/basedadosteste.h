@@ -7,7 +7,11 @@
 #include "core/platform/db.h"
 
 #include <QMap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace zunedi::testes {
@@ -65,6 +69,32 @@ inline void insereLinha(Db &db, const QString &tpdoc, const QString &serie, int 
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         v.insert(it.key(), it.value());
     insere(db, QStringLiteral("DOCGCLIN"), v);
+}
+
+/// The rows a query gives on the SQLite database `ficheiro`, read on a
+/// connection of its own (as another program would see it), each row's
+/// columns joined by a tab; empty when the database or the query fails.
+inline QStringList linhasDaBase(const QString &ficheiro, const QString &sql)
+{
+    const QString nome = QStringLiteral("linhasDaBase");
+    QStringList out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(ficheiro);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql)) {
+                while (q.next()) {
+                    QStringList campos;
+                    for (int c = 0; c < q.record().count(); ++c)
+                        campos << q.value(c).toString();
+                    out << campos.join(u'\t');
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return out;
 }
 
 } // namespace zunedi::testes

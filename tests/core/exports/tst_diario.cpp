@@ -6,6 +6,7 @@
 #include "core/exports/diario.h"
 #include "core/platform/db.h"
 #include "core/tipos/tiposexportacao.h"
+#include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 
 #include <QDirIterator>
@@ -60,18 +61,8 @@ QStringList ficheiros(const QString &pasta)
 
 int sqlInteiro(const QString &base, const QString &sql)
 {
-    int v = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"leitura"_s);
-        db.setDatabaseName(base);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql) && q.next())
-                v = q.value(0).toInt();
-        }
-    }
-    QSqlDatabase::removeDatabase(u"leitura"_s);
-    return v;
+    const QStringList linhas = zunedi::testes::linhasDaBase(base, sql);
+    return linhas.isEmpty() ? -1 : linhas.first().toInt();
 }
 
 } // namespace

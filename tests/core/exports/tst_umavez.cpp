@@ -5,6 +5,7 @@
 // Real zunedi-cli processes on real demo databases.
 
 #include "core/platform/inifile.h"
+#include "support/basedadosteste.h"
 #include "support/ficheirosreferencia.h"
 
 #include <QCryptographicHash>
@@ -13,7 +14,6 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -76,29 +76,6 @@ QString sha256(const QString &caminho)
         QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
 }
 
-// Rows of a query on the demo database, each row's columns joined by a tab.
-QStringList consulta(const QString &base, const QString &sql)
-{
-    QStringList out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"leitura"_s);
-        db.setDatabaseName(base);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql)) {
-                while (q.next()) {
-                    QStringList campos;
-                    for (int c = 0; c < q.record().count(); ++c)
-                        campos << q.value(c).toString();
-                    out << campos.join(u'\t');
-                }
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(u"leitura"_s);
-    return out;
-}
-
 } // namespace
 
 class TestUmaVez : public QObject
@@ -124,14 +101,16 @@ class TestUmaVez : public QObject
     {
         const QString base = dir + u"/demo.db"_s;
         [&] {
-            QCOMPARE(consulta(base, u"SELECT ID FROM zun_Exportacao WHERE Concluida IS NULL"_s),
+            QCOMPARE(zunedi::testes::linhasDaBase(
+                         base, u"SELECT ID FROM zun_Exportacao WHERE Concluida IS NULL"_s),
                      QStringList());
-            QCOMPARE(consulta(base, u"SELECT Ano, TipoDoc, Serie, NDoc FROM zun_ExportacaoDocumento"
-                                    " GROUP BY Ano, TipoDoc, Serie, NDoc HAVING COUNT(*) > 1"_s),
+            QCOMPARE(zunedi::testes::linhasDaBase(
+                         base, u"SELECT Ano, TipoDoc, Serie, NDoc FROM zun_ExportacaoDocumento"
+                               " GROUP BY Ano, TipoDoc, Serie, NDoc HAVING COUNT(*) > 1"_s),
                      QStringList());
         }();
         QSet<QString> registados;
-        for (const QString &l : consulta(
+        for (const QString &l : zunedi::testes::linhasDaBase(
                  base, u"SELECT Caminho, SHA256 FROM zun_ExportacaoFicheiro WHERE Anexo <> 1"_s)) {
             const QString caminho = QFileInfo(l.section(u'\t', 0, 0)).absoluteFilePath();
             registados.insert(caminho);
@@ -147,7 +126,8 @@ class TestUmaVez : public QObject
                      qPrintable(QStringList(registados.cbegin(), registados.cend()).join(u' ')));
             return {};
         }
-        return consulta(base, u"SELECT Ano, TipoDoc, Serie, NDoc FROM zun_ExportacaoDocumento"_s);
+        return zunedi::testes::linhasDaBase(
+            base, u"SELECT Ano, TipoDoc, Serie, NDoc FROM zun_ExportacaoDocumento"_s);
     }
 
 private slots:
