@@ -8,6 +8,7 @@
 #include "core/carriers/escritordia.h"
 #include "core/carriers/escritortransportadora.h"
 #include "core/config/configuracao.h"
+#include "core/exports/diario.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
 #include "core/platform/formats.h"
@@ -160,6 +161,7 @@ private slots:
     void progressoEBotoesDuranteExportacao();
     void exportacaoFalhadaMantemEcraUtilizavel_data();
     void exportacaoFalhadaMantemEcraUtilizavel();
+    void documentosLevadosEntretanto();
 
 private:
     /// Opens the screen of `tipo` as the operator does: configured type,
@@ -648,6 +650,43 @@ void tst_EcraListagem::exportacaoFalhadaMantemEcraUtilizavel()
     QCOMPARE(mensagens().last().tipo, TipoMensagem::Simples);
     QCOMPARE(marcados().size(), n);
     QVERIFY(!ficheirosEscritos().isEmpty());
+}
+
+// Another workstation exports the day between this screen's listing and
+// its «Exportar» (the same database, another connection): the screen's
+// export keeps no file and no mark, says which run took the documents, and
+// the screen stays usable to list again.
+void tst_EcraListagem::documentosLevadosEntretanto()
+{
+    exports::Diario::cria(db());
+    EcraListagem *ecra = abre(config::Tape);
+    QVERIFY(ecra);
+    lista(ecra);
+    QVERIFY(linhasDoDia(config::Tape) > 0);
+    {
+        Db outro;
+        outro.openSqlite(m_caso->raiz + u"/t.db"_s);
+        auto d = exports::ExportacaoDoTipo(config::Tape);
+        d->liga(outro, ficheiroConfig());
+        RecordSet rs;
+        QVERIFY(d->lista(kDia, false, rs));
+        QVERIFY(d->exporta(rs, d->linhasEscolhidas(rs, -1)));
+    }
+    const QStringList escritos = ficheirosEscritos();
+    const QStringList marcas = marcados();
+    QVERIFY(!marcas.isEmpty());
+    mensagens().clear();
+
+    QTest::mouseClick(controlo<QPushButton>(ecra, u"btConf"_s), Qt::LeftButton);
+    QCOMPARE(ficheirosEscritos(), escritos);
+    QCOMPARE(marcados(), marcas);
+    QCOMPARE(mensagens().size(), 1);
+    const QString &texto = mensagens().first().texto;
+    QVERIFY2(texto.contains(u"exportados entretanto pela exportação 1 "_s) &&
+                 texto.contains(u"Nada foi guardado: liste de novo."_s),
+             qPrintable(texto));
+    QVERIFY(ecra->isVisible());
+    QVERIFY(controlo<QPushButton>(ecra, u"btExtrair"_s)->isEnabled());
 }
 
 QTEST_MAIN(tst_EcraListagem)
