@@ -494,10 +494,16 @@ bool Diario::recuperaExecucao(Db &db, const Execucao &e, Recuperacao &r, QSet<QS
                 erro = u"a exportação %1, posterior, já escreveu esse ficheiro"_s.arg(
                     ValorLongo(depois).toIntegerHalfEven());
             } else {
-                Db::Transaction tx(db);
-                bloqueiaTipo(db, e.tipo);
-                posto = PartnerFile::renomeiaPorCima(f.temporario, f.caminho, &erro);
-                tx.commit();
+                // A type's lock held too long by another run: the file waits
+                // for the next attempt rather than stopping the start.
+                try {
+                    Db::Transaction tx(db);
+                    bloqueiaTipo(db, e.tipo);
+                    posto = PartnerFile::renomeiaPorCima(f.temporario, f.caminho, &erro);
+                    tx.commit();
+                } catch (const DbError &x) {
+                    erro = x.message();
+                }
             }
         } else {
             posto = PartnerFile::renomeiaSemSubstituir(f.temporario, f.caminho, &erro);

@@ -96,6 +96,20 @@ bool renameOver(const QString &from, const QString &to, QString *reason)
     return ok;
 }
 
+#ifndef Q_OS_WIN
+// Runs `f` on a descriptor of the folder itself; false when it cannot be opened.
+template <typename F> bool naPasta(const QString &folder, F f)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = f(fd);
+    ::close(fd);
+    return ok;
+}
+#endif
+
 // Renames only when `to` does not exist, atomically.
 bool renameNoReplace(const QString &from, const QString &to, QString *reason, bool *taken)
 {
@@ -354,13 +368,7 @@ bool PartnerFile::sincronizaEntradas(const QString &folder)
     Q_UNUSED(folder);
     return true; // renames are written through
 #else
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return naPasta(folder, [](int fd) { return ::fsync(fd) == 0; });
 #endif
 }
 
@@ -414,13 +422,7 @@ bool PartnerFile::commit()
 bool PartnerFile::sincronizaPasta(const QString &folder)
 {
 #ifdef Q_OS_LINUX
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::syncfs(fd) == 0;
-    ::close(fd);
-    return ok;
+    return naPasta(folder, [](int fd) { return ::syncfs(fd) == 0; });
 #else
     Q_UNUSED(folder);
     return true;

@@ -19,6 +19,9 @@ const QList<TipoExportacao> &TiposExportacao()
 {
     using namespace config;
     namespace L = carriers::layouts;
+    // The parts file, whatever the type that writes it.
+    const QList<FicheiroDoTipo> dovuzira{
+        {u"*"_s, nullptr, [] { return &edi::dovuzira::ficheiro(); }}};
     using F = Familia;
     using E = Entrega;
     // Dachser has no layout of its own: it writes the Dovuzira shop file.
@@ -42,7 +45,7 @@ const QList<TipoExportacao> &TiposExportacao()
          u"frmProcessamento"_s,
          nullptr,
          &edi::criaEdi_DovuziraRuvorevi,
-         {{u"*"_s, nullptr, [] { return &edi::dovuzira::ficheiro(); }}}},
+         dovuzira},
         {DodadovezLoja,
          u"Dodadovez - Loja"_s,
          {u"dodadovez-loja"_s},
@@ -52,7 +55,7 @@ const QList<TipoExportacao> &TiposExportacao()
          u"frmProcessamento"_s,
          nullptr,
          &edi::criaEdi_DovuziraLoja,
-         {{u"*"_s, nullptr, [] { return &edi::dovuzira::ficheiro(); }}}},
+         dovuzira},
         {Urbanos,
          u"Urbanos"_s,
          {u"urbanos"_s},
@@ -168,7 +171,7 @@ const QList<TipoExportacao> &TiposExportacao()
          u"frmProcessamento"_s,
          nullptr,
          &edi::criaEdi_DovuziraLoja,
-         {{u"*"_s, nullptr, [] { return &edi::dovuzira::ficheiro(); }}}},
+         dovuzira},
     };
     return tipos;
 }
