@@ -7,7 +7,6 @@
 #include "core/config/configuracao.h"
 #include "core/demo/demodatabase.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -13,12 +13,12 @@
 #include "core/demo/demodatabase.h"
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 #include "core/platform/recordset.h"
 #include "core/tipos/tiposexportacao.h"
 #include "gui/app/chamaprocessamento.h"
 #include "gui/app/frmmain.h"
 #include "gui/carriers/frmctt.h"
+#include "gui/widgets/mensagem.h"
 
 #include <QApplication>
 #include <QDateEdit>

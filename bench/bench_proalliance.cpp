@@ -12,7 +12,6 @@
 #include "core/demo/demodatabase.h"
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,8 +23,6 @@ using namespace zunedi;
 
 namespace {
 
-using bench::MensageiroSilencioso;
-
 using bench::argumento;
 
 } // namespace
@@ -33,7 +30,6 @@ using bench::argumento;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    instalaMensageiro(std::make_shared<MensageiroSilencioso>());
     const QStringList args = app.arguments();
     const int documentos = argumento(args, QStringLiteral("--documents"), 20000);
     const int alvo = argumento(args, QStringLiteral("--target"), 5000);

@@ -13,7 +13,6 @@
 #include "core/demo/demodatabase.h"
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 #include "core/tipos/tiposexportacao.h"
 
 #include <QCoreApplication>
@@ -28,8 +27,6 @@ using namespace zunedi;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-using bench::MensageiroSilencioso;
 
 // The selection `zunedi-cli export` is given for the day.
 QStringList argumentos(const exports::TipoExportacao &t, const QDate &dia, const QString &pasta)
@@ -73,7 +70,6 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     qputenv("ZUNEDI_KEY_FILE", dir.filePath(u"key"_s).toLocal8Bit());
-    instalaMensageiro(std::make_shared<MensageiroSilencioso>());
     demo::Options o;
     o.documents = documentos;
     o.date = QDate(2026, 12, 12);

@@ -13,7 +13,6 @@
 #include "core/demo/demodatabase.h"
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 #include "core/tipos/tiposexportacao.h"
 
 #include <QCoreApplication>
@@ -33,7 +32,6 @@ using namespace zunedi;
 namespace {
 
 // Errors go to stderr; the "file created" notice of every run is dropped.
-using bench::MensageiroSilencioso;
 
 // Peak resident memory in KiB. Linux lets the high-water mark be reset, so
 // each type's figure is its own and not the demo build's.
@@ -141,7 +139,6 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     qputenv("ZUNEDI_KEY_FILE", dir.filePath(QStringLiteral("key")).toLocal8Bit());
-    instalaMensageiro(std::make_shared<MensageiroSilencioso>());
     demo::Options o;
     o.documents = documents;
     o.date = QDate(2026, 12, 12);

@@ -14,7 +14,6 @@
 #include "core/demo/demodatabase.h"
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,8 +28,6 @@
 using namespace zunedi;
 
 namespace {
-
-using bench::MensageiroSilencioso;
 
 struct Resultado {
     qint64 documentos = 0;
@@ -114,7 +111,6 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     qputenv("ZUNEDI_KEY_FILE", dir.filePath(QStringLiteral("key")).toLocal8Bit());
-    instalaMensageiro(std::make_shared<MensageiroSilencioso>());
     demo::Options o;
     o.documents = documents;
     o.date = QDate(2026, 12, 12);

@@ -1,10 +1,8 @@
 #pragma once
 
-// What the benchmarks share: a messenger that stays quiet but for errors,
-// integer options and the demo's busiest day.
+// What the benchmarks share: integer options and the demo's busiest day.
 
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 #include "core/platform/recordset.h"
 
 #include <QDate>
@@ -14,18 +12,6 @@
 #include <cstdio>
 
 namespace zunedi::bench {
-
-/// Errors to stderr, nothing else; questions take their default answer.
-class MensageiroSilencioso : public Mensageiro
-{
-public:
-    void mostra(const QString &texto, TipoMensagem tipo) override
-    {
-        if (tipo == TipoMensagem::Erro)
-            std::fprintf(stderr, "%s\n", qPrintable(texto));
-    }
-    bool pergunta(const QString &, bool respostaPorOmissao) override { return respostaPorOmissao; }
-};
 
 /// The whole number after `nome` in `args`, or `omissao`.
 inline int argumento(const QStringList &args, const QString &nome, int omissao)

@@ -4,7 +4,7 @@
 // and a way to answer modal windows from inside their event loop.
 
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
+#include "gui/widgets/mensagem.h"
 #include "support/gravadormensagens.h"
 
 #include <QApplication>

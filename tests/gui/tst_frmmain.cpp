@@ -90,6 +90,8 @@ private slots:
     void arranjos();
     void listaDeJanelas();
 
+    void mensagensVaoParaOMensageiroInstalado();
+
 private:
     QWidget *abreFilha(const QString &titulo);
 
@@ -542,4 +544,23 @@ void tst_frmMain::listaDeJanelas()
 }
 
 QTEST_MAIN(tst_frmMain)
+void tst_frmMain::mensagensVaoParaOMensageiroInstalado()
+{
+    auto g = std::make_shared<testes::GravadorMensagens>();
+    auto anterior = instalaMensageiro(g);
+    Mensagem(QStringLiteral("aviso"), 0);
+    Mensagem(QStringLiteral("erro"), 2);
+    Mensagem(QStringLiteral("nada"), 3); // unknown kinds show nothing
+    // A writer's notice keeps its own title; without one it gets the usual.
+    Comunica({QStringLiteral("falhou"), TipoMensagem::Erro, QStringLiteral("zun EDI")});
+    Comunica({QStringLiteral("feito"), TipoMensagem::Simples, {}});
+    instalaMensageiro(anterior);
+    QCOMPARE(g->textos(), (QStringList{QStringLiteral("aviso"), QStringLiteral("erro"),
+                                       QStringLiteral("falhou"), QStringLiteral("feito")}));
+    QCOMPARE(g->titulos().mid(1, 3), (QStringList{QStringLiteral("EDI"), QStringLiteral("zun EDI"),
+                                                  QStringLiteral("EDI")}));
+    QCOMPARE(g->erros.size(), 2);
+    QCOMPARE(g->simples, QStringList{QStringLiteral("feito")});
+}
+
 #include "tst_frmmain.moc"

@@ -7,6 +7,7 @@
 // writer (or opens its screen).
 
 #include "core/config/configuracao.h"
+#include "core/platform/comunicado.h"
 #include "core/platform/db.h"
 
 #include <QDir>
@@ -32,11 +33,13 @@ template <class Escritor> struct CasoTransportadora {
     std::unique_ptr<Db> db;
     std::unique_ptr<Escritor> w;
 
-    /// Points the writer at the case's database and configuration.
-    void liga()
+    /// Points the writer at the case's database and configuration, its
+    /// notices at `ouvinte`.
+    void liga(OuvinteComunicados ouvinte = {})
     {
         w->bd = db.get();
         w->ficheiroConfiguracao = config;
+        w->defineOuvinte(std::move(ouvinte));
     }
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 
-// The recording messenger of every test: keeps what the operator would have
-// been shown (in order, with kind, title and details, and sorted by kind),
-// the questions asked, and answers them from a queue.
+// The recording messenger of the screen tests: keeps what the operator would
+// have been shown (see GravadorComunicados), the questions asked, and answers
+// them from a queue.
 
-#include "core/platform/mensagem.h"
+#include "gui/widgets/mensagem.h"
+#include "support/gravadorcomunicados.h"
 
 #include <QList>
 #include <QStringList>
@@ -14,21 +15,9 @@
 
 namespace zunedi::testes {
 
-class GravadorMensagens : public Mensageiro
+class GravadorMensagens : public Mensageiro, public GravadorComunicados
 {
 public:
-    struct Registo {
-        QString texto;
-        TipoMensagem tipo;
-        QString titulo = QStringLiteral("EDI");
-        QString detalhes;
-    };
-
-    QList<Registo> mensagens; ///< every message, in order
-    QStringList erros;        ///< error messages
-    QStringList simples;      ///< plain notices ("file created")
-    QStringList avisos;       ///< everything that is not an error (plain notices included)
-
     QStringList perguntas;
     /// Answers for the next questions, in order.
     QList<bool> respostas;
@@ -56,40 +45,10 @@ public:
         return respostaSemFila.value_or(respostaPorOmissao);
     }
 
-    QStringList textos() const
-    {
-        QStringList t;
-        for (const Registo &r : mensagens)
-            t << r.texto;
-        return t;
-    }
-    QStringList titulos() const
-    {
-        QStringList t;
-        for (const Registo &r : mensagens)
-            t << r.titulo;
-        return t;
-    }
     void limpa()
     {
-        mensagens.clear();
-        erros.clear();
-        simples.clear();
-        avisos.clear();
+        GravadorComunicados::limpa();
         perguntas.clear();
-    }
-
-private:
-    void regista(const Registo &r)
-    {
-        mensagens << r;
-        if (r.tipo == TipoMensagem::Erro) {
-            erros << r.texto;
-            return;
-        }
-        avisos << r.texto;
-        if (r.tipo == TipoMensagem::Simples)
-            simples << r.texto;
     }
 };
 

@@ -18,6 +18,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace zunedi::cli {
@@ -29,16 +31,36 @@ namespace {
     throw std::runtime_error(texto.toStdString());
 }
 
+// A writer's notices go to stderr as they happen, one line each. A failure
+// is left out: the command ends with it as its one-line reason.
+void notaNaConsola(const Comunicado &c)
+{
+    if (c.tipo == TipoMensagem::Erro)
+        return;
+    QString linha = c.texto;
+    linha.replace(u"\r\n"_s, u" "_s);
+    linha.replace(u'\r', u' ');
+    linha.replace(u'\n', u' ');
+    const QString prefixo = c.tipo == TipoMensagem::Aviso ? u"Aviso: "_s : QString();
+    std::fprintf(stderr, "%s%s\n", qPrintable(prefixo), linha.toLocal8Bit().constData());
+}
+
+std::unique_ptr<carriers::ExportacaoDia> exportacaoDoTipo(Db &db, const QString &cfg, int tipo)
+{
+    auto d = exports::ExportacaoDoTipo(tipo);
+    if (!d)
+        falha(u"tipo de exportação sem escritor"_s);
+    d->defineOuvinte(&notaNaConsola);
+    d->liga(db, cfg);
+    return d;
+}
+
 // --- carriers: a day's listing -------------------------------------------
 
 std::unique_ptr<carriers::ExportacaoDia> exportacaoDia(Db &db, const QString &cfg,
                                                        const Argumentos &a)
 {
-    auto d = exports::ExportacaoDoTipo(a.tipo->numero);
-    if (!d)
-        falha(u"tipo de exportação sem escritor"_s);
-    d->liga(db, cfg);
-    return d;
+    return exportacaoDoTipo(db, cfg, a.tipo->numero);
 }
 
 // Why the delivery failed, as the writer said it.
@@ -460,10 +482,7 @@ QStringList reenvia(Db &db, const QString &ficheiroConfiguracao, const Argumento
             out << f + u"\t"_s + exports::TextoEntrega(t->entrega);
         return out;
     }
-    auto d = exports::ExportacaoDoTipo(e->tipo);
-    if (!d)
-        falha(u"tipo de exportação sem escritor"_s);
-    d->liga(db, ficheiroConfiguracao);
+    auto d = exportacaoDoTipo(db, ficheiroConfiguracao, e->tipo);
     if (!d->escritor().reenviaExecucao(id))
         throw ExportacaoIncompleta(u"o envio falhou: "_s + motivoEnvio(*d), {});
     return ficheiros;

@@ -10,7 +10,6 @@
 #include "core/platform/codificador.h"
 #include "core/platform/db.h"
 #include "core/platform/folders.h"
-#include "core/platform/mensagem.h"
 #include "core/tipos/tiposexportacao.h"
 
 #include <QCoreApplication>
@@ -62,18 +61,6 @@ int fail(const QString &reason, int code = Falhou)
     std::fprintf(stderr, "zunedi-cli: %s\n", one.toLocal8Bit().constData());
     return code;
 }
-
-// Writers report failures through the messenger and then answer false; the
-// command turns that into its one-line reason, so errors are not printed twice.
-class MensageiroCli : public MensageiroConsola
-{
-public:
-    void mostra(const QString &texto, TipoMensagem tipo) override
-    {
-        if (tipo != TipoMensagem::Erro)
-            MensageiroConsola::mostra(texto, tipo);
-    }
-};
 
 int runDemo(const cli::Argumentos &a)
 {
@@ -207,7 +194,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Talvor"));
     QCoreApplication::setApplicationName(QStringLiteral("zunEDI"));
-    instalaMensageiro(std::make_shared<MensageiroCli>());
 
     QStringList args = app.arguments().mid(1);
     QString configFile;

@@ -1,12 +1,12 @@
 // zunEDI desktop program: start-up, then the main window's event loop.
 
 #include "core/platform/clock.h"
-#include "core/platform/mensagem.h"
 #include "gui/app/arranque.h"
 #include "gui/app/chamaprocessamento.h"
 #include "gui/app/frmmain.h"
 #include "gui/app/mensageirogui.h"
 #include "gui/app/versao.h"
+#include "gui/widgets/mensagem.h"
 
 #include <QApplication>
 

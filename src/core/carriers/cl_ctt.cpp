@@ -9,7 +9,6 @@
 #include "core/platform/db.h"
 #include "core/platform/folders.h"
 #include "core/platform/formats.h"
-#include "core/platform/mensagem.h"
 
 #include <algorithm>
 #include <iterator>

@@ -5,7 +5,6 @@
 #include "core/platform/conversions.h"
 
 #include "core/config/configuracao.h"
-#include "core/platform/mensagem.h"
 #include "core/transfer/enviomail.h"
 
 #include <QDir>
@@ -36,7 +35,7 @@ bool cl_TAS::entrega(const QStringList &ficheiros)
 {
     const bool enviado = cl_urbanos::entrega(ficheiros);
     if (enviado)
-        Mensagem(QStringLiteral("Email enviado com sucesso !"), 1);
+        comunica(QStringLiteral("Email enviado com sucesso !"), TipoMensagem::Informacao);
     return enviado;
 }
 

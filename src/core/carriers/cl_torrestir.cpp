@@ -8,7 +8,6 @@
 #include "core/platform/fixedrecord.h"
 #include "core/platform/folders.h"
 #include "core/platform/formats.h"
-#include "core/platform/mensagem.h"
 
 namespace zunedi::carriers {
 
@@ -90,15 +89,16 @@ QString textoFixo(const QVariant &valor, int n)
     return campo;
 }
 
-QString numeroFixo(const QVariant &valor, int n, int coluna)
+QString numeroFixo(const QVariant &valor, int n, int coluna, QString *aviso)
 {
     Decimal numero;
     if (!valor.isNull()) {
         const std::optional<Decimal> lido = Decimal::fromVariant(valor);
         if (!lido) {
-            MensagemSimples(QStringLiteral("Erro 13\r\n(Tipos incompatíveis)\r\n"
-                                           "Na função FormataNumero do cl_TorresTir - Coluna ") +
-                            QString::number(coluna));
+            if (aviso)
+                *aviso = QStringLiteral("Erro 13\r\n(Tipos incompatíveis)\r\n"
+                                        "Na função FormataNumero do cl_TorresTir - Coluna ") +
+                         QString::number(coluna);
             return QString(n, u'0');
         }
         numero = *lido;
@@ -265,9 +265,9 @@ QString cl_TorresTir::FormataTexto(const QVariant &valor, int n)
     return textoFixo(valor, n) + Fim;
 }
 
-QString cl_TorresTir::FormataNumero(const QVariant &valor, int n, int coluna)
+QString cl_TorresTir::FormataNumero(const QVariant &valor, int n, int coluna, QString *aviso)
 {
-    return numeroFixo(valor, n, coluna) + Fim;
+    return numeroFixo(valor, n, coluna, aviso) + Fim;
 }
 
 QString cl_TorresTir::FormataData(const QVariant &valor)
@@ -294,7 +294,13 @@ void cl_TorresTir::exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao
         throw ErroExportacao(QStringLiteral("Os ficheiros não estão abertos."));
     const auto v = [&](int c) { return rs.value(row, c); };
     const auto T = [&](int c, int n) { return textoFixo(v(c), n); };
-    const auto N = [&](int c, int n) { return numeroFixo(v(c), n, c); };
+    const auto N = [&](int c, int n) {
+        QString aviso;
+        QString campo = numeroFixo(v(c), n, c, &aviso);
+        if (!aviso.isEmpty())
+            comunica(aviso, TipoMensagem::Simples);
+        return campo;
+    };
     const auto zero = [&](int c) {
         const std::optional<Decimal> d = Decimal::fromVariant(v(c));
         return !d || d->isZero();

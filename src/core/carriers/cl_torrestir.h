@@ -33,8 +33,9 @@ public:
     /// A number in `n` characters, zero-padded on the left (and cut to the
     /// last `n`): whole values with no decimals, others with up to two, a
     /// point as decimal mark. NULL counts as 0. A value that is not a number
-    /// is reported (naming `coluna`) and written as zeros.
-    static QString FormataNumero(const QVariant &valor, int n, int coluna = -1);
+    /// is written as zeros, with the notice (naming `coluna`) in `aviso`.
+    static QString FormataNumero(const QVariant &valor, int n, int coluna = -1,
+                                 QString *aviso = nullptr);
     /// The date as "yyyy.mm.dd"; NULL gives nothing.
     static QString FormataData(const QVariant &valor);
 

@@ -11,7 +11,6 @@
 #include "core/platform/fixedrecord.h"
 #include "core/platform/folders.h"
 #include "core/platform/formats.h"
-#include "core/platform/mensagem.h"
 #include "core/platform/partnerfile.h"
 #include "core/platform/sqldialect.h"
 #include "core/transfer/conteudoverificado.h"
@@ -286,7 +285,7 @@ bool cl_urbanos::leConfiguracao()
 }
 
 QString cl_urbanos::FormataCampo(const QVariant &valor, const QString &formato, qint16 tamanho,
-                                 qint16 decimais)
+                                 qint16 decimais, QString *aviso)
 {
     const QString f = formato.toUpper();
     if (f == u"A") {
@@ -318,7 +317,8 @@ QString cl_urbanos::FormataCampo(const QVariant &valor, const QString &formato, 
             valor.isNull() || ehNumero(valor) ? QDateTime() : Db::readDateTime(valor);
         return d.isValid() ? formatDate(d, QStringLiteral("yyyymmdd")) : QString(8, u' ');
     }
-    MensagemSimples(QStringLiteral("falta formato"));
+    if (aviso)
+        *aviso = QStringLiteral("falta formato");
     return {};
 }
 
@@ -722,7 +722,8 @@ bool cl_urbanos::Ficheiros_Fechar(bool exportou)
         return false;
     }
     if (!exportou) {
-        Mensagem(QStringLiteral("Não foram selecionados documentos para exportar !"), 2);
+        comunica(QStringLiteral("Não foram selecionados documentos para exportar !"),
+                 TipoMensagem::Erro);
         return true;
     }
     if (!semEnvio)
@@ -734,7 +735,7 @@ bool cl_urbanos::entregaEAbre(const QStringList &ficheiros)
 {
     m_entregue = entrega(ficheiros);
     if (!m_entregue)
-        Mensagem(avisoEntregaFalhada(ficheiros), 2);
+        comunica(avisoEntregaFalhada(ficheiros), TipoMensagem::Erro);
     if (!ficheiros.isEmpty())
         m_paraAbrir = ficheiros.constLast(); // the control file
     return m_entregue;
@@ -769,8 +770,9 @@ bool cl_urbanos::entrega(const QStringList &ficheiros)
                                            destinoEntrega(), ok,
                                            ok ? QString() : envio->errorString()});
         } catch (const DbError &e) {
-            Mensagem(
-                QStringLiteral("O envio não ficou registado no histórico: %1").arg(e.message()), 0);
+            comunica(
+                QStringLiteral("O envio não ficou registado no histórico: %1").arg(e.message()),
+                TipoMensagem::Aviso);
         }
     }
     return ok;
@@ -836,7 +838,7 @@ bool cl_urbanos::reenviaExecucao(qint64 id)
     const transfer::ConteudoVerificado verificado(somas);
     m_entregue = entrega(m_ficheiros);
     if (!m_entregue)
-        Mensagem(avisoEntregaFalhada(m_ficheiros), 2);
+        comunica(avisoEntregaFalhada(m_ficheiros), TipoMensagem::Erro);
     return m_entregue;
 }
 
@@ -850,7 +852,7 @@ bool cl_urbanos::reenvia()
                 const std::optional<qint64> id = exports::Diario::ultimaPorEnviar(*bd, tipo);
                 if (!id) {
                     m_erro = QStringLiteral("Não há nenhuma exportação por enviar.");
-                    Mensagem(m_erro, 2);
+                    comunica(m_erro, TipoMensagem::Erro);
                     return false;
                 }
                 return reenviaExecucao(*id);
@@ -878,13 +880,13 @@ bool cl_urbanos::reenvia()
     }
     if (ficheiros.isEmpty()) {
         m_erro = QStringLiteral("Não há ficheiros de uma exportação anterior para reenviar.");
-        Mensagem(m_erro, 2);
+        comunica(m_erro, TipoMensagem::Erro);
         return false;
     }
     m_ficheiros = ficheiros;
     m_entregue = entrega(ficheiros);
     if (!m_entregue)
-        Mensagem(avisoEntregaFalhada(ficheiros), 2);
+        comunica(avisoEntregaFalhada(ficheiros), TipoMensagem::Erro);
     return m_entregue;
 }
 

@@ -89,8 +89,9 @@ public:
     virtual QString metodoEntrega() const { return QStringLiteral("SFTP"); }
 
     /// Fixed-width field: codes "A", "N", "N100", "N1000", "D" (any case).
+    /// Any other code gives an empty field and, in `aviso`, "falta formato".
     static QString FormataCampo(const QVariant &valor, const QString &formato, qint16 tamanho,
-                                qint16 decimais);
+                                qint16 decimais, QString *aviso = nullptr);
 
     QString nomeClasse() const override;
     /// Whether the last delivery reached its destination.

@@ -3,7 +3,6 @@
 #include "core/config/configuracao.h"
 #include "core/exports/diario.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 
 namespace zunedi::carriers {
 
@@ -52,7 +51,7 @@ bool ExportacaoDia::lista(const QDate &dia, bool incluirEnviados, RecordSet &rs)
                          "Faltam no ficheiro de configuração %1 os parâmetros de %2 sem os quais "
                          "não se podem listar os documentos:\n%3\nPreencha-os em «Parâmetros».")
                          .arg(m_configuracao, m_nomeTipo, emFalta.join(u'\n'));
-            Mensagem(m_erro, 2);
+            m_escritor->escritor().comunica(m_erro, TipoMensagem::Erro);
             return false;
         }
     }
@@ -64,7 +63,7 @@ bool ExportacaoDia::lista(const QDate &dia, bool incluirEnviados, RecordSet &rs)
             m_listadoAte = exports::Diario::ultimaDoTipo(*m_db, m_tipo);
         } catch (const DbError &e) {
             m_erro = e.message();
-            Mensagem(m_erro, 2);
+            m_escritor->escritor().comunica(m_erro, TipoMensagem::Erro);
             return false;
         }
     }

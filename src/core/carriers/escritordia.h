@@ -124,6 +124,13 @@ public:
     }
     /// The export type (for the journal).
     int tipo() const { return m_tipo; }
+    /// Where the writer's notices and the run's refusals go as they happen
+    /// (see exports::Escritor); unset, they wait in retiraComunicados().
+    void defineOuvinte(OuvinteComunicados ouvinte)
+    {
+        m_escritor->escritor().defineOuvinte(std::move(ouvinte));
+    }
+    QList<Comunicado> retiraComunicados() { return m_escritor->escritor().retiraComunicados(); }
 
     /// False, with a message naming them, when the configuration lacks the
     /// keys the type's listing needs. What the listing shows is what an

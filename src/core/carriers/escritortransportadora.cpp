@@ -2,7 +2,6 @@
 
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 
 namespace zunedi::carriers {
 
@@ -92,7 +91,7 @@ bool EscritorTransportadora::Ficheiros_Fechar()
         falha(e, QStringLiteral("Ficheiros_Fechar"));
         return false;
     }
-    MensagemSimples(mensagemFinal(m_ficheiros));
+    comunica(mensagemFinal(m_ficheiros), TipoMensagem::Simples);
     return true;
 }
 

@@ -11,7 +11,6 @@
 #include "core/platform/decimal.h"
 #include "core/platform/folders.h"
 #include "core/platform/formats.h"
-#include "core/platform/mensagem.h"
 #include "core/platform/sqldialect.h"
 #include "core/transfer/cl_ftp2.h"
 #include "core/transfer/conteudoverificado.h"
@@ -125,23 +124,22 @@ QString sqlLinhas(const SqlDialect &dialecto, int documentos)
 
 // Asked once per connection: the number table is there (created when the
 // login may), and its index too (only the set-up creates it; a missing one
-// slows the numbering down and is said once).
-void preparaNumeracao(Db &db)
+// slows the numbering down and is said once: the notice is the answer).
+QString preparaNumeracao(Db &db)
 {
     const QString chave = u"TorresTirCodigo"_s;
     if (db.memoria(chave).toBool())
-        return;
+        return {};
     const SqlDialect dialecto(db.engine());
     if (!dialecto.tableExists(db, u"zun_TorresTirCodigo"_s))
         dialecto.criaTabelaTorresTirCodigo(db);
     db.defineMemoria(chave, true);
-    if (!dialecto.indiceExiste(db, SqlDialect::indiceTorresTir()))
-        Mensagem(
-            u"Falta o índice %1 da numeração Torres Tir: a exportação continua, mas a numeração "
-            u"fica "
-            "mais lenta. Crie-o com \"zunedi-cli setup\" ou peça ao administrador que corra "
-            "\"zunedi-cli sql setup --engine sqlserver\"."_s.arg(SqlDialect::indiceTorresTir()),
-            0);
+    if (dialecto.indiceExiste(db, SqlDialect::indiceTorresTir()))
+        return {};
+    return u"Falta o índice %1 da numeração Torres Tir: a exportação continua, mas a numeração "
+           u"fica "
+           "mais lenta. Crie-o com \"zunedi-cli setup\" ou peça ao administrador que corra "
+           "\"zunedi-cli sql setup --engine sqlserver\"."_s.arg(SqlDialect::indiceTorresTir());
 }
 
 // Constant fields of both records.
@@ -390,7 +388,8 @@ bool ProAlliance::Ficheiros_Abrir(const QString &Dog, const QString &CPLE)
         run->contribuinte = cfg.ContribuinteTransportadora;
         // Created outside the export's transaction, so that two exports
         // meeting a database without the table both find it afterwards.
-        preparaNumeracao(*bd);
+        if (const QString aviso = preparaNumeracao(*bd); !aviso.isEmpty())
+            comunica(aviso, TipoMensagem::Aviso);
         m_run = std::move(run);
         return true;
     } catch (const std::exception &e) {
@@ -556,11 +555,11 @@ bool ProAlliance::Ficheiros_Fechar(bool PodeEnviar)
         return false;
     }
     if (!m_entradaEscrita)
-        MensagemSimples(u"O ficheiro de entradas esta vazio !"_s);
+        comunica(u"O ficheiro de entradas esta vazio !"_s, TipoMensagem::Simples);
     if (!m_saidaEscrita)
-        MensagemSimples(u"O ficheiro de saidas esta vazio !"_s);
+        comunica(u"O ficheiro de saidas esta vazio !"_s, TipoMensagem::Simples);
     if (!PodeEnviar) {
-        Mensagem(u"Não foram selecionados documentos para exportar !"_s, 2);
+        comunica(u"Não foram selecionados documentos para exportar !"_s, TipoMensagem::Erro);
         return true;
     }
     if (!enviar)
@@ -584,7 +583,8 @@ bool ProAlliance::TransfereERegista()
                                            c.Servidor + u'/' + c.Directoria, ok,
                                            ok ? QString() : motivoEnvio()});
         } catch (const DbError &e) {
-            Mensagem(u"O envio não ficou registado no histórico: %1"_s.arg(e.message()), 0);
+            comunica(u"O envio não ficou registado no histórico: %1"_s.arg(e.message()),
+                     TipoMensagem::Aviso);
         }
     }
     return ok;

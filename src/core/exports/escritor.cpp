@@ -2,7 +2,6 @@
 
 #include "core/exports/execucaoexportacao.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 
 namespace zunedi::exports {
 
@@ -67,7 +66,17 @@ Escritor::~Escritor() = default;
 void Escritor::reportaErro(int numero, const QString &descricao, const QString &funcao)
 {
     m_erro = descricao;
-    MensagemErroOperacao(numero, descricao, funcao, nomeClasse());
+    comunica(TextoErro(numero, descricao, funcao, nomeClasse()), TipoMensagem::Erro,
+             TituloErroOperacao());
+}
+
+void Escritor::comunica(const QString &texto, TipoMensagem tipo, const QString &titulo)
+{
+    const Comunicado c{texto, tipo, titulo};
+    if (m_ouvinte)
+        m_ouvinte(c);
+    else
+        m_comunicados << c;
 }
 
 void Escritor::reportaExcepcao(const std::exception &e, const QString &funcao)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/platform/comunicado.h"
+
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace zunedi::exports {
 
@@ -57,8 +61,11 @@ struct ContextoExecucao {
 };
 
 /// What every writer shares: the error it last reported, the files its last
-/// run put in place, and the way it reports a failure to the operator (the
-/// trapped-error message with its number, the operation and the class).
+/// run put in place, and what it has to tell the operator. It never shows
+/// anything itself: a failure is a false answer with errorString(), and
+/// every notice (the failure too, as the trapped-error message with its
+/// number, the operation and the class) goes to its owner's listener, or
+/// waits in comunicados() when it has none.
 class Escritor
 {
 public:
@@ -76,12 +83,20 @@ public:
     /// Name of the writer class ("cl_TAPE"), for error messages.
     virtual QString nomeClasse() const = 0;
 
+    /// Where notices go as they happen; unset, they wait in comunicados().
+    void defineOuvinte(OuvinteComunicados ouvinte) { m_ouvinte = std::move(ouvinte); }
+    /// Notices given while no listener was set, oldest first; they are
+    /// forgotten once taken.
+    QList<Comunicado> retiraComunicados() { return std::exchange(m_comunicados, {}); }
+    /// Hands a notice to the listener (or keeps it).
+    void comunica(const QString &texto, TipoMensagem tipo, const QString &titulo = {});
+
     /// What the driver of the next export says of it (its selection, when
     /// it was listed); the writer hands it to the run it makes.
     ContextoExecucao contexto;
 
 protected:
-    /// Keeps the reason and tells the operator.
+    /// Keeps the reason and gives it as a trapped-error notice.
     void reportaErro(int numero, const QString &descricao, const QString &funcao);
     /// Reports an exception caught in `funcao` under its error number: a
     /// failed export, a database error or anything else.
@@ -89,6 +104,10 @@ protected:
 
     QString m_erro;
     QStringList m_ficheiros;
+
+private:
+    OuvinteComunicados m_ouvinte;
+    QList<Comunicado> m_comunicados;
 };
 
 } // namespace zunedi::exports

@@ -6,10 +6,10 @@
 #include "core/exports/empresa.h"
 #include "core/platform/db.h"
 #include "core/platform/folders.h"
-#include "core/platform/mensagem.h"
 #include "gui/app/frmmain.h"
 #include "gui/app/frmsplash.h"
 #include "gui/config/configuracaosql.h"
+#include "gui/widgets/mensagem.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

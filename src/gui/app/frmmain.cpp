@@ -4,7 +4,6 @@
 #include "core/exports/diario.h"
 #include "core/exports/empresa.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 #include "core/tipos/tiposexportacao.h"
 #include "gui/app/chamaprocessamento.h"
 #include "gui/app/geometria.h"
@@ -14,6 +13,7 @@
 #include "gui/config/configuracaosftp.h"
 #include "gui/config/configuracaosql.h"
 #include "gui/widgets/controlos.h"
+#include "gui/widgets/mensagem.h"
 #include "gui/widgets/sobreaplicacao.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/mensagem.h"
+#include "gui/widgets/mensagem.h"
 
 namespace zunedi::gui {
 

@@ -3,11 +3,11 @@
 #include "core/carriers/escritordia.h"
 #include "core/carriers/escritortransportadora.h"
 #include "core/platform/clock.h"
-#include "core/platform/mensagem.h"
 #include "core/platform/recordset.h"
 #include "core/tipos/tiposexportacao.h"
 #include "gui/widgets/controlos.h"
 #include "gui/widgets/grelha.h"
+#include "gui/widgets/mensagem.h"
 
 #include <algorithm>
 
@@ -137,6 +137,8 @@ bool EcraListagem::criaExportacao(int tipo, const QString &nome, bool (*aceita)(
     m_exportacao = std::move(exportacao);
     if (!nome.isEmpty())
         m_exportacao->escritor().objecto().setObjectName(nome);
+    // The writer's notices are shown as they happen, as message boxes.
+    m_exportacao->defineOuvinte(&Comunica);
     m_exportacao->liga(*bd, ficheiroConfiguracao);
     ligaProgresso();
     return true;

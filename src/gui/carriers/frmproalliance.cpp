@@ -5,10 +5,10 @@
 #include "core/config/configuracao.h"
 #include "core/exports/diario.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 #include "core/platform/recordset.h"
 #include "gui/transfer/janelatransfile.h"
 #include "gui/widgets/grelha.h"
+#include "gui/widgets/mensagem.h"
 #include "gui/widgets/twips.h"
 
 #include <QFileDialog>

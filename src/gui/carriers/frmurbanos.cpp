@@ -3,9 +3,9 @@
 #include "core/carriers/cl_urbanos.h"
 #include "core/carriers/escritordia.h"
 #include "core/config/configuracao.h"
-#include "core/platform/mensagem.h"
 #include "core/platform/recordset.h"
 #include "gui/widgets/grelha.h"
+#include "gui/widgets/mensagem.h"
 
 #include <QMouseEvent>
 #include <QPushButton>

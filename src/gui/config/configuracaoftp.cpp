@@ -2,8 +2,8 @@
 
 #include "gui/config/dialogos.h"
 
-#include "core/platform/mensagem.h"
 #include "core/transfer/cl_ftp2.h"
+#include "gui/widgets/mensagem.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

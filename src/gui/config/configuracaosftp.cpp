@@ -1,8 +1,8 @@
 #include "gui/config/configuracaosftp.h"
 
-#include "core/platform/mensagem.h"
 #include "core/transfer/sftphostkey.h"
 #include "gui/config/dialogos.h"
+#include "gui/widgets/mensagem.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

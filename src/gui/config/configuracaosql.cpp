@@ -2,8 +2,8 @@
 
 #include "core/exports/empresa.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 #include "gui/config/dialogos.h"
+#include "gui/widgets/mensagem.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

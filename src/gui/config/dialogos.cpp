@@ -1,6 +1,6 @@
 #include "gui/config/dialogos.h"
 
-#include "core/platform/mensagem.h"
+#include "gui/widgets/mensagem.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

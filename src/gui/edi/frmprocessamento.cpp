@@ -4,9 +4,9 @@
 #include "core/edi/processamento.h"
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 #include "core/tipos/tiposexportacao.h"
 #include "gui/widgets/listapesquisa.h"
+#include "gui/widgets/mensagem.h"
 
 #include "gui/widgets/controlos.h"
 #include <QApplication>

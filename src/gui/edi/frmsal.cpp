@@ -7,11 +7,11 @@
 #include "core/exports/execucaoexportacao.h"
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 #include "core/platform/recordset.h"
 #include "core/platform/tabelacompacta.h"
 #include "gui/widgets/controlos.h"
 #include "gui/widgets/grelha.h"
+#include "gui/widgets/mensagem.h"
 
 #include <QApplication>
 #include <QDateEdit>

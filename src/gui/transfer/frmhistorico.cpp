@@ -3,10 +3,10 @@
 #include "core/carriers/escritordia.h"
 #include "core/carriers/proalliance.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 #include "core/tipos/tiposexportacao.h"
 #include "gui/transfer/janelatransfile.h"
 #include "gui/widgets/controlos.h"
+#include "gui/widgets/mensagem.h"
 #include "gui/widgets/previsaoficheiro.h"
 
 #include <algorithm>
@@ -480,6 +480,7 @@ void frmHistorico::btReenviar_Click()
                  0);
         return;
     }
+    exportacao->defineOuvinte(&Comunica);
     exportacao->liga(*bd, ficheiroConfiguracao);
     if (auto *proAlliance =
             qobject_cast<carriers::ProAlliance *>(&exportacao->escritor().objecto()))

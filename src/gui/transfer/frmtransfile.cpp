@@ -3,8 +3,8 @@
 #include "core/config/configuracao.h"
 #include "core/platform/clock.h"
 #include "core/platform/formats.h"
-#include "core/platform/mensagem.h"
 #include "core/transfer/cl_ftp2.h"
+#include "gui/widgets/mensagem.h"
 #include "gui/widgets/twips.h"
 
 #include <QCoreApplication>

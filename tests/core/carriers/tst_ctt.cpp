@@ -5,11 +5,10 @@
 #include "core/carriers/cl_ctt.h"
 #include "core/config/configuracao.h"
 #include "core/platform/clock.h"
-#include "core/platform/mensagem.h"
 #include "support/casoctt.h"
 #include "support/casotransportadora.h"
 #include "support/ficheirosreferencia.h"
-#include "support/gravadormensagens.h"
+#include "support/gravadorcomunicados.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,7 +27,7 @@ class TestCtt : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::shared_ptr<GravadorMensagens> m_msg;
+    std::shared_ptr<GravadorComunicados> m_msg;
     int m_n = 0;
 
     using Caso = CasoTransportadora<exports::Escritor>;
@@ -55,8 +54,7 @@ class TestCtt : public QObject
 private slots:
     void initTestCase()
     {
-        m_msg = std::make_shared<GravadorMensagens>();
-        instalaMensageiro(m_msg);
+        m_msg = std::make_shared<GravadorComunicados>();
         Clock::setFixed(QDateTime(Dia, QTime(18, 30, 5)));
     }
     void init() { m_msg->limpa(); }
@@ -101,6 +99,7 @@ private slots:
         cl_Ctt w;
         w.bd = k.db.get();
         w.ficheiroConfiguracao = k.config;
+        w.defineOuvinte(m_msg->ouvinte());
         RecordSet rs;
         QVERIFY(w.GetRs(Dia, false, rs));
         QCOMPARE(rs.RecordCount(), 4); // FAC/1/1, FAC/2/7, GT/1/3, GT/O'1/9
@@ -133,6 +132,7 @@ private slots:
         cl_Ctt w;
         w.bd = k.db.get();
         w.ficheiroConfiguracao = k.config;
+        w.defineOuvinte(m_msg->ouvinte());
         RecordSet rs;
         QVERIFY(w.GetRs(Dia, false, rs));
         QStringList docs;
@@ -150,6 +150,7 @@ private slots:
         cl_Ctt w;
         w.bd = k.db.get();
         w.ficheiroConfiguracao = k.config;
+        w.defineOuvinte(m_msg->ouvinte());
         RecordSet rs;
         QVERIFY(w.GetRs(Dia, false, rs));
         rs.setValue(1, 0, false); // FAC/2/7 stays unsent
@@ -189,6 +190,7 @@ private slots:
         cl_Ctt w;
         w.bd = k.db.get();
         w.ficheiroConfiguracao = k.config;
+        w.defineOuvinte(m_msg->ouvinte());
         RecordSet rs;
         QVERIFY(w.GetRs(Dia.addDays(-30), false, rs));
         QCOMPARE(rs.RecordCount(), 1);
@@ -223,6 +225,7 @@ private slots:
         cl_Ctt w;
         w.bd = k.db.get();
         w.ficheiroConfiguracao = k.config;
+        w.defineOuvinte(m_msg->ouvinte());
         RecordSet rs;
         QVERIFY(w.GetRs(Dia, false, rs));
         if (avaria == QStringLiteral("pasta"))
@@ -254,6 +257,7 @@ private slots:
         cl_Ctt w;
         w.bd = k.db.get();
         w.ficheiroConfiguracao = k.config;
+        w.defineOuvinte(m_msg->ouvinte());
         RecordSet rs;
         QVERIFY(w.GetRs(Dia, false, rs));
         QCOMPARE(rs.RecordCount(), 2);
@@ -261,6 +265,7 @@ private slots:
         c.Seleccao = QStringLiteral("NAO_EXISTE = 1");
         config::GravaConfiguracaoCTT(k.config, c);
         QVERIFY(!w.GetRs(Dia, false, rs));
+        QCOMPARE(m_msg->erros.size(), 1);
         QVERIFY(m_msg->erros.last().contains(QStringLiteral("Na função GetRs do cl_Ctt")));
     }
 
@@ -272,6 +277,7 @@ private slots:
         cl_Ctt w;
         w.bd = k.db.get();
         w.ficheiroConfiguracao = k.config;
+        w.defineOuvinte(m_msg->ouvinte());
         k.db->resetStatementCount();
         RecordSet rs;
         QVERIFY(w.GetRs(Dia, false, rs));

@@ -8,12 +8,11 @@
 #include "core/config/configuracao.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
-#include "core/platform/mensagem.h"
 #include "fixtures/ftpserver.h"
 #include "support/basedadosteste.h"
 #include "support/casotransportadora.h"
 #include "support/ficheirosreferencia.h"
-#include "support/gravadormensagens.h"
+#include "support/gravadorcomunicados.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,7 +189,7 @@ class TestProAlliance : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::shared_ptr<GravadorMensagens> m_msg;
+    std::shared_ptr<GravadorComunicados> m_msg;
     int m_n = 0;
 
     struct Caso : CasoTransportadora<ProAlliance> {
@@ -205,7 +204,7 @@ class TestProAlliance : public QObject
         config::GravaConfiguracaoProAlliance(k.config, configuracao());
         preencheBase(*k.db);
         k.w = std::make_unique<ProAlliance>();
-        k.liga();
+        k.liga(m_msg->ouvinte());
         k.w->enviar = false;
         return k;
     }
@@ -254,8 +253,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_msg = std::make_shared<GravadorMensagens>();
-        instalaMensageiro(m_msg);
+        m_msg = std::make_shared<GravadorComunicados>();
         Clock::setFixed(Momento);
     }
     void init() { m_msg->limpa(); }

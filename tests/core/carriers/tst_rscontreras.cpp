@@ -8,13 +8,12 @@
 #include "core/config/configuracao.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
-#include "core/platform/mensagem.h"
 #include "core/platform/partnerfile.h"
 #include "core/tipos/tiposexportacao.h"
 #include "support/basedadosteste.h"
 #include "support/casotransportadora.h"
 #include "support/ficheirosreferencia.h"
-#include "support/gravadormensagens.h"
+#include "support/gravadorcomunicados.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -210,7 +209,7 @@ class TestRsContreras : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::shared_ptr<GravadorMensagens> m_msg;
+    std::shared_ptr<GravadorComunicados> m_msg;
     int m_n = 0;
 
     struct Caso : CasoTransportadora<EscritorTransportadora> {
@@ -257,7 +256,7 @@ class TestRsContreras : public QObject
         k.w = exports::criaEscritorTransportadora(tipo);
         if (!k.w)
             qFatal("no writer for export type %d", tipo);
-        k.liga();
+        k.liga(m_msg->ouvinte());
         return k;
     }
     static QStringList ficheiros(const QString &pasta)
@@ -275,8 +274,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_msg = std::make_shared<GravadorMensagens>();
-        instalaMensageiro(m_msg);
+        m_msg = std::make_shared<GravadorComunicados>();
         Clock::setFixed(QDateTime(Dia, QTime(18, 30, 5)));
     }
     void init() { m_msg->limpa(); }

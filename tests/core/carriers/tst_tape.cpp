@@ -8,13 +8,12 @@
 #include "core/carriers/escritores.h"
 #include "core/config/configuracao.h"
 #include "core/platform/clock.h"
-#include "core/platform/mensagem.h"
 #include "core/platform/partnerfile.h"
 #include "core/tipos/tiposexportacao.h"
 #include "support/basedadosteste.h"
 #include "support/casotransportadora.h"
 #include "support/ficheirosreferencia.h"
-#include "support/gravadormensagens.h"
+#include "support/gravadorcomunicados.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -164,7 +163,7 @@ class TestTape : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::shared_ptr<GravadorMensagens> m_msg;
+    std::shared_ptr<GravadorComunicados> m_msg;
     int m_n = 0;
 
     using Caso = CasoTransportadora<EscritorTransportadora>;
@@ -175,7 +174,7 @@ class TestTape : public QObject
         preencheBase(*k.db);
         k.w = exports::criaEscritorTransportadora(tipo);
         if (k.w)
-            k.liga();
+            k.liga(m_msg->ouvinte());
         return k;
     }
     static QStringList chaves(const EscritorTransportadora &w, const RecordSet &rs)
@@ -205,8 +204,7 @@ private slots:
     {
         QCOMPARE(QLocale::system().decimalPoint(), u","_s); // pinned by main()
         QVERIFY(m_dir.isValid());
-        m_msg = std::make_shared<GravadorMensagens>();
-        instalaMensageiro(m_msg);
+        m_msg = std::make_shared<GravadorComunicados>();
         Clock::setFixed(Agora);
     }
     void init()

@@ -6,11 +6,10 @@
 #include "core/config/configuracao.h"
 #include "core/platform/clock.h"
 #include "core/platform/currency.h"
-#include "core/platform/mensagem.h"
 #include "support/basedadosteste.h"
 #include "support/casotransportadora.h"
 #include "support/ficheirosreferencia.h"
-#include "support/gravadormensagens.h"
+#include "support/gravadorcomunicados.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -157,7 +156,7 @@ class TestTorrestir : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::shared_ptr<GravadorMensagens> m_msg;
+    std::shared_ptr<GravadorComunicados> m_msg;
     int m_n = 0;
     QByteArray m_ediBase;
 
@@ -168,7 +167,7 @@ class TestTorrestir : public QObject
         config::GravaConfiguracaoTorresTir(k.config, c);
         preencheBase(*k.db);
         k.w = std::make_unique<cl_TorresTir>();
-        k.liga();
+        k.liga(m_msg->ouvinte());
         return k;
     }
     static bool exporta(cl_TorresTir &w, RecordSet &rs)
@@ -203,11 +202,7 @@ class TestTorrestir : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_msg = std::make_shared<GravadorMensagens>();
-        instalaMensageiro(m_msg);
-    }
+    void initTestCase() { m_msg = std::make_shared<GravadorComunicados>(); }
     void init()
     {
         m_msg->limpa();
@@ -243,14 +238,12 @@ private slots:
         QFETCH(int, n);
         QFETCH(QString, esperado);
         QFETCH(bool, aviso);
-        QCOMPARE(cl_TorresTir::FormataNumero(valor, n, 54), esperado);
-        if (aviso) {
-            QCOMPARE(m_msg->simples.size(), 1);
-            QVERIFY(m_msg->simples.first().endsWith(
-                t("Na função FormataNumero do cl_TorresTir - Coluna 54")));
-        } else {
-            QVERIFY(m_msg->simples.isEmpty());
-        }
+        QString texto;
+        QCOMPARE(cl_TorresTir::FormataNumero(valor, n, 54, &texto), esperado);
+        if (aviso)
+            QVERIFY(texto.endsWith(t("Na função FormataNumero do cl_TorresTir - Coluna 54")));
+        else
+            QVERIFY(texto.isEmpty());
     }
 
     void formataTexto_data()

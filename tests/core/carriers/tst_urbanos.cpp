@@ -11,7 +11,6 @@
 #include "core/config/configuracao.h"
 #include "core/exports/diario.h"
 #include "core/platform/clock.h"
-#include "core/platform/mensagem.h"
 #include "core/platform/partnerfile.h"
 #include "core/tipos/tiposexportacao.h"
 #include "fixtures/smtpserver.h"
@@ -19,7 +18,7 @@
 #include "support/basedadosteste.h"
 #include "support/casotransportadora.h"
 #include "support/ficheirosreferencia.h"
-#include "support/gravadormensagens.h"
+#include "support/gravadorcomunicados.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -242,7 +241,7 @@ class TestUrbanos : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::shared_ptr<GravadorMensagens> m_msg;
+    std::shared_ptr<GravadorComunicados> m_msg;
     int m_n = 0;
 
     using Caso = CasoTransportadora<cl_urbanos>;
@@ -252,7 +251,7 @@ class TestUrbanos : public QObject
         config::GravaConfiguracaoUrbanos(k.config, configuracao(campo));
         preencheBase(*k.db);
         k.w = tas ? std::make_unique<cl_TAS>() : std::make_unique<cl_urbanos>();
-        k.liga();
+        k.liga(m_msg->ouvinte());
         return k;
     }
     // Lists the day and exports the rows named (all when empty), as the screen does.
@@ -302,8 +301,7 @@ private slots:
     {
         QCOMPARE(QLocale::system().decimalPoint(), u","_s); // pinned by main()
         QVERIFY(m_dir.isValid());
-        m_msg = std::make_shared<GravadorMensagens>();
-        instalaMensageiro(m_msg);
+        m_msg = std::make_shared<GravadorComunicados>();
         Clock::setFixed(Agora);
     }
     void init() { m_msg->limpa(); }
@@ -358,8 +356,9 @@ private slots:
     }
     void formatoDesconhecido()
     {
-        QCOMPARE(cl_urbanos::FormataCampo(1, u"X"_s, 5, 0), QString());
-        QCOMPARE(m_msg->simples, QStringList{u"falta formato"_s});
+        QString aviso;
+        QCOMPARE(cl_urbanos::FormataCampo(1, u"X"_s, 5, 0, &aviso), QString());
+        QCOMPARE(aviso, u"falta formato"_s);
     }
 
     // The four kinds of document of the day for the carrier; invoices made

@@ -6,9 +6,7 @@
 #include "core/exports/execucaoexportacao.h"
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
-#include "core/platform/mensagem.h"
 #include "core/tipos/tiposexportacao.h"
-#include "support/gravadormensagens.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -84,11 +82,7 @@ class TestMarcacao : public QObject
     QTemporaryDir m_dir;
 
 private slots:
-    void initTestCase()
-    {
-        instalaMensageiro(std::make_shared<testes::GravadorMensagens>());
-        Clock::setFixed(QDateTime(Dia, QTime(18, 30)));
-    }
+    void initTestCase() { Clock::setFixed(QDateTime(Dia, QTime(18, 30))); }
 
     void semContagemDeLinhas_data()
     {

@@ -9,9 +9,7 @@
 #include "core/edi/edi_ff.h"
 #include "core/edi/layoutedi.h"
 #include "core/platform/clock.h"
-#include "core/platform/mensagem.h"
 #include "support/basedadosteste.h"
-#include "support/gravadormensagens.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -154,7 +152,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        instalaMensageiro(std::make_shared<GravadorMensagens>());
         Clock::setFixed(QDateTime(Dia.addDays(1), QTime(9, 15, 30)));
     }
 

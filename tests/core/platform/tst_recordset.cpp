@@ -2,12 +2,11 @@
 // readers, and the small process services (clock, folders, messages).
 
 #include "core/platform/clock.h"
+#include "core/platform/comunicado.h"
 #include "core/platform/conversions.h"
 #include "core/platform/folders.h"
-#include "core/platform/mensagem.h"
 #include "core/platform/recordset.h"
 #include "core/platform/recordsetmodel.h"
-#include "support/gravadormensagens.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -204,16 +203,8 @@ private slots:
         QCOMPARE(juntaPasta(folder, QStringLiteral("f.txt")), joined);
     }
 
-    void messagesGoToTheInstalledMessenger()
+    void trappedErrorText()
     {
-        auto g = std::make_shared<testes::GravadorMensagens>();
-        auto previous = instalaMensageiro(g);
-        Mensagem(QStringLiteral("aviso"), 0);
-        Mensagem(QStringLiteral("erro"), 2);
-        Mensagem(QStringLiteral("nada"), 3); // unknown kinds show nothing
-        QCOMPARE(g->textos(), (QStringList{QStringLiteral("aviso"), QStringLiteral("erro")}));
-        QCOMPARE(g->mensagens.last().tipo, TipoMensagem::Erro);
-        instalaMensageiro(previous);
         QCOMPARE(TextoErro(91, QStringLiteral("Objecto não definido"), QStringLiteral("GerarTxt"),
                            QStringLiteral("cl_Ctt")),
                  QStringLiteral("Erro 91\n(Objecto não definido)\nNa função GerarTxt do cl_Ctt"));

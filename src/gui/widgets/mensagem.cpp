@@ -1,4 +1,4 @@
-#include "core/platform/mensagem.h"
+#include "gui/widgets/mensagem.h"
 
 #include <QTextStream>
 
@@ -44,22 +44,12 @@ bool Pergunta(const QString &texto, bool respostaPorOmissao)
     return mensageiro().pergunta(texto, respostaPorOmissao);
 }
 
-QString TextoErro(int numero, const QString &descricao, const QString &funcao,
-                  const QString &modulo)
+void Comunica(const Comunicado &c)
 {
-    return QStringLiteral("Erro ") + QString::number(numero) + u'\n' + u'(' + descricao + u')' +
-           u'\n' + QStringLiteral("Na função ") + funcao + QStringLiteral(" do ") + modulo;
-}
-
-void MensagemErroOperacao(int numero, const QString &descricao, const QString &funcao,
-                          const QString &modulo)
-{
-    const QString titulo = QStringLiteral("zun EDI - Versão %1.%2.%3")
-                               .arg(ZUNEDI_VERSION_MAJOR)
-                               .arg(ZUNEDI_VERSION_MINOR)
-                               .arg(ZUNEDI_VERSION_PATCH);
-    mensageiro().mostraComTitulo(TextoErro(numero, descricao, funcao, modulo), TipoMensagem::Erro,
-                                 titulo);
+    if (c.titulo.isEmpty())
+        mensageiro().mostra(c.texto, c.tipo);
+    else
+        mensageiro().mostraComTitulo(c.texto, c.tipo, c.titulo);
 }
 
 void MensageiroConsola::mostra(const QString &texto, TipoMensagem tipo)

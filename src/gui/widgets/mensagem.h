@@ -1,17 +1,17 @@
 #pragma once
 
+#include "core/platform/comunicado.h"
+
 #include <QString>
 
 #include <memory>
 
 namespace zunedi {
 
-/// Kinds of message, as the screens use them.
-enum class TipoMensagem { Aviso = 0, Informacao = 1, Erro = 2, Simples = 3 };
-
 /// Where messages to the operator go: a message box in the desktop program,
-/// stderr in the command-line tool, a recorder in tests. Writers talk only to
-/// this interface and never open a window themselves.
+/// stderr where there is no window, a recorder in tests. The writers never
+/// use it: they hand their notices to whoever runs them (see Comunicado),
+/// and the screens show them here.
 class Mensageiro
 {
 public:
@@ -45,16 +45,10 @@ void Mensagem(const QString &texto, int tipo);
 bool Pergunta(const QString &texto, bool respostaPorOmissao = false);
 /// A plain message (OK, no icon): the writers' "file created" notices.
 void MensagemSimples(const QString &texto);
-/// An error trapped inside a writer's operation: the `TextoErro` text in an
-/// error message titled "zun EDI - Versão x.y.z".
-void MensagemErroOperacao(int numero, const QString &descricao, const QString &funcao,
-                          const QString &modulo);
+/// Shows a writer's notice as it came (its own title when it has one).
+void Comunica(const Comunicado &c);
 
-/// The trapped-error text: "Erro n\n(descrição)\nNa função f do m".
-QString TextoErro(int numero, const QString &descricao, const QString &funcao,
-                  const QString &modulo);
-
-/// Writes to stderr: the command-line tool's messenger.
+/// Writes to stderr: the messenger before a window can show any.
 class MensageiroConsola : public Mensageiro
 {
 public:
