@@ -3,11 +3,13 @@
 
 #include "guitestutil.h"
 
+#include "core/config/configuracao.h"
 #include "core/demo/demodatabase.h"
 #include "core/platform/inifile.h"
 #include "core/tipos/tiposexportacao.h"
 #include "gui/app/chamaprocessamento.h"
 #include "gui/app/frmmain.h"
+#include "gui/carriers/frmurbanos.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -108,30 +110,25 @@ void tst_ChamaProcessamento::ecraDoTipo_data()
 {
     QTest::addColumn<int>("tipo");
     QTest::addColumn<QString>("ecra");
-    // Extra properties; an invalid QVariant means "not set".
-    QTest::addColumn<QVariant>("tas");
-    QTest::addColumn<QVariant>("tipoDeJanela");
-    QTest::addColumn<QVariant>("tipoExportacao");
+    // The screen's extra value; an invalid QVariant means "not set".
+    QTest::addColumn<QVariant>("argumento");
 
-    const QVariant no;
-    const auto linha = [&](int tipo, const char *ecra, QVariant tas = {}, QVariant janela = {},
-                           QVariant exportacao = {}) {
-        QTest::addRow("%d", tipo) << tipo << QString::fromLatin1(ecra) << tas << janela
-                                  << exportacao;
+    const auto linha = [&](int tipo, const char *ecra, QVariant argumento = {}) {
+        QTest::addRow("%d", tipo) << tipo << QString::fromLatin1(ecra) << argumento;
     };
     linha(0, "frmProcessamento");
     linha(1, "frmProcessamento");
     linha(2, "frmProcessamento");
-    linha(3, "frmUrbanos", false);
+    linha(3, "frmUrbanos", 0); // Tas = False
     linha(4, "frmProAlliance");
-    linha(5, "frmUrbanos", true);
-    linha(6, "frmRsContreras", no, 6);
+    linha(5, "frmUrbanos", 1); // Tas = True
+    linha(6, "frmRsContreras", 6);
     linha(7, "frmCTT");
-    linha(8, "frmTape", no, no, 8);
-    linha(9, "frmRsContreras", no, 9);
-    linha(10, "frmTape", no, no, 10);
+    linha(8, "frmTape", 8);
+    linha(9, "frmRsContreras", 9);
+    linha(10, "frmTape", 10);
     linha(11, "frmSal");
-    linha(12, "frmRsContreras", no, 12);
+    linha(12, "frmRsContreras", 12);
     linha(13, "frmProcessamento");
     linha(-1, "frmProcessamento");
     linha(99, "frmProcessamento");
@@ -141,22 +138,14 @@ void tst_ChamaProcessamento::ecraDoTipo()
 {
     QFETCH(int, tipo);
     QFETCH(QString, ecra);
-    QFETCH(QVariant, tas);
-    QFETCH(QVariant, tipoDeJanela);
-    QFETCH(QVariant, tipoExportacao);
+    QFETCH(QVariant, argumento);
 
     const PedidoEcra p = EcraDoTipo(tipo);
     QCOMPARE(p.ecra, ecra);
     QCOMPARE(p.tipo, tipo);
-    QCOMPARE(p.Tas.has_value(), tas.isValid());
-    if (tas.isValid())
-        QCOMPARE(*p.Tas, tas.toBool());
-    QCOMPARE(p.TipoDeJanela.has_value(), tipoDeJanela.isValid());
-    if (tipoDeJanela.isValid())
-        QCOMPARE(*p.TipoDeJanela, tipoDeJanela.toInt());
-    QCOMPARE(p.TipoExportacao.has_value(), tipoExportacao.isValid());
-    if (tipoExportacao.isValid())
-        QCOMPARE(*p.TipoExportacao, tipoExportacao.toInt());
+    QCOMPARE(p.argumento.has_value(), argumento.isValid());
+    if (argumento.isValid())
+        QCOMPARE(*p.argumento, argumento.toInt());
 }
 
 void tst_ChamaProcessamento::tipoConfiguradoEscolheEcra_data()
@@ -290,6 +279,9 @@ void tst_ChamaProcessamento::cadaTipoAbreOSeuEcra()
     QVERIFY(w);
     QCOMPARE(w->objectName(), ecra);
     QCOMPARE(w->parentWidget(), &anfitriao);
+    // One screen serves Urbanos and TAS: the row's value tells it which.
+    if (auto *urbanos = qobject_cast<frmUrbanos *>(w))
+        QCOMPARE(urbanos->Tas, tipo == config::TAS);
     QVERIFY2(mensagens->mensagens.isEmpty(), qPrintable(mensagens->mensagens.value(0).texto));
     delete w; // before the connection it uses
 }

@@ -339,7 +339,7 @@ void tst_EcraListagem::tipoSemEscritorNaoAbre()
     PedidoEcra pedido;
     pedido.ecra = ecra;
     pedido.tipo = tipo;
-    (ecra == u"frmTape"_s ? pedido.TipoExportacao : pedido.TipoDeJanela) = tipo;
+    pedido.argumento = tipo;
 
     QWidget anfitriao;
     QVERIFY(!criaEcra({db(), ficheiroConfig(), pedido, &anfitriao}));

@@ -276,6 +276,7 @@ void tst_frmParametros::paineisAoAbrir_data()
     const QSize normal(6000, 10000);
     QTest::newRow("0 EDI") << 0 << QStringList{u"frame1"_s} << true << normal;
     QTest::newRow("1 Dodadovez") << 1 << QStringList{u"frame1"_s} << false << normal;
+    QTest::newRow("2 Dodadovez - Loja") << 2 << QStringList{u"frame1"_s} << false << normal;
     QTest::newRow("3 Urbanos") << 3 << QStringList{u"frame1"_s, u"Frame"_s} << false << normal;
     QTest::newRow("4 Torres Tir") << 4 << QStringList{u"frame1"_s, u"FrameProAlliance"_s} << false
                                   << normal;
@@ -287,6 +288,8 @@ void tst_frmParametros::paineisAoAbrir_data()
                             << normal;
     QTest::newRow("9 GoExpress") << 9 << QStringList{u"FrameRs"_s, u"frameRsContreras"_s} << false
                                  << normal;
+    QTest::newRow("10 CTM") << 10 << QStringList{u"frame1"_s, u"frameRsContreras"_s} << false
+                            << normal;
     QTest::newRow("7 CTT") << 7 << QStringList{u"frame1"_s, u"FrameCTT"_s} << true
                            << QSize(6000, 9250);
     QTest::newRow("11 Zeradazaru") << 11 << QStringList{u"frame1"_s} << false << QSize(6075, 3030);
@@ -364,6 +367,13 @@ void tst_frmParametros::mudarTipoMostraPaineis_data()
                             << false;
     QTest::newRow("0 -> 7") << 0 << 7 << QStringList{u"frame1"_s, u"FrameCTT"_s} << true;
     QTest::newRow("0 -> 12") << 0 << 12 << QStringList{u"frame1"_s, u"fr_Torrestir"_s} << false;
+    // A type that does not name a panel leaves it as the type before left it.
+    QTest::newRow("4 -> 9") << 4 << 9
+                            << QStringList{u"FrameRs"_s, u"FrameProAlliance"_s,
+                                           u"frameRsContreras"_s}
+                            << false;
+    QTest::newRow("12 -> 11") << 12 << 11 << QStringList{u"frame1"_s, u"fr_Torrestir"_s} << false;
+    QTest::newRow("7 -> 13") << 7 << 13 << QStringList{u"frame1"_s, u"FrameCTT"_s} << true;
 }
 
 void tst_frmParametros::mudarTipoMostraPaineis()

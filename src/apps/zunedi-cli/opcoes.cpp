@@ -85,15 +85,22 @@ QStringList opcoesDe(const QString &comando, const exports::TipoExportacao *t)
     case Familia::Transportadora:
         break;
     }
-    QStringList o = {u"date"_s, u"data-de"_s, u"data-ate"_s, u"include-sent"_s};
+    using exports::Capacidade;
+    const auto pode = [t](Capacidade c) { return t->capacidades.testFlag(c); };
+    QStringList o = {u"date"_s};
+    if (pode(Capacidade::IntervaloDias))
+        o << u"data-de"_s << u"data-ate"_s;
+    if (pode(Capacidade::IncluiEnviados))
+        o << u"include-sent"_s;
     if (comando != u"export"_s)
         return o;
     o << u"only"_s;
+    // Only a type that delivers has a delivery to leave out.
     if (t->entrega != exports::Entrega::Nenhuma)
         o << u"no-send"_s;
-    if (t->capacidades.testFlag(exports::Capacidade::Anexos))
+    if (pode(Capacidade::Anexos))
         o << u"pdf"_s;
-    if (t->capacidades.testFlag(exports::Capacidade::ReenviaUltima))
+    if (pode(Capacidade::ReenviaUltima))
         o << u"resend"_s;
     return o;
 }
@@ -359,6 +366,9 @@ QString utilizacao(const QString &comando)
 {
     QString texto;
     const bool todos = comando.isEmpty();
+    // The types an option or a form of a command is for, as the table says.
+    const auto juntos = [](const QStringList &n) { return n.join(u'|'); };
+    const QString mapaVendas = juntos(exports::NomesDaFamilia(exports::Familia::MapaVendas));
     if (todos)
         texto += u"usage: zunedi-cli [--config FILE] COMMAND ...\n"_s;
     if (todos || comando == u"demo"_s)
@@ -372,17 +382,20 @@ QString utilizacao(const QString &comando)
             u"(carriers)\n"
             u"  list TYPE --tipodoc T [--serie S] --ano A --cliente-de C --cliente-ate C\n"
             u"            [--numero-de N --numero-ate N] [--data-de D --data-ate D]   (documents)\n"
-            u"  list zeradazaru --data-de D --data-ate D\n"_s;
+            u"  list %1 --data-de D --data-ate D\n"_s.arg(mapaVendas);
     if (todos || comando == u"export"_s)
         texto +=
             u"  export TYPE --date DAY | --data-de D --data-ate D [--include-sent] [--only "
             u"TYPE/SERIE/NUM/ANO ...]\n"
             u"              [--no-send]                               (carriers that deliver)\n"
-            u"  export torres-tir ... [--pdf TYPE/SERIE/NUM/ANO=FILE ...]\n"
-            u"  export urbanos|tas --resend last   (sends the last export's files again)\n"
+            u"  export %1 ... [--pdf TYPE/SERIE/NUM/ANO=FILE ...]\n"
+            u"  export %2 --resend last   (sends the last export's files again)\n"
             u"  export TYPE --tipodoc T [--serie S] --ano A --cliente-de C --cliente-ate C\n"
             u"              [--numero-de N --numero-ate N] [--data-de D --data-ate D]\n"
-            u"  export zeradazaru --data-de D --data-ate D [--out FILE]\n"_s;
+            u"  export %3 --data-de D --data-ate D [--out FILE]\n"_s.arg(
+                juntos(exports::NomesComCapacidade(exports::Capacidade::Anexos)),
+                juntos(exports::NomesComCapacidade(exports::Capacidade::ReenviaUltima)),
+                mapaVendas);
     if (todos || comando == u"setup"_s)
         texto += u"  setup   (creates the export journal's tables that are missing)\n"_s;
     if (todos || comando == u"sql"_s)

@@ -24,6 +24,30 @@ const QList<TipoExportacao> &TiposExportacao()
         {u"*"_s, nullptr, [] { return &edi::dovuzira::ficheiro(); }}};
     using F = Familia;
     using E = Entrega;
+    using C = Capacidade;
+    using P = Painel;
+    using std::nullopt;
+    // What every carrier's listing can do.
+    const Capacidades dia = C::IntervaloDias | C::IncluiEnviados;
+    // The parameters screen: what choosing a type shows and hides, and the
+    // window size it calls for in twips (0 keeps it). Each type shows the
+    // output folder or, for CARF and GoExpress, the warehouses in its place;
+    // then its own panel.
+    const auto muda = [](Paineis mostra, Paineis esconde = {}, int largura = 0, int altura = 0) {
+        return MudancaPaineis{mostra, esconde, largura, altura};
+    };
+    const PainelParametros paineisEdi{muda(P::Pasta | P::EAN, P::Armazens | P::Urbanos | P::SMTP),
+                                      {}};
+    const PainelParametros paineisDodadovez{
+        muda(P::Pasta, P::Armazens | P::EAN | P::Urbanos | P::ProAlliance | P::SMTP),
+        muda({}, P::EAN)};
+    const PainelParametros paineisUrbanos{
+        muda(P::Pasta | P::Urbanos, P::Armazens | P::ProAlliance | P::EAN | P::SMTP),
+        muda(P::Urbanos)};
+    const PainelParametros paineisArmazens{
+        muda(P::Armazens | P::RsContreras, P::Pasta | P::Urbanos | P::EAN | P::SMTP), {}};
+    const PainelParametros paineisRsContreras{
+        muda(P::Pasta | P::RsContreras, P::Armazens | P::Urbanos | P::EAN | P::SMTP), {}};
     // Dachser has no layout of its own: it writes the Dovuzira shop file.
     static const QList<TipoExportacao> tipos = {
         {ZirazezizidErUvizeduv,
@@ -33,9 +57,12 @@ const QList<TipoExportacao> &TiposExportacao()
          E::Nenhuma,
          F::Documentos,
          u"frmProcessamento"_s,
+         nullopt,
          nullptr,
          &edi::criaEDI_FF,
-         {{u"*"_s, nullptr, [] { return &edi::ff::ficheiro(); }}}},
+         {{u"*"_s, nullptr, [] { return &edi::ff::ficheiro(); }}},
+         {},
+         paineisEdi},
         {Dodadovez,
          u"Dodadovez"_s,
          {u"dodadovez"_s},
@@ -43,9 +70,12 @@ const QList<TipoExportacao> &TiposExportacao()
          E::Nenhuma,
          F::Documentos,
          u"frmProcessamento"_s,
+         nullopt,
          nullptr,
          &edi::criaEdi_DovuziraRuvorevi,
-         dovuzira},
+         dovuzira,
+         {},
+         paineisDodadovez},
         {DodadovezLoja,
          u"Dodadovez - Loja"_s,
          {u"dodadovez-loja"_s},
@@ -53,9 +83,12 @@ const QList<TipoExportacao> &TiposExportacao()
          E::Nenhuma,
          F::Documentos,
          u"frmProcessamento"_s,
+         nullopt,
          nullptr,
          &edi::criaEdi_DovuziraLoja,
-         dovuzira},
+         dovuzira,
+         {},
+         paineisDodadovez},
         {Urbanos,
          u"Urbanos"_s,
          {u"urbanos"_s},
@@ -63,12 +96,14 @@ const QList<TipoExportacao> &TiposExportacao()
          E::SFTP,
          F::Transportadora,
          u"frmUrbanos"_s,
+         0, // Tas = False
          &carriers::criaEscritorDiaUrbanos,
          nullptr,
          {{u"*_DN_*"_s, nullptr, [] { return &carriers::urbanos::ficheiroDN(); }},
           {u"*_MM_*"_s, nullptr, [] { return &carriers::urbanos::ficheiroMM(); }},
           {u"Control_*.csv"_s, [] { return &L::controlo(); }, nullptr}},
-         Capacidade::ReenviaUltima},
+         dia | C::ReenviaUltima,
+         paineisUrbanos},
         {TorresTirProAlliance,
          u"Torres Tir"_s,
          {u"torres-tir"_s},
@@ -76,11 +111,14 @@ const QList<TipoExportacao> &TiposExportacao()
          E::FTP,
          F::Transportadora,
          u"frmProAlliance"_s,
+         nullopt,
          &carriers::criaEscritorDiaTorresTir,
          nullptr,
          {{u"recolha*.txt"_s, [] { return &L::torresTirSaidas(); }, nullptr},
           {u"edi*.txt"_s, [] { return &L::torresTirEntradas(); }, nullptr}},
-         Capacidade::Anexos},
+         dia | C::Anexos,
+         {muda(P::Pasta | P::ProAlliance, P::Armazens | P::Urbanos | P::EAN | P::SMTP),
+          muda(P::ProAlliance)}},
         {TAS,
          u"TAS"_s,
          {u"tas"_s},
@@ -88,10 +126,13 @@ const QList<TipoExportacao> &TiposExportacao()
          E::Mail,
          F::Transportadora,
          u"frmUrbanos"_s,
+         1, // Tas = True
          &carriers::criaEscritorDiaTAS,
          nullptr,
          {{u"Control_*.csv"_s, [] { return &L::controlo(); }, nullptr}},
-         Capacidade::ReenviaUltima},
+         dia | C::ReenviaUltima,
+         {muda(P::Pasta | P::Urbanos | P::SMTP, P::Armazens | P::ProAlliance | P::EAN),
+          muda(P::Urbanos)}},
         {CARF,
          u"CARF"_s,
          {u"carf"_s},
@@ -99,9 +140,12 @@ const QList<TipoExportacao> &TiposExportacao()
          E::Nenhuma,
          F::Transportadora,
          u"frmRsContreras"_s,
+         CARF,
          &carriers::criaEscritorDiaCARF,
          nullptr,
-         {{u"CARF_*.txt"_s, [] { return &L::carf(); }, nullptr}}},
+         {{u"CARF_*.txt"_s, [] { return &L::carf(); }, nullptr}},
+         dia,
+         paineisArmazens},
         {CTT,
          u"CTT "_s,
          {u"ctt"_s},
@@ -109,9 +153,12 @@ const QList<TipoExportacao> &TiposExportacao()
          E::Nenhuma,
          F::Transportadora,
          u"frmCTT"_s,
+         nullopt,
          &carriers::criaEscritorDiaCTT,
          nullptr,
-         {{u"Ctt_*.txt"_s, [] { return &L::ctt(); }, nullptr}}},
+         {{u"Ctt_*.txt"_s, [] { return &L::ctt(); }, nullptr}},
+         dia,
+         {muda(P::Pasta | P::CTT, P::Armazens | P::Urbanos, 0, 9250), {}}},
         {Tape,
          u"Tape"_s,
          {u"tape"_s},
@@ -119,9 +166,12 @@ const QList<TipoExportacao> &TiposExportacao()
          E::Nenhuma,
          F::Transportadora,
          u"frmTape"_s,
+         Tape,
          &carriers::criaEscritorDiaTape,
          nullptr,
-         {{u"TAPE_*.txt"_s, [] { return &L::tape(); }, nullptr}}},
+         {{u"TAPE_*.txt"_s, [] { return &L::tape(); }, nullptr}},
+         dia,
+         paineisRsContreras},
         {GoExpress,
          u"GoExpress"_s,
          {u"goexpress"_s},
@@ -129,9 +179,12 @@ const QList<TipoExportacao> &TiposExportacao()
          E::Nenhuma,
          F::Transportadora,
          u"frmRsContreras"_s,
+         GoExpress,
          &carriers::criaEscritorDiaGoExpress,
          nullptr,
-         {{u"GOExpress_*.txt"_s, [] { return &L::carf(); }, nullptr}}},
+         {{u"GOExpress_*.txt"_s, [] { return &L::carf(); }, nullptr}},
+         dia,
+         paineisArmazens},
         {CTM,
          u"CTM"_s,
          {u"ctm"_s},
@@ -139,9 +192,12 @@ const QList<TipoExportacao> &TiposExportacao()
          E::Nenhuma,
          F::Transportadora,
          u"frmTape"_s,
+         CTM,
          &carriers::criaEscritorDiaCTM,
          nullptr,
-         {{u"CTM_*.txt"_s, [] { return &L::tape(); }, nullptr}}},
+         {{u"CTM_*.txt"_s, [] { return &L::tape(); }, nullptr}},
+         dia,
+         paineisRsContreras},
         {Zeradazaru,
          u"Zeradazaru"_s,
          {u"zeradazaru"_s},
@@ -149,8 +205,15 @@ const QList<TipoExportacao> &TiposExportacao()
          E::Nenhuma,
          F::MapaVendas,
          u"frmSal"_s,
+         nullopt,
          nullptr,
-         nullptr},
+         nullptr,
+         {},
+         {},
+         // A small window of its own: only the type and the output folder.
+         {muda(P::Pasta, P::Armazens | P::EAN),
+          muda({}, P::SMTP | P::Urbanos | P::ProAlliance | P::CTT | P::RsContreras | P::EAN, 6075,
+               3030)}},
         {TorrestirEdi,
          u"Torrestir"_s,
          {u"torrestir"_s},
@@ -158,10 +221,13 @@ const QList<TipoExportacao> &TiposExportacao()
          E::Nenhuma,
          F::Transportadora,
          u"frmRsContreras"_s,
+         TorrestirEdi,
          &carriers::criaEscritorDiaTorrestir,
          nullptr,
          {{u"DEST.txt"_s, [] { return &L::torrestirDestinatarios(); }, nullptr},
-          {u"EDI*.txt"_s, [] { return &L::torrestirEnvios(); }, nullptr}}},
+          {u"EDI*.txt"_s, [] { return &L::torrestirEnvios(); }, nullptr}},
+         dia,
+         {muda(P::Pasta | P::Torrestir, P::Armazens | P::EAN, 0, 6500), muda({}, P::EAN)}},
         {Dachser,
          u"Dachser"_s,
          {u"dachser"_s},
@@ -169,9 +235,12 @@ const QList<TipoExportacao> &TiposExportacao()
          E::Nenhuma,
          F::Documentos,
          u"frmProcessamento"_s,
+         nullopt,
          nullptr,
          &edi::criaEdi_DovuziraLoja,
-         dovuzira},
+         dovuzira,
+         {},
+         paineisEdi},
     };
     return tipos;
 }
@@ -249,6 +318,24 @@ QList<int> TiposComEntrega()
     for (const TipoExportacao &t : TiposExportacao())
         if (t.entrega != Entrega::Nenhuma)
             out << t.numero;
+    return out;
+}
+
+QStringList NomesComCapacidade(Capacidade c)
+{
+    QStringList out;
+    for (const TipoExportacao &t : TiposExportacao())
+        if (t.capacidades.testFlag(c))
+            out << t.nome();
+    return out;
+}
+
+QStringList NomesDaFamilia(Familia f)
+{
+    QStringList out;
+    for (const TipoExportacao &t : TiposExportacao())
+        if (t.familia == f)
+            out << t.nome();
     return out;
 }
 

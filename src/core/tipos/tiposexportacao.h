@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QObject;
 
@@ -39,9 +40,46 @@ enum class Capacidade {
     Nenhuma = 0,
     ReenviaUltima = 1, ///< send the last export's files again ("--resend last", «Reenviar»)
     Anexos = 2,        ///< files sent with a document (the Torres Tir PDFs, "--pdf")
+    /// A range of days exported as one run ("--data-de"/"--data-ate" in place of "--date").
+    IntervaloDias = 4,
+    /// Lists the documents already exported too ("--include-sent", «Incluir
+    /// documentos já enviados»).
+    IncluiEnviados = 8,
 };
 Q_DECLARE_FLAGS(Capacidades, Capacidade)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Capacidades)
+
+/// The panels of the parameters screen that depend on the export type.
+enum class Painel {
+    Nenhum = 0,
+    Pasta = 0x1,        ///< the output folder ("frame1")
+    Armazens = 0x2,     ///< the warehouses' folders, in the output folder's place ("FrameRs")
+    EAN = 0x4,          ///< the EAN code's label and field
+    Urbanos = 0x8,      ///< "Frame"
+    ProAlliance = 0x10, ///< "FrameProAlliance"
+    SMTP = 0x20,        ///< "frameSMTP", beside the output folder: the window widens to it
+    RsContreras = 0x40, ///< "frameRsContreras"
+    CTT = 0x80,         ///< "FrameCTT"
+    Torrestir = 0x100,  ///< "fr_Torrestir"
+};
+Q_DECLARE_FLAGS(Paineis, Painel)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Paineis)
+
+/// What a type does to the parameters screen: the panels it shows, those it
+/// hides, and the window size it calls for. Panels it names in neither keep
+/// their visibility, so what a type leaves shown depends on the type before.
+struct MudancaPaineis {
+    Paineis mostra;
+    Paineis esconde;
+    int largura = 0; ///< twips; 0 keeps the current width
+    int altura = 0;  ///< twips; 0 keeps the current height
+};
+
+/// The parameters screen of a type.
+struct PainelParametros {
+    MudancaPaineis escolha;  ///< whenever the type is chosen in the list
+    MudancaPaineis abertura; ///< besides, when the screen opens on the stored type
+};
 
 /// A file an export type writes, as the history's preview reads it: the
 /// names it is written under and the description of its records.
@@ -64,6 +102,10 @@ struct TipoExportacao {
     Entrega entrega = Entrega::Nenhuma;
     Familia familia = Familia::Documentos;
     QString ecra; ///< key under which the desktop program registers its screen
+    /// The value its screen takes before it is shown (frmUrbanos's `Tas`,
+    /// frmTape's `TipoExportacao`, frmRsContreras's `TipoDeJanela`); none
+    /// for a screen that takes nothing.
+    std::optional<int> argumentoEcra;
     /// The carrier writer, for the carrier family.
     std::unique_ptr<carriers::EscritorDia> (*criaEscritorDia)() = nullptr;
     /// The document writer, for the document family.
@@ -72,6 +114,7 @@ struct TipoExportacao {
     /// matches a name deciding.
     QList<FicheiroDoTipo> ficheiros;
     Capacidades capacidades;
+    PainelParametros parametros;
 
     /// The command-line name ("ctt").
     QString nome() const { return nomes.value(0); }
@@ -95,6 +138,9 @@ QString TextoEntrega(Entrega e);
 const FicheiroDoTipo *FicheiroPorNome(int tipo, const QString &nomeFicheiro);
 /// The numbers of the types whose files are delivered (FTP, SFTP, mail).
 QList<int> TiposComEntrega();
+/// The command-line names of the types that can do `c`, or of family `f`.
+QStringList NomesComCapacidade(Capacidade c);
+QStringList NomesDaFamilia(Familia f);
 
 /// The day's export of a carrier type; nullptr for any other type.
 std::unique_ptr<carriers::ExportacaoDia> ExportacaoDoTipo(int tipo, QObject *parent = nullptr);

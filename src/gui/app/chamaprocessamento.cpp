@@ -23,14 +23,12 @@ PedidoEcra EcraDoTipo(int tipo)
     // Types without a screen of their own, and unknown values, fall through
     // to the processing screen.
     const exports::TipoExportacao *t = exports::TipoPorNumero(tipo);
-    p.ecra = t ? t->ecra : QStringLiteral("frmProcessamento");
-    // The extra value some screens take before they are shown.
-    if (p.ecra == QStringLiteral("frmUrbanos"))
-        p.Tas = t->entrega == exports::Entrega::Mail;
-    else if (p.ecra == QStringLiteral("frmRsContreras"))
-        p.TipoDeJanela = tipo;
-    else if (p.ecra == QStringLiteral("frmTape"))
-        p.TipoExportacao = tipo;
+    if (t) {
+        p.ecra = t->ecra;
+        p.argumento = t->argumentoEcra;
+    } else {
+        p.ecra = QStringLiteral("frmProcessamento");
+    }
     return p;
 }
 

@@ -16,12 +16,12 @@ namespace zunedi::gui {
 /// Which export screen an export type opens, and the one extra value some
 /// screens take before they are shown.
 struct PedidoEcra {
-    QString ecra;            ///< "frmUrbanos", "frmProAlliance", "frmRsContreras", "frmCTT",
-                             ///< "frmTape", "frmSal" or "frmProcessamento"
-    int tipo = 0;            ///< the export type as configured
-    std::optional<bool> Tas; ///< frmUrbanos: false for type 3, true for 5
-    std::optional<int> TipoDeJanela;   ///< frmRsContreras: 6, 9 or 12
-    std::optional<int> TipoExportacao; ///< frmTape: 8 or 10, set before loading
+    QString ecra; ///< "frmUrbanos", "frmProAlliance", "frmRsContreras", "frmCTT",
+                  ///< "frmTape", "frmSal" or "frmProcessamento"
+    int tipo = 0; ///< the export type as configured
+    /// The type's `argumentoEcra`: frmUrbanos's `Tas` (0 or 1), frmTape's
+    /// `TipoExportacao`, frmRsContreras's `TipoDeJanela`.
+    std::optional<int> argumento;
     bool operator==(const PedidoEcra &) const = default;
 };
 

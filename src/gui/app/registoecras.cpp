@@ -19,7 +19,8 @@ namespace zunedi::gui {
 namespace {
 
 // A screen of class T on the main window's connection and configuration:
-// `ajusta` sets what the request adds, then the screen shows itself. A screen
+// `ajusta` sets what the request adds (the type's screen argument, as its
+// row of the type table gives it), then the screen shows itself. A screen
 // whose Mostra() answers false has reported why and does not open.
 template <typename T, typename Ajuste> QWidget *abreCom(const ContextoEcra &ctx, Ajuste ajusta)
 {
@@ -54,16 +55,16 @@ void registaEcras()
     registaEcra(u"frmProAlliance"_s, abre<frmProAlliance>);
     registaEcra(u"frmTape"_s, [](const ContextoEcra &ctx) {
         return abreCom<frmTape>(ctx, [&](frmTape &ecra) {
-            ecra.TipoExportacao = qint16(ctx.pedido.TipoExportacao.value_or(ctx.pedido.tipo));
+            ecra.TipoExportacao = qint16(ctx.pedido.argumento.value_or(0));
         });
     });
     registaEcra(u"frmUrbanos"_s, [](const ContextoEcra &ctx) {
         return abreCom<frmUrbanos>(
-            ctx, [&](frmUrbanos &ecra) { ecra.Tas = ctx.pedido.Tas.value_or(false); });
+            ctx, [&](frmUrbanos &ecra) { ecra.Tas = ctx.pedido.argumento.value_or(0) != 0; });
     });
     registaEcra(u"frmRsContreras"_s, [](const ContextoEcra &ctx) {
         return abreCom<frmRsContreras>(ctx, [&](frmRsContreras &ecra) {
-            ecra.TipoDeJanela = qint16(ctx.pedido.TipoDeJanela.value_or(ctx.pedido.tipo));
+            ecra.TipoDeJanela = qint16(ctx.pedido.argumento.value_or(0));
         });
     });
     registaEcra(u"frmProcessamento"_s, abre<frmProcessamento>);

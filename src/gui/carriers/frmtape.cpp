@@ -2,8 +2,8 @@
 
 #include "core/carriers/escritordia.h"
 #include "core/carriers/escritortransportadora.h"
-#include "core/config/configuracao.h"
 #include "core/platform/recordset.h"
+#include "core/tipos/tiposexportacao.h"
 #include "gui/widgets/grelha.h"
 
 #include <QProgressBar>
@@ -21,14 +21,15 @@ frmTape::frmTape(QWidget *parent)
 
 bool frmTape::Mostra()
 {
-    const bool ctm = TipoExportacao == config::CTM;
-    if (!ctm && TipoExportacao != config::Tape) {
+    // Only the types whose row names this screen (Tape and CTM).
+    const exports::TipoExportacao *t = exports::TipoPorNumero(TipoExportacao);
+    if (!t || t->ecra != objectName()) {
         reportaIndisponivel(TipoExportacao);
         return false;
     }
     if (!criaEscritor<carriers::EscritorTransportadora>(TipoExportacao))
         return false;
-    const QString transportadora = ctm ? u"CTM"_s : u"Tape"_s;
+    const QString transportadora = exports::NomeTipoExportacao(TipoExportacao);
     setWindowTitle(u" Processamento "_s + transportadora);
     setTitulo(u"Expedição "_s + transportadora);
     apresenta();

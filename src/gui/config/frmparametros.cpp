@@ -42,10 +42,6 @@ constexpr int kMargem = 120;
 constexpr int kLarguraJanela = 6000;
 constexpr int kAlturaJanela = 10000;
 constexpr int kTopoRsContreras = 2370;
-constexpr int kAlturaCTT = 9250;
-constexpr int kAlturaTorrestir = 6500;
-constexpr int kLarguraZeradazaru = 6075;
-constexpr int kAlturaZeradazaru = 3030;
 constexpr int kLarguraSMTP = 5200;
 constexpr int kIntervalo = 60;
 
@@ -612,33 +608,8 @@ void frmParametros::PreencheEcran()
         poeLista(m_cbTIpo, tipo);
     }
     SeleccionaPaineis(tipo);
-
-    switch (tipo) {
-    case Dodadovez:
-    case DodadovezLoja:
-        mostraEAN(false);
-        break;
-    case Urbanos:
-    case TAS:
-        m_Frame->show();
-        break;
-    case TorresTirProAlliance:
-        m_FrameProAlliance->show();
-        break;
-    case Zeradazaru:
-        for (QGroupBox *p :
-             {m_frameSMTP, m_Frame, m_FrameProAlliance, m_FrameCTT, m_frameRsContreras})
-            p->hide();
-        mostraEAN(false);
-        m_altura = Pixeis(kAlturaZeradazaru);
-        m_largura = Pixeis(kLarguraZeradazaru);
-        break;
-    case TorrestirEdi:
-        mostraEAN(false);
-        break;
-    default:
-        break;
-    }
+    if (const exports::TipoExportacao *t = exports::TipoPorNumero(tipo))
+        mudaPaineis(t->parametros.abertura);
 
     // Every section, not only the selected type's: the save writes them all.
     preenche(kUrbanos, LeConfiguracaoUrbanos(m_ficheiro), campo);
@@ -730,80 +701,63 @@ bool frmParametros::GravaConfiguracao()
 
 // Panels ---------------------------------------------------------------------
 
-void frmParametros::mostraEAN(bool visivel)
+QList<QWidget *> frmParametros::widgetsDe(exports::Painel p) const
 {
-    m_Label2_0->setVisible(visivel);
-    m_Campo[1]->setVisible(visivel);
+    using P = exports::Painel;
+    switch (p) {
+    case P::Pasta:
+        return {m_frame1};
+    case P::Armazens:
+        return {m_FrameRs};
+    case P::EAN:
+        return {m_Label2_0, m_Campo[1]};
+    case P::Urbanos:
+        return {m_Frame};
+    case P::ProAlliance:
+        return {m_FrameProAlliance};
+    case P::SMTP:
+        return {m_frameSMTP};
+    case P::RsContreras:
+        return {m_frameRsContreras};
+    case P::CTT:
+        return {m_FrameCTT};
+    case P::Torrestir:
+        return {m_fr_Torrestir};
+    case P::Nenhum:
+        break;
+    }
+    return {};
+}
+
+void frmParametros::mudaPaineis(const exports::MudancaPaineis &m)
+{
+    for (int bit = 1; bit <= int(exports::Painel::Torrestir); bit <<= 1) {
+        const auto p = exports::Painel(bit);
+        if (m.esconde.testFlag(p))
+            for (QWidget *w : widgetsDe(p))
+                w->hide();
+        if (m.mostra.testFlag(p))
+            for (QWidget *w : widgetsDe(p))
+                w->show();
+    }
+    // The SMTP panel stands to the right of the output folder: the window
+    // widens to take it.
+    if (m.mostra.testFlag(exports::Painel::SMTP)) {
+        Dispoe();
+        m_largura = m_frameSMTP->geometry().right() + 1 + Pixeis(kMargem);
+    }
+    if (m.largura > 0)
+        m_largura = Pixeis(m.largura);
+    if (m.altura > 0)
+        m_altura = Pixeis(m.altura);
 }
 
 void frmParametros::SeleccionaPaineis(int tipo)
 {
-    // The warehouse panel takes the output folder's place for CARF and
-    // GoExpress, whichever way the type was reached.
-    const bool armazens = tipo == CARF || tipo == GoExpress;
-    m_FrameRs->setVisible(armazens);
-    m_frame1->setVisible(!armazens);
-
-    switch (tipo) {
-    case Dodadovez:
-    case DodadovezLoja:
-        mostraEAN(false);
-        m_Frame->hide();
-        m_FrameProAlliance->hide();
-        m_frameSMTP->hide();
-        break;
-    case Urbanos:
-        m_Frame->show();
-        m_FrameProAlliance->hide();
-        mostraEAN(false);
-        m_frameSMTP->hide();
-        break;
-    case TorresTirProAlliance:
-        m_FrameProAlliance->show();
-        m_Frame->hide();
-        mostraEAN(false);
-        m_frameSMTP->hide();
-        break;
-    case TAS:
-        m_Frame->show();
-        m_FrameProAlliance->hide();
-        mostraEAN(false);
-        m_frameSMTP->show();
-        Dispoe();
-        m_largura = m_frameSMTP->geometry().right() + 1 + Pixeis(kMargem);
-        break;
-    case CARF:
-    case Tape:
-    case GoExpress:
-    case CTM:
-        m_Frame->hide();
-        mostraEAN(false);
-        m_frameSMTP->hide();
-        m_frameRsContreras->show();
-        break;
-    case CTT:
-        m_frame1->show();
-        m_FrameCTT->show();
-        m_Frame->hide();
-        m_altura = Pixeis(kAlturaCTT);
-        break;
-    case Zeradazaru:
-        mostraEAN(false);
-        break;
-    case TorrestirEdi:
-        mostraEAN(false);
-        m_altura = Pixeis(kAlturaTorrestir);
-        m_fr_Torrestir->show();
-        break;
-    case ZirazezizidErUvizeduv:
-    case Dachser:
-        m_Frame->hide();
-        m_frameSMTP->hide();
-        mostraEAN(true);
-        break;
-    default:
-        break;
-    }
+    // A value the list does not have keeps only the output folder in sight.
+    static const exports::MudancaPaineis semTipo{exports::Painel::Pasta, exports::Painel::Armazens};
+    const exports::TipoExportacao *t = exports::TipoPorNumero(tipo);
+    mudaPaineis(t ? t->parametros.escolha : semTipo);
 }
 
 void frmParametros::cbTIpo_Click()

@@ -15,6 +15,11 @@ class QPushButton;
 class QScrollArea;
 class QSpinBox;
 
+namespace zunedi::exports {
+enum class Painel;
+struct MudancaPaineis;
+} // namespace zunedi::exports
+
 namespace zunedi::gui {
 
 /// The parameters screen ("Configuração"): the export type, the output
@@ -85,9 +90,13 @@ private:
     QLineEdit *novoCampo(const QString &nome, QWidget *parent);
     QComboBox *lista(const QString &nome, QWidget *parent, const QStringList &entradas);
 
-    /// Panel visibility for the selected export type.
+    /// Panel visibility for the selected export type, as its row of the
+    /// type table describes it.
     void SeleccionaPaineis(int tipo);
-    void mostraEAN(bool visivel);
+    /// Shows and hides the panels `m` names, the rest as they are, and takes
+    /// the window size it calls for.
+    void mudaPaineis(const exports::MudancaPaineis &m);
+    QList<QWidget *> widgetsDe(exports::Painel p) const;
     /// Places the panels and buttons for the current size.
     void Dispoe();
     /// Applies the window size the export type calls for (in twips), grown

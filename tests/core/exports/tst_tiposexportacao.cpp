@@ -10,6 +10,8 @@
 #include <QDirIterator>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace zunedi;
 using exports::TipoExportacao;
@@ -20,20 +22,26 @@ class TestTiposExportacao : public QObject
 
 private slots:
     // Every type is described whole: its number is its place in the list, its
-    // names are its own, and its family has the writer its run needs.
+    // names are its own and find it, and its family has the writer its run
+    // needs.
     void tableIsComplete()
     {
         const QList<TipoExportacao> &tipos = exports::TiposExportacao();
-        QCOMPARE(tipos.size(), 14);
+        QVERIFY(!tipos.isEmpty());
+        QCOMPARE(exports::ListaTiposExportacao().size(), tipos.size());
         QSet<QString> nomes;
         for (int i = 0; i < tipos.size(); ++i) {
             const TipoExportacao &t = tipos.at(i);
             QCOMPARE(t.numero, i);
+            QCOMPARE(exports::TipoPorNumero(i), &t);
+            QCOMPARE(exports::TipoPorNome(QString::number(i)), &t);
             QVERIFY2(!t.texto.isEmpty() && !t.seccao.isEmpty() && !t.ecra.isEmpty(),
                      qPrintable(t.texto));
+            QVERIFY2(!t.nomes.isEmpty(), qPrintable(t.texto));
             for (const QString &n : t.nomes) {
                 QVERIFY2(!nomes.contains(n), qPrintable(n));
                 nomes.insert(n);
+                QCOMPARE(exports::TipoPorNome(n), &t);
             }
             switch (t.familia) {
             case exports::Familia::Transportadora:
@@ -49,6 +57,71 @@ private slots:
         }
         QCOMPARE(exports::ListaTiposExportacao().at(config::CTT), u"CTT "_s);
         QCOMPARE(exports::ListaTiposExportacao().at(config::Dachser), u"Dachser"_s);
+    }
+
+    // What the faces read in a row agrees with the rest of it: the options
+    // of a day's listing belong to the carriers, a delivery's capabilities
+    // to the types that deliver; the screens a row opens tell its types
+    // apart; and the parameters screen always has one folder panel in sight.
+    void rowsAgree()
+    {
+        using exports::Capacidade;
+        using exports::Painel;
+        QHash<QString, QSet<int>> argumentos; // per screen
+        for (const TipoExportacao &t : exports::TiposExportacao()) {
+            const QByteArray n = t.nome().toUtf8();
+            const char *nome = n.constData();
+            const bool transportadora = t.familia == exports::Familia::Transportadora;
+            const bool entrega = t.entrega != exports::Entrega::Nenhuma;
+            QVERIFY2(t.capacidades.testFlag(Capacidade::IntervaloDias) == transportadora, nome);
+            QVERIFY2(t.capacidades.testFlag(Capacidade::IncluiEnviados) == transportadora, nome);
+            for (const Capacidade c : {Capacidade::ReenviaUltima, Capacidade::Anexos})
+                QVERIFY2(!t.capacidades.testFlag(c) || (transportadora && entrega), nome);
+
+            if (t.argumentoEcra) {
+                QVERIFY2(!argumentos[t.ecra].contains(*t.argumentoEcra), nome);
+                argumentos[t.ecra].insert(*t.argumentoEcra);
+            }
+
+            for (const exports::MudancaPaineis &m : {t.parametros.escolha, t.parametros.abertura}) {
+                QVERIFY2(!(m.mostra & m.esconde), nome);
+                QVERIFY2(m.largura >= 0 && m.altura >= 0, nome);
+            }
+            const exports::MudancaPaineis &e = t.parametros.escolha;
+            const exports::Paineis pasta = Painel::Pasta | Painel::Armazens;
+            QVERIFY2((e.mostra & pasta) == exports::Paineis(Painel::Pasta) ||
+                         (e.mostra & pasta) == exports::Paineis(Painel::Armazens),
+                     nome);
+            QCOMPARE(e.esconde & pasta, pasta & ~e.mostra);
+        }
+        // A screen that takes a value takes one from each of its types.
+        for (const TipoExportacao &t : exports::TiposExportacao())
+            QVERIFY2(!argumentos.contains(t.ecra) || t.argumentoEcra, qPrintable(t.nome()));
+        QCOMPARE(exports::NomesComCapacidade(Capacidade::ReenviaUltima),
+                 (QStringList{u"urbanos"_s, u"tas"_s}));
+        QCOMPARE(exports::NomesDaFamilia(exports::Familia::MapaVendas),
+                 QStringList{u"zeradazaru"_s});
+    }
+
+    // Every type has the command line's reference files of its own folder,
+    // and each file pattern of its row names one of them.
+    void everyPatternNamesAReference()
+    {
+        const QDir cli(QStringLiteral(ZUNEDI_TEST_DATA_DIR) + u"/cli"_s);
+        for (const TipoExportacao &t : exports::TiposExportacao()) {
+            QStringList ficheiros;
+            for (QDirIterator it(cli.filePath(t.nome()), QDir::Files, QDirIterator::Subdirectories);
+                 it.hasNext();)
+                ficheiros << it.next();
+            QVERIFY2(!ficheiros.isEmpty(), qPrintable(t.nome()));
+            for (const exports::FicheiroDoTipo &f : t.ficheiros) {
+                const bool usado =
+                    std::any_of(ficheiros.cbegin(), ficheiros.cend(), [&](const QString &caminho) {
+                        return exports::FicheiroPorNome(t.numero, caminho) == &f;
+                    });
+                QVERIFY2(usado, qPrintable(t.nome() + u' ' + f.nomes));
+            }
+        }
     }
 
     // Every text file an export writes (the command line's reference files,
@@ -85,7 +158,8 @@ private slots:
         QTest::newRow("any case") << u"Torrestir"_s << int(config::TorrestirEdi);
         QTest::newRow("blanks") << u" ctt "_s << int(config::CTT);
         QTest::newRow("number") << u"9"_s << int(config::GoExpress);
-        QTest::newRow("number past the end") << u"14"_s << -1;
+        QTest::newRow("number past the end")
+            << QString::number(exports::TiposExportacao().size()) << -1;
         QTest::newRow("negative") << u"-1"_s << -1;
         QTest::newRow("unknown") << u"ups"_s << -1;
         QTest::newRow("list text is not a name") << u"Torres Tir"_s << -1;
