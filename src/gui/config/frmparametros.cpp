@@ -731,7 +731,8 @@ QList<QWidget *> frmParametros::widgetsDe(exports::Painel p) const
 
 void frmParametros::mudaPaineis(const exports::MudancaPaineis &m)
 {
-    for (int bit = 1; bit <= int(exports::Painel::Torrestir); bit <<= 1) {
+    const exports::Paineis nomeados = m.mostra | m.esconde;
+    for (int bit = 1; bit <= nomeados.toInt(); bit <<= 1) {
         const auto p = exports::Painel(bit);
         if (m.esconde.testFlag(p))
             for (QWidget *w : widgetsDe(p))
