@@ -513,7 +513,7 @@ void tst_EcraListagem::exportaMarcaEFecha()
     QCOMPARE(n, linhasDoDia(tipo));
     QStringList chaves;
     for (int r = 0; r < n; ++r)
-        chaves << ecra->escritor()->chave(listagem, r).texto();
+        chaves << ecra->escritor()->chave(listagem, r)->texto();
 
     QPointer<EcraListagem> vivo(ecra);
     QTest::mouseClick(controlo<QPushButton>(ecra, u"btConf"_s), Qt::LeftButton);
@@ -619,11 +619,11 @@ void tst_EcraListagem::exportacaoFalhadaMantemEcraUtilizavel()
         // The marks table vanishes once the first row is written; the run's
         // rollback brings it back.
         auto ligacao = std::make_shared<QMetaObject::Connection>();
-        *ligacao = connect(ecra->escritor(), &carriers::EscritorTransportadora::Progresso, this,
-                           [this, ligacao] {
-                               disconnect(*ligacao);
-                               db().exec(u"ALTER TABLE CLDOCGC RENAME TO CLDOCGC_FORA"_s);
-                           });
+        *ligacao =
+            connect(ecra->exportacao(), &carriers::ExportacaoDia::Progresso, this, [this, ligacao] {
+                disconnect(*ligacao);
+                db().exec(u"ALTER TABLE CLDOCGC RENAME TO CLDOCGC_FORA"_s);
+            });
     } else {
         // The folder goes away between the listing and the confirmation.
         QVERIFY(QDir(pasta(pastaSaida)).removeRecursively());

@@ -5,6 +5,7 @@
 #include "janelademo.h"
 
 #include "core/carriers/cl_ctt.h"
+#include "core/carriers/escritordia.h"
 #include "core/platform/clock.h"
 #include "core/platform/inifile.h"
 #include "gui/app/chamaprocessamento.h"
@@ -121,7 +122,7 @@ void tst_EcraPortatil::primeiroArranqueMostraEcraInteiro()
     // The bar, while the export runs, is in sight whole, next to the grid.
     auto *pb = controlo<QProgressBar>(ecra, u"Pb"_s);
     bool barraInteira = true, grelhaInteira = true;
-    connect(ecra->octt(), &carriers::cl_Ctt::Progresso, this, [&] {
+    connect(ecra->exportacao(), &carriers::ExportacaoDia::Progresso, this, [&] {
         barraInteira =
             barraInteira && pb->isVisible() && area()->rect().contains(naArea(pb, area()));
         grelhaInteira = grelhaInteira && area()->rect().contains(naArea(grelha, area()));

@@ -7,6 +7,7 @@
 #include "guitestutil.h"
 
 #include "core/carriers/cl_ctt.h"
+#include "core/carriers/escritordia.h"
 #include "core/config/configuracao.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
@@ -460,19 +461,20 @@ void tst_frmCTT::progressoEBotoesDuranteExportacao()
     auto *conf = controlo<QPushButton>(ecra, u"btConf"_s);
     QList<int> valores, linhas;
     bool sempreVisivel = true, bloqueado = true, fechouDurante = false;
-    connect(ecra->octt(), &carriers::cl_Ctt::Progresso, this, [&](int atual, int total) {
-        valores << pb->value();
-        linhas << atual;
-        sempreVisivel = sempreVisivel && pb->isVisible() && pb->minimum() == 0 &&
-                        pb->maximum() == total && total == n;
-        for (const QString &nome : {u"btExtrair"_s, u"btConf"_s, u"zunBotao"_s, u"btSair"_s})
-            bloqueado = bloqueado && !controlo<QPushButton>(ecra, nome)->isEnabled();
-        if (atual == 1) {
-            // A second click and a close in the middle of the run change nothing.
-            QTest::mouseClick(conf, Qt::LeftButton);
-            fechouDurante = ecra->close();
-        }
-    });
+    connect(
+        ecra->exportacao(), &carriers::ExportacaoDia::Progresso, this, [&](int atual, int total) {
+            valores << pb->value();
+            linhas << atual;
+            sempreVisivel = sempreVisivel && pb->isVisible() && pb->minimum() == 0 &&
+                            pb->maximum() == total && total == n;
+            for (const QString &nome : {u"btExtrair"_s, u"btConf"_s, u"zunBotao"_s, u"btSair"_s})
+                bloqueado = bloqueado && !controlo<QPushButton>(ecra, nome)->isEnabled();
+            if (atual == 1) {
+                // A second click and a close in the middle of the run change nothing.
+                QTest::mouseClick(conf, Qt::LeftButton);
+                fechouDurante = ecra->close();
+            }
+        });
     QPointer<frmCTT> vivo(ecra);
     QTest::mouseClick(conf, Qt::LeftButton);
 

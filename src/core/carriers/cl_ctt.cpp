@@ -393,7 +393,7 @@ bool cl_Ctt::GerarTxt(RecordSet &rs)
         QStringList campos;
         campos.reserve(int(std::size(registo)));
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-            emit Progresso(++atual, total);
+            avanca(++atual, total);
             if (!rs.value(iSel).toBool())
                 continue;
             campos.clear();
@@ -470,9 +470,9 @@ public:
         }
         for (const int r : linhas)
             rs.setValue(r, sel, true);
-        const auto ligacao = QObject::connect(m_w.get(), &cl_Ctt::Progresso, progresso);
+        m_w->defineProgresso(progresso);
         const bool ok = m_w->GerarTxt(rs);
-        QObject::disconnect(ligacao);
+        m_w->defineProgresso({});
         for (int r = 0; r < rs.RecordCount(); ++r)
             rs.setValue(r, sel, marcas.at(r));
         return ok;
@@ -481,8 +481,8 @@ public:
 protected:
     std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const override
     {
-        return chaveDe(rs, row, QStringLiteral("Ano"), QStringLiteral("TpDoc"),
-                       QStringLiteral("Serie"), QStringLiteral("NNUMDOC"));
+        return exports::chaveDaLinha(rs, row, QStringLiteral("Ano"), QStringLiteral("TpDoc"),
+                                     QStringLiteral("Serie"), QStringLiteral("NNUMDOC"));
     }
 };
 

@@ -40,11 +40,9 @@ public:
     /// mark, and answers false.
     bool GerarTxt(RecordSet &rs);
 
+    /// Its progress (see exports::Escritor::defineProgresso) counts every
+    /// listing row while writing, ticked or not.
     QString nomeClasse() const override;
-
-signals:
-    /// Once per listing row while writing: 1-based row counter and row count.
-    void Progresso(int atual, int total);
 };
 
 } // namespace zunedi::carriers

@@ -86,10 +86,10 @@ QString cl_rsContreras::nomeClasse() const
     return Modulo;
 }
 
-ChaveDocumento cl_rsContreras::chave(const RecordSet &rs, int row) const
+std::optional<ChaveDocumento> cl_rsContreras::chave(const RecordSet &rs, int row) const
 {
-    return chaveDasColunas(rs, row, QStringLiteral("Ano"), QStringLiteral("TipoDoc"),
-                           QStringLiteral("Serie"), QStringLiteral("NumDoc"));
+    return exports::chaveDaLinha(rs, row, QStringLiteral("Ano"), QStringLiteral("TipoDoc"),
+                                 QStringLiteral("Serie"), QStringLiteral("NumDoc"));
 }
 
 RecordSet cl_rsContreras::lista(const QDate &data, bool incluirEnviados)
@@ -235,7 +235,7 @@ void cl_rsContreras::exportaLinha(const RecordSet &rs, int row, ExecucaoExportac
 {
     if (m_colunas.size() != 'Q' - 'A' + 1)
         throw std::logic_error("colunas do registo por localizar");
-    const ChaveDocumento doc = chave(rs, row);
+    const ChaveDocumento doc = documento(rs, row);
     const auto valor = [&](char coluna) { return rs.value(row, m_colunas.at(coluna - 'A')); };
     const auto texto = [&](char coluna) { return sTrataNulos(valor(coluna)); };
     // Only invoices of the first series carry an amount to collect.

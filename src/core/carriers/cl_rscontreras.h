@@ -27,7 +27,7 @@ public:
 
     QStringList colunasEscondidas() const override;
     QString nomeClasse() const override;
-    ChaveDocumento chave(const RecordSet &rs, int row) const override;
+    std::optional<ChaveDocumento> chave(const RecordSet &rs, int row) const override;
 
 protected:
     RecordSet lista(const QDate &data, bool incluirEnviados) override;

@@ -105,10 +105,10 @@ QString cl_TAPE::prefixoFicheiro() const
     return QStringLiteral("TAPE_");
 }
 
-ChaveDocumento cl_TAPE::chave(const RecordSet &rs, int row) const
+std::optional<ChaveDocumento> cl_TAPE::chave(const RecordSet &rs, int row) const
 {
-    return chaveDasColunas(rs, row, QStringLiteral("Ano"), QStringLiteral("TPDOC"),
-                           QStringLiteral("SERIE"), QStringLiteral("NNUMDOC"));
+    return exports::chaveDaLinha(rs, row, QStringLiteral("Ano"), QStringLiteral("TPDOC"),
+                                 QStringLiteral("SERIE"), QStringLiteral("NNUMDOC"));
 }
 
 RecordSet cl_TAPE::lista(const QDate &data, bool incluirEnviados)
@@ -239,7 +239,7 @@ void cl_TAPE::exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao &run
         QString(),
     };
     m_ficheiro->writeLine(layouts::tape().junta(campos));
-    const ChaveDocumento k = chave(rs, row);
+    const ChaveDocumento k = documento(rs, row);
     run.MarcaExportado(k.ano, k.tipo, k.serie, k.numero, momento().date());
 }
 

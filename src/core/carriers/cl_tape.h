@@ -25,7 +25,7 @@ public:
 
     QStringList colunasEscondidas() const override;
     QString nomeClasse() const override;
-    ChaveDocumento chave(const RecordSet &rs, int row) const override;
+    std::optional<ChaveDocumento> chave(const RecordSet &rs, int row) const override;
 
 protected:
     /// Start of the file name, before the export moment.

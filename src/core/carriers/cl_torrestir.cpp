@@ -255,9 +255,9 @@ QStringList cl_TorresTir::colunasEscondidas() const
             QStringLiteral("ANO")};
 }
 
-ChaveDocumento cl_TorresTir::chave(const RecordSet &rs, int row) const
+std::optional<ChaveDocumento> cl_TorresTir::chave(const RecordSet &rs, int row) const
 {
-    return chaveDasColunas(rs, row, ColANO, ColTPDOC, ColSERIE, ColNNUMDOC);
+    return exports::chaveDaLinha(rs, row, ColANO, ColTPDOC, ColSERIE, ColNNUMDOC);
 }
 
 QString cl_TorresTir::FormataTexto(const QVariant &valor, int n)
@@ -369,7 +369,7 @@ void cl_TorresTir::exportaLinha(const RecordSet &rs, int row, ExecucaoExportacao
          T(EMAIL, 50), T(Pais_Dest, 3)}));
 
     // Marked from the key columns: a series may itself contain "/".
-    const ChaveDocumento k = chave(rs, row);
+    const ChaveDocumento k = documento(rs, row);
     run.MarcaExportado(k.ano, k.tipo, k.serie, k.numero, momento().date());
 }
 

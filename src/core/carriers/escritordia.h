@@ -73,14 +73,8 @@ public:
     }
 
 protected:
-    /// The key columns of the listing: year, type, series, number.
+    /// The key of a listed row (see exports::chaveDaLinha).
     virtual std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const = 0;
-    /// Reads a key from four columns by name or position; nullopt when the
-    /// type is empty or the number is not a whole number.
-    template <typename Coluna>
-    static std::optional<exports::ChaveDocumento>
-    chaveDe(const RecordSet &rs, int row, const Coluna &ano, const Coluna &tipo,
-            const Coluna &serie, const Coluna &numero);
 };
 
 /// The common part of an EscritorDia over a writer class `W` (which has the
@@ -171,28 +165,5 @@ private:
     bool m_incluirEnviados = false;
     QString m_erro; ///< why the listing was refused before the writer was asked
 };
-
-template <typename Coluna>
-std::optional<exports::ChaveDocumento>
-EscritorDia::chaveDe(const RecordSet &rs, int row, const Coluna &ano, const Coluna &tipo,
-                     const Coluna &serie, const Coluna &numero)
-{
-    exports::ChaveDocumento k;
-    const QString texto = sTrataNulos(rs.value(row, numero)).trimmed();
-    bool ok = false;
-    k.numero = texto.toLongLong(&ok);
-    if (!ok) {
-        // A number read as a decimal ("14.0") still names its document.
-        const double d = texto.toDouble(&ok);
-        ok = ok && d == double(qint64(d));
-        k.numero = ok ? qint64(d) : 0;
-    }
-    k.tipo = sTrataNulos(rs.value(row, tipo));
-    if (!ok || k.tipo.isEmpty())
-        return std::nullopt;
-    k.serie = sTrataNulos(rs.value(row, serie));
-    k.ano = ValorInteiro(rs.value(row, ano));
-    return k;
-}
 
 } // namespace zunedi::carriers

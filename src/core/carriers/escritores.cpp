@@ -40,15 +40,13 @@ public:
             for (int r = escolhidas.RecordCount() - 1; r >= 0; --r)
                 if (!quais.contains(r))
                     escolhidas.removeRow(r);
-        const auto ligacao =
-            QObject::connect(m_w.get(), &EscritorTransportadora::Progresso,
-                             [&](int, int atual, int total) { progresso(atual, total); });
+        m_w->defineProgresso(progresso);
         bool ok = m_w->Ficheiros_Abrir();
         if (ok) {
             escolhidas.MoveFirst();
             ok = m_w->ExportaFicheiro(escolhidas) && m_w->Ficheiros_Fechar();
         }
-        QObject::disconnect(ligacao);
+        m_w->defineProgresso({});
         rs.MoveFirst();
         return ok;
     }
@@ -58,10 +56,7 @@ public:
 protected:
     std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const override
     {
-        const exports::ChaveDocumento k = m_w->chave(rs, row);
-        if (k.tipo.isEmpty())
-            return std::nullopt;
-        return k;
+        return m_w->chave(rs, row);
     }
 };
 

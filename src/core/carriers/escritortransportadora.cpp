@@ -67,7 +67,7 @@ bool EscritorTransportadora::ExportaFicheiro(RecordSet &rs)
             preparaColunas(rs);
         for (; !rs.Eof(); rs.MoveNext()) {
             exportaLinha(rs, rs.position(), *m_run);
-            emit Progresso(0, ++atual, total);
+            avanca(++atual, total);
         }
         return true;
     } catch (const std::exception &e) {
@@ -93,6 +93,14 @@ bool EscritorTransportadora::Ficheiros_Fechar()
     }
     comunica(mensagemFinal(m_ficheiros), TipoMensagem::Simples);
     return true;
+}
+
+ChaveDocumento EscritorTransportadora::documento(const RecordSet &rs, int row) const
+{
+    if (const std::optional<ChaveDocumento> k = chave(rs, row))
+        return *k;
+    throw exports::ErroExportacao(
+        QStringLiteral("A linha %1 da listagem não indica um documento.").arg(row + 1));
 }
 
 } // namespace zunedi::carriers

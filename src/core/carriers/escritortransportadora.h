@@ -48,12 +48,11 @@ public:
 
     /// Listing columns the screen hides (the document key at the end).
     virtual QStringList colunasEscondidas() const = 0;
-    /// The document key of listing row `row` (read from its key columns).
-    virtual ChaveDocumento chave(const RecordSet &rs, int row) const = 0;
-
-signals:
-    /// Once per written row: minimum (always 0), 1-based counter, row count.
-    void Progresso(int minimo, int atual, int total);
+    /// The document of listing row `row` (see exports::chaveDaLinha);
+    /// nullopt for a row that names none.
+    virtual std::optional<ChaveDocumento> chave(const RecordSet &rs, int row) const = 0;
+    /// The same for a row being written, which must name one.
+    ChaveDocumento documento(const RecordSet &rs, int row) const;
 
 protected:
     /// Builds and runs the listing query (may throw DbError).
@@ -73,21 +72,6 @@ protected:
 
     /// The export moment, taken once by Ficheiros_Abrir (file names, marks).
     QDateTime momento() const { return m_momento; }
-
-    /// The document key of listing row `row`, read from its four key columns
-    /// (by name or by position). NULLs read as empty text and zero.
-    template <typename Coluna>
-    static ChaveDocumento chaveDasColunas(const RecordSet &rs, int row, const Coluna &colAno,
-                                          const Coluna &colTipo, const Coluna &colSerie,
-                                          const Coluna &colNumero)
-    {
-        ChaveDocumento k;
-        k.ano = ValorInteiro(rs.value(row, colAno));
-        k.tipo = sTrataNulos(rs.value(row, colTipo));
-        k.serie = sTrataNulos(rs.value(row, colSerie));
-        k.numero = ValorLongo(rs.value(row, colNumero)).toIntegerHalfEven();
-        return k;
-    }
 
 private:
     void falha(const std::exception &e, const QString &funcao);

@@ -793,7 +793,7 @@ public:
 protected:
     std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const override
     {
-        return chaveDe(rs, row, u"Ano"_s, u"Tipo"_s, u"Serie"_s, u"Número"_s);
+        return exports::chaveDaLinha(rs, row, u"Ano"_s, u"Tipo"_s, u"Serie"_s, u"Número"_s);
     }
 
 private:

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/platform/comunicado.h"
+#include "core/platform/conversions.h"
+#include "core/platform/recordset.h"
 
 #include <QList>
 #include <QSet>
@@ -8,6 +10,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -26,6 +29,32 @@ struct ChaveDocumento {
     static std::optional<ChaveDocumento> deTexto(const QString &texto);
     bool operator==(const ChaveDocumento &) const = default;
 };
+
+/// The document of listing row `row`, read from its four key columns (by
+/// name or position); nullopt for a row that names none: an empty type, or
+/// a number that is not a whole number ("14.0" still names document 14).
+/// Every listing's key is read here.
+template <typename Coluna>
+std::optional<ChaveDocumento> chaveDaLinha(const RecordSet &rs, int row, const Coluna &ano,
+                                           const Coluna &tipo, const Coluna &serie,
+                                           const Coluna &numero)
+{
+    ChaveDocumento k;
+    const QString texto = sTrataNulos(rs.value(row, numero)).trimmed();
+    bool ok = false;
+    k.numero = texto.toLongLong(&ok);
+    if (!ok) {
+        const double d = texto.toDouble(&ok);
+        ok = ok && d == double(qint64(d));
+        k.numero = ok ? qint64(d) : 0;
+    }
+    k.tipo = sTrataNulos(rs.value(row, tipo));
+    if (!ok || k.tipo.isEmpty())
+        return std::nullopt;
+    k.serie = sTrataNulos(rs.value(row, serie));
+    k.ano = ValorInteiro(rs.value(row, ano));
+    return k;
+}
 
 /// "Only these documents": the keys an export is limited to. An empty filter
 /// lets every document through. Keys that no listed document matched are
@@ -91,11 +120,23 @@ public:
     /// Hands a notice to the listener (or keeps it).
     void comunica(const QString &texto, TipoMensagem tipo, const QString &titulo = {});
 
+    /// Where the writer says how far its run has gone (rows done, rows in
+    /// all); the run driver passes it on as its own progress signal.
+    void defineProgresso(std::function<void(int atual, int total)> progresso)
+    {
+        m_progresso = std::move(progresso);
+    }
+
     /// What the driver of the next export says of it (its selection, when
     /// it was listed); the writer hands it to the run it makes.
     ContextoExecucao contexto;
 
 protected:
+    void avanca(int atual, int total) const
+    {
+        if (m_progresso)
+            m_progresso(atual, total);
+    }
     /// Keeps the reason and gives it as a trapped-error notice.
     void reportaErro(int numero, const QString &descricao, const QString &funcao);
     /// Reports an exception caught in `funcao` under its error number: a
@@ -107,6 +148,7 @@ protected:
 
 private:
     OuvinteComunicados m_ouvinte;
+    std::function<void(int, int)> m_progresso;
     QList<Comunicado> m_comunicados;
 };
 

@@ -45,14 +45,6 @@ void frmCTT::FormataColunas()
     });
 }
 
-void frmCTT::ligaProgresso()
-{
-    // Straight from the writer, so the bar has moved before anyone else
-    // hears of the row.
-    connect(octt(), &carriers::cl_Ctt::Progresso, this,
-            [this](int atual, int total) { mostraProgresso(atual, total); });
-}
-
 QString frmCTT::textoTotais(const RecordSet &rs) const
 {
     const int peso = rs.columnIndex(u"Peso"_s);

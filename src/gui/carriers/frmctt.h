@@ -29,7 +29,6 @@ public:
 protected:
     void FormataColunas() override;
     QString textoTotais(const RecordSet &rs) const override;
-    void ligaProgresso() override;
 };
 
 } // namespace zunedi::gui

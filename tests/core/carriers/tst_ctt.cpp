@@ -109,10 +109,11 @@ private slots:
                     desmarcar)
                     rs.setValue(r, 0, false);
         }
-        QSignalSpy progresso(&w, &cl_Ctt::Progresso);
+        QList<std::pair<int, int>> progresso;
+        w.defineProgresso([&](int atual, int total) { progresso.append({atual, total}); });
         QVERIFY2(w.GerarTxt(rs), qPrintable(m_msg->erros.join(u'\n')));
         QCOMPARE(progresso.count(), 4); // every row counts, ticked or not
-        QCOMPARE(progresso.last().at(0).toInt(), 4);
+        QCOMPARE(progresso.last().first, 4);
         QCOMPARE(w.ficheiros(), QStringList{k.pasta + QStringLiteral("/Ctt_20261212_183005.txt")});
         QCOMPARE(ficheiros(k.pasta), QStringList{QStringLiteral("Ctt_20261212_183005.txt")});
         ZUNEDI_COMPARE_REFERENCE(leBytes(w.ficheiros().constFirst()), referencia);

@@ -199,7 +199,7 @@ QStringList chaves(const EscritorTransportadora &w, const RecordSet &rs)
 {
     QStringList out;
     for (int r = 0; r < rs.RecordCount(); ++r)
-        out << w.chave(rs, r).texto();
+        out << w.chave(rs, r)->texto();
     return out;
 }
 
@@ -340,7 +340,8 @@ private slots:
         QFETCH(QString, referencia2);
         Caso k = novo(tipo);
         RecordSet rs = k.lista();
-        QSignalSpy progresso(k.w.get(), &EscritorTransportadora::Progresso);
+        QList<std::pair<int, int>> progresso;
+        k.w->defineProgresso([&](int atual, int total) { progresso.append({atual, total}); });
         QVERIFY2(k.exporta(rs), qPrintable(m_msg->erros.join(u'\n')));
         QCOMPARE(progresso.count(), rs.RecordCount());
 
@@ -486,7 +487,7 @@ private slots:
         Caso k = novo();
         RecordSet rs = k.lista();
         for (int r = rs.RecordCount() - 1; r >= 0; --r)
-            if (!documentos.contains(k.w->chave(rs, r).texto()))
+            if (!documentos.contains(k.w->chave(rs, r)->texto()))
                 rs.removeRow(r);
         QVERIFY(k.exporta(rs));
         const QString f1 = k.pasta1 + u'/' + Nome, f2 = k.pasta2 + u'/' + Nome;

@@ -181,7 +181,7 @@ class TestTape : public QObject
     {
         QStringList out;
         for (int r = 0; r < rs.RecordCount(); ++r)
-            out << w.chave(rs, r).texto();
+            out << w.chave(rs, r)->texto();
         return out;
     }
     static QStringList ficheiros(const QString &pasta)
@@ -303,7 +303,8 @@ private slots:
         QCOMPARE(int(k.w->TipoDeExportacao), tipo);
         RecordSet rs;
         QVERIFY(k.w->ListaDocumentos(Dia, incluirEnviados, rs));
-        QSignalSpy progresso(k.w.get(), &EscritorTransportadora::Progresso);
+        QList<std::pair<int, int>> progresso;
+        k.w->defineProgresso([&](int atual, int total) { progresso.append({atual, total}); });
         QVERIFY(k.w->Ficheiros_Abrir());
         QVERIFY(k.w->ExportaFicheiro(rs));
         QVERIFY2(k.w->Ficheiros_Fechar(), qPrintable(m_msg->erros.join(u'\n')));
@@ -312,7 +313,7 @@ private slots:
         QCOMPARE(k.w->ficheiros(), QStringList{caminho});
         QCOMPARE(ficheiros(k.pasta), QStringList{nome});
         QCOMPARE(progresso.count(), rs.RecordCount());
-        QCOMPARE(progresso.last(), (QVariantList{0, rs.RecordCount(), rs.RecordCount()}));
+        QCOMPARE(progresso.last(), std::make_pair(rs.RecordCount(), rs.RecordCount()));
         QCOMPARE(m_msg->simples, QStringList{u"Foi criado o ficheiro "_s + caminho});
         QVERIFY(m_msg->erros.isEmpty());
         ZUNEDI_COMPARE_REFERENCE(leBytes(caminho), referencia);

@@ -143,7 +143,7 @@ QStringList chaves(const cl_TorresTir &w, const RecordSet &rs)
 {
     QStringList out;
     for (int r = 0; r < rs.RecordCount(); ++r)
-        out << w.chave(rs, r).texto();
+        out << w.chave(rs, r)->texto();
     return out;
 }
 
@@ -437,7 +437,7 @@ private slots:
         Clock::setFixed(em(Dia, 19, 0));
         QVERIFY(k.w->ListaDocumentos(Dia, true, rs));
         for (int r = rs.RecordCount() - 1; r >= 0; --r)
-            if (k.w->chave(rs, r).texto() != t("GR/1/4/2026"))
+            if (k.w->chave(rs, r)->texto() != t("GR/1/4/2026"))
                 rs.removeRow(r);
         rs.MoveFirst();
         QVERIFY(exporta(*k.w, rs));
