@@ -8,7 +8,7 @@
 // Not part of the test suite.
 
 #include "comum.h"
-#include "core/carriers/escritores.h"
+#include "core/carriers/escritortransportadora.h"
 #include "core/config/configuracao.h"
 #include "core/demo/demodatabase.h"
 #include "core/platform/clock.h"

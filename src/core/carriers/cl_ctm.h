@@ -18,4 +18,7 @@ protected:
     QString prefixoFicheiro() const override;
 };
 
+/// The CTM export as a day's export drives it.
+std::unique_ptr<EscritorDia> criaEscritorDiaCTM();
+
 } // namespace zunedi::carriers

@@ -285,4 +285,14 @@ QString cl_rsContreras::mensagemFinal(const QStringList &ficheiros) const
            ficheiros.join(QStringLiteral("\r\n"));
 }
 
+std::unique_ptr<EscritorDia> criaEscritorDiaCARF()
+{
+    return escritorDiaDe(std::make_unique<cl_rsContreras>(), config::CARF);
+}
+
+std::unique_ptr<EscritorDia> criaEscritorDiaGoExpress()
+{
+    return escritorDiaDe(std::make_unique<cl_rsContreras>(), config::GoExpress);
+}
+
 } // namespace zunedi::carriers

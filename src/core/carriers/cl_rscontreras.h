@@ -51,4 +51,8 @@ private:
     QList<int> m_colunas; ///< where the record's columns "A" to "Q" are in the rows being written
 };
 
+/// The CARF and GoExpress exports as a day's export drives them.
+std::unique_ptr<EscritorDia> criaEscritorDiaCARF();
+std::unique_ptr<EscritorDia> criaEscritorDiaGoExpress();
+
 } // namespace zunedi::carriers

@@ -249,4 +249,9 @@ QString cl_TAPE::mensagemFinal(const QStringList &ficheiros) const
            (ficheiros.isEmpty() ? QString() : QDir::toNativeSeparators(ficheiros.constFirst()));
 }
 
+std::unique_ptr<EscritorDia> criaEscritorDiaTape()
+{
+    return escritorDiaDe(std::make_unique<cl_TAPE>(), config::Tape);
+}
+
 } // namespace zunedi::carriers

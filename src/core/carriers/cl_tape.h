@@ -42,4 +42,7 @@ private:
     QList<int> m_colunas;              // the record's columns in the rows being written
 };
 
+/// The Tape export as a day's export drives it.
+std::unique_ptr<EscritorDia> criaEscritorDiaTape();
+
 } // namespace zunedi::carriers

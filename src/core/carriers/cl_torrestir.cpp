@@ -379,4 +379,9 @@ QString cl_TorresTir::mensagemFinal(const QStringList &ficheiros) const
            QStringLiteral("\r\n") + ficheiros.value(1);
 }
 
+std::unique_ptr<EscritorDia> criaEscritorDiaTorrestir()
+{
+    return escritorDiaDe(std::make_unique<cl_TorresTir>(), config::TorrestirEdi);
+}
+
 } // namespace zunedi::carriers

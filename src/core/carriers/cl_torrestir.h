@@ -54,4 +54,7 @@ private:
     PartnerFile *m_destinatarios = nullptr;
 };
 
+/// The Torrestir export as a day's export drives it.
+std::unique_ptr<EscritorDia> criaEscritorDiaTorrestir();
+
 } // namespace zunedi::carriers

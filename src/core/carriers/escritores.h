@@ -12,16 +12,6 @@ namespace zunedi::carriers {
 std::unique_ptr<EscritorDia> criaEscritorDiaUrbanos();
 std::unique_ptr<EscritorDia> criaEscritorDiaTorresTir();
 std::unique_ptr<EscritorDia> criaEscritorDiaTAS();
-std::unique_ptr<EscritorDia> criaEscritorDiaCARF();
 std::unique_ptr<EscritorDia> criaEscritorDiaCTT();
-std::unique_ptr<EscritorDia> criaEscritorDiaTape();
-std::unique_ptr<EscritorDia> criaEscritorDiaGoExpress();
-std::unique_ptr<EscritorDia> criaEscritorDiaCTM();
-std::unique_ptr<EscritorDia> criaEscritorDiaTorrestir();
-
-/// The listing-screen writer (Tape, CTM, CARF, GoExpress, Torrestir) under a
-/// day's export made by one of the factories above, with its
-/// `TipoDeExportacao` set; nullptr for the writer of any other type.
-std::unique_ptr<EscritorTransportadora> escritorTransportadoraDe(std::unique_ptr<EscritorDia> d);
 
 } // namespace zunedi::carriers

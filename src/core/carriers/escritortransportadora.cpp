@@ -1,5 +1,7 @@
 #include "core/carriers/escritortransportadora.h"
 
+#include <QSet>
+
 #include "core/platform/clock.h"
 #include "core/platform/db.h"
 
@@ -101,6 +103,68 @@ ChaveDocumento EscritorTransportadora::documento(const RecordSet &rs, int row) c
         return *k;
     throw exports::ErroExportacao(
         QStringLiteral("A linha %1 da listagem não indica um documento.").arg(row + 1));
+}
+
+namespace {
+
+// The listing-screen writers (Tape, CTM, CARF, GoExpress, Torrestir) write
+// every row they are given, from the recordset's current row on: the run
+// hands them a copy holding only the chosen rows.
+class DiaTransportadora : public EscritorDiaSobre<EscritorTransportadora>
+{
+public:
+    DiaTransportadora(std::unique_ptr<EscritorTransportadora> w, int tipo)
+        : EscritorDiaSobre(std::move(w))
+    {
+        m_w->TipoDeExportacao = qint16(tipo);
+    }
+    bool lista(const QDate &dia, bool incluirEnviados, RecordSet &rs) override
+    {
+        return m_w->ListaDocumentos(dia, incluirEnviados, rs);
+    }
+    QStringList colunasResumo() const override { return {}; }
+    QStringList colunasEscondidas() const override { return m_w->colunasEscondidas(); }
+
+    bool exporta(RecordSet &rs, const QList<int> &linhas, const OpcoesDia &,
+                 const std::function<void(int, int)> &progresso) override
+    {
+        RecordSet escolhidas = rs;
+        const QSet<int> quais(linhas.cbegin(), linhas.cend());
+        if (quais.size() != rs.RecordCount())
+            for (int r = escolhidas.RecordCount() - 1; r >= 0; --r)
+                if (!quais.contains(r))
+                    escolhidas.removeRow(r);
+        m_w->defineProgresso(progresso);
+        bool ok = m_w->Ficheiros_Abrir();
+        if (ok) {
+            escolhidas.MoveFirst();
+            ok = m_w->ExportaFicheiro(escolhidas) && m_w->Ficheiros_Fechar();
+        }
+        m_w->defineProgresso({});
+        rs.MoveFirst();
+        return ok;
+    }
+
+    std::unique_ptr<EscritorTransportadora> liberta() { return std::move(m_w); }
+
+protected:
+    std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const override
+    {
+        return m_w->chave(rs, row);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<EscritorDia> escritorDiaDe(std::unique_ptr<EscritorTransportadora> w, int tipo)
+{
+    return std::make_unique<DiaTransportadora>(std::move(w), tipo);
+}
+
+std::unique_ptr<EscritorTransportadora> escritorTransportadoraDe(std::unique_ptr<EscritorDia> d)
+{
+    auto *dia = dynamic_cast<DiaTransportadora *>(d.get());
+    return dia ? dia->liberta() : nullptr;
 }
 
 } // namespace zunedi::carriers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/carriers/escritordia.h"
 #include "core/exports/escritor.h"
 #include "core/exports/execucaoexportacao.h"
 #include "core/platform/conversions.h"
@@ -79,5 +80,13 @@ private:
     std::unique_ptr<exports::ExecucaoExportacao> m_run;
     QDateTime m_momento;
 };
+
+/// A listing-screen writer (Tape, CTM, CARF, GoExpress, Torrestir) under the
+/// day contract, serving export type `tipo`: each writer's factory makes its
+/// own with it.
+std::unique_ptr<EscritorDia> escritorDiaDe(std::unique_ptr<EscritorTransportadora> w, int tipo);
+/// The listing-screen writer under a day's export made by escritorDiaDe();
+/// nullptr for the writer of any other type.
+std::unique_ptr<EscritorTransportadora> escritorTransportadoraDe(std::unique_ptr<EscritorDia> d);
 
 } // namespace zunedi::carriers

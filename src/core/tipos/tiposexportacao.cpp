@@ -1,5 +1,9 @@
 #include "core/tipos/tiposexportacao.h"
 
+#include "core/carriers/cl_ctm.h"
+#include "core/carriers/cl_rscontreras.h"
+#include "core/carriers/cl_tape.h"
+#include "core/carriers/cl_torrestir.h"
 #include "core/carriers/escritordia.h"
 #include "core/carriers/escritores.h"
 #include "core/carriers/layoutsseparados.h"

@@ -4,7 +4,7 @@
 // and runs that must leave neither a file nor a mark behind.
 
 #include "core/carriers/cl_rscontreras.h"
-#include "core/carriers/escritores.h"
+#include "core/carriers/escritortransportadora.h"
 #include "core/config/configuracao.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"

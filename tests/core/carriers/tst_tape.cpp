@@ -5,7 +5,7 @@
 
 #include "core/carriers/cl_ctm.h"
 #include "core/carriers/cl_tape.h"
-#include "core/carriers/escritores.h"
+#include "core/carriers/escritortransportadora.h"
 #include "core/config/configuracao.h"
 #include "core/platform/clock.h"
 #include "core/platform/partnerfile.h"
