@@ -5,6 +5,7 @@
 
 #include "janelademo.h"
 
+#include "core/carriers/escritordia.h"
 #include "core/carriers/proalliance.h"
 #include "core/config/configuracao.h"
 #include "core/exports/diario.h"
@@ -35,6 +36,12 @@ namespace {
 const QDate kDiaDemo(2026, 3, 10);
 const QDateTime kAgora(kDiaDemo, QTime(14, 30, 5));
 constexpr int cSel = 0;
+
+// The screen's writer, for what the test sets and reads on it.
+carriers::ProAlliance *escritor(frmProAlliance *ecra)
+{
+    return qobject_cast<carriers::ProAlliance *>(&ecra->exportacao()->escritor().objecto());
+}
 } // namespace
 
 class tst_frmProAlliance : public QObject, JanelaDemo
@@ -67,7 +74,7 @@ private slots:
         QCOMPARE(ecra->findChild<QDateEdit *>(u"CampoData"_s)->date(), kDiaDemo);
         auto *btConf = ecra->findChild<QPushButton *>(u"btConf"_s);
         QVERIFY(!btConf->isEnabled());
-        ecra->writer()->enviar = false;
+        escritor(ecra)->enviar = false;
 
         QTest::mouseClick(ecra->findChild<QPushButton *>(u"btExtrair"_s), Qt::LeftButton);
         Grelha *g = ecra->findChild<Grelha *>(u"Grelha"_s);
@@ -105,8 +112,8 @@ private slots:
         QTest::mouseClick(btConf, Qt::LeftButton);
         QVERIFY(ecra->isVisible()); // the screen stays open
         QVERIFY(!ecra->findChild<QProgressBar *>(u"Pb"_s)->isVisible());
-        QCOMPARE(ecra->writer()->ficheirosAnexos(), QStringList{pdf});
-        QCOMPARE(ecra->writer()->ficheiros().size(), 2);
+        QCOMPARE(escritor(ecra)->ficheirosAnexos(), QStringList{pdf});
+        QCOMPARE(escritor(ecra)->ficheiros().size(), 2);
         QCOMPARE((*m_mensagens)->mensagens.size(), 1);
         QCOMPARE((*m_mensagens)->mensagens.first().texto, u"Exportação terminada !"_s);
         const QString processo =
@@ -147,7 +154,7 @@ private slots:
         QFETCH(bool, resposta);
         auto *ecra = qobject_cast<frmProAlliance *>(m_main->ChamaProcessamento());
         QVERIFY(ecra);
-        ecra->writer()->enviar = false;
+        escritor(ecra)->enviar = false;
         QTest::mouseClick(ecra->findChild<QPushButton *>(u"btExtrair"_s), Qt::LeftButton);
         RecordSet &rs = ecra->findChild<Grelha *>(u"Grelha"_s)->recordSet();
         const int listados = rs.RecordCount();
@@ -212,7 +219,7 @@ private slots:
     {
         auto *ecra = qobject_cast<frmProAlliance *>(m_main->ChamaProcessamento());
         QVERIFY(ecra);
-        ecra->writer()->enviar = false;
+        escritor(ecra)->enviar = false;
         QTest::mouseClick(ecra->findChild<QPushButton *>(u"btExtrair"_s), Qt::LeftButton);
         QTest::mouseClick(ecra->findChild<QPushButton *>(u"btConf"_s), Qt::LeftButton);
         QStringList textos;
@@ -269,7 +276,7 @@ private slots:
         QCOMPARE((*m_mensagens)->mensagens.last().texto, u"Exportação terminada !"_s);
         QStringList recebidos = QDir(servidor.root()).entryList(QDir::Files);
         QStringList esperado{u"anexo.pdf"_s};
-        for (const QString &f : ecra->writer()->ficheiros())
+        for (const QString &f : escritor(ecra)->ficheiros())
             esperado << QFileInfo(f).fileName();
         recebidos.sort();
         esperado.sort();
@@ -297,7 +304,7 @@ private slots:
         QCOMPARE((*m_mensagens)->mensagens.size(), 1);
         QCOMPARE((*m_mensagens)->mensagens.first().texto, nadaPorEnviar);
 
-        ecra->writer()->enviar = false;
+        escritor(ecra)->enviar = false;
         QTest::mouseClick(ecra->findChild<QPushButton *>(u"btExtrair"_s), Qt::LeftButton);
         ecra->findChild<Grelha *>(u"Grelha"_s)->recordSet().setValue(0, u"Sel"_s, true);
         QTest::mouseClick(ecra->findChild<QPushButton *>(u"btConf"_s), Qt::LeftButton);
@@ -305,7 +312,7 @@ private slots:
             *m_db, {config::TorresTirProAlliance, {}, {}, {}, 1, exports::TiposComEntrega()});
         QCOMPARE(runs.size(), 1);
         QCOMPARE(runs.first().estado, exports::EstadoEnvio::PorEnviar);
-        const QStringList escritos = ecra->writer()->ficheiros();
+        const QStringList escritos = escritor(ecra)->ficheiros();
 
         if (!FtpServer::available())
             QSKIP("pyftpdlib is not installed for /usr/bin/python3");

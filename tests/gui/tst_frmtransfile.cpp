@@ -1,12 +1,15 @@
-// The transfer window: the log (time stamps, texts, always showing its newest
-// line, whole lines), errors in the log only, events while waiting, the rate line's number forms,
-// the progress bar, and a real upload to a local FTP server shown in the window.
+// The transfer window as a view of a sender: the log (time stamps, texts,
+// always showing its newest line, whole lines), errors in the log only,
+// events while waiting, the rate line's number forms, the progress bar, and a
+// real upload to a local FTP server followed by the window.
 
 #include "guitestutil.h"
 
 #include "core/config/configuracao.h"
 #include "core/platform/clock.h"
 #include "core/transfer/cl_ftp2.h"
+#include "core/transfer/envioftp.h"
+#include "core/transfer/enviomail.h"
 #include "fixtures/ftpserver.h"
 #include "gui/transfer/frmtransfile.h"
 
@@ -50,6 +53,7 @@ private slots:
     void linhaVelocidade();
     void envioReal();
     void ligacaoFalhada();
+    void outroRemetente();
 
 private:
     std::unique_ptr<AmbientePrivado> m_ambiente;
@@ -68,10 +72,12 @@ void tst_frmTransFile::cleanup()
 
 void tst_frmTransFile::registoMostraSempreAUltimaLinha()
 {
+    transfer::EnvioFTP envio{config::ConfiguracaoFTP{}};
     frmTransFile janela;
+    janela.acompanha(&envio);
     janela.show();
     QVERIFY(QTest::qWaitForWindowExposed(&janela));
-    auto *ftp = janela.myFtp();
+    auto *ftp = &envio.cliente();
 
     for (int i = 1; i <= 200; ++i)
         emit ftp->Aviso(u"passo "_s + QString::number(i));
@@ -94,14 +100,16 @@ void tst_frmTransFile::registoMostraSempreAUltimaLinha()
 // entry a line; a line longer than the window wraps rather than being cut.
 void tst_frmTransFile::erroSoNoRegisto()
 {
+    transfer::EnvioFTP envio{config::ConfiguracaoFTP{}};
     frmTransFile janela;
+    janela.acompanha(&envio);
     janela.show();
     QVERIFY(QTest::qWaitForWindowExposed(&janela));
     GravaMensagens mensagens;
 
     const QString longa =
         u"O servidor respondeu: "_s + QString(u"palavra "_s).repeated(40).trimmed();
-    emit janela.myFtp()->Erro(u"Erro ao enviar o ficheiro a.txt.\r\n"_s + longa + u"\r\n"_s);
+    emit envio.cliente().Erro(u"Erro ao enviar o ficheiro a.txt.\r\n"_s + longa + u"\r\n"_s);
 
     QVERIFY(mensagens->mensagens.isEmpty());
     QCOMPARE(linhas(&janela),
@@ -134,16 +142,21 @@ void tst_frmTransFile::eventosDuranteAEspera()
     connect(&relogio, &QTimer::timeout, [&] { ++batidas; });
     relogio.start(20);
 
-    const QString config = m_ambiente->ficheiro(u"zunEdi.zun"_s);
     config::ConfiguracaoFTP c;
     c.Servidor = u"127.0.0.1:"_s + QString::number(lento.serverPort());
-    QVERIFY(config::GravaConfiguracaoFTP(config, c));
+    transfer::EnvioFTP envio(c);
+    const QString ficheiro = m_ambiente->ficheiro(u"a.txt"_s);
+    {
+        QFile f(ficheiro);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a");
+    }
     frmTransFile janela;
-    janela.Start(config);
+    janela.acompanha(&envio);
     janela.show();
     QElapsedTimer t;
     t.start();
-    QVERIFY(!janela.Ligacao_Abrir());
+    QVERIFY(!envio.envia({ficheiro}));
     QVERIFY2(t.elapsed() < 20'000, qPrintable(QString::number(t.elapsed())));
     QVERIFY2(batidas >= 5, qPrintable(QString::number(batidas)));
     QVERIFY2(linhas(&janela).join(u'\n').contains(u"421"_s),
@@ -180,9 +193,11 @@ void tst_frmTransFile::linhaVelocidade()
     QFETCH(QLocale, locale);
     QFETCH(QString, texto);
 
+    transfer::EnvioFTP envio{config::ConfiguracaoFTP{}};
     frmTransFile janela;
+    janela.acompanha(&envio);
     janela.setLocaleNumeros(locale);
-    emit janela.myFtp()->UploadRate(tamanho, rate);
+    emit envio.cliente().UploadRate(tamanho, rate);
     QCOMPARE(controlo<QLabel>(&janela, u"lbUploadRate"_s)->text(), texto);
 }
 
@@ -192,14 +207,12 @@ void tst_frmTransFile::envioReal()
         QSKIP("pyftpdlib is not installed (scripts/bootstrap installs python3-pyftpdlib)");
     FtpServer servidor;
     QVERIFY2(servidor.start(), qPrintable(servidor.errorString()));
-    const QString config = m_ambiente->ficheiro(u"zunEdi.zun"_s);
     config::ConfiguracaoFTP c;
     c.Servidor = servidor.endereco();
     c.UserName = servidor.userName();
     c.Password = servidor.password();
     c.TipoLigacao = u"1"_s;
     c.ModoTransferencia = u"1"_s;
-    QVERIFY(config::GravaConfiguracaoFTP(config, c));
     const QString ficheiro = m_ambiente->ficheiro(u"Expedicao_1.txt"_s);
     {
         QFile f(ficheiro);
@@ -211,13 +224,10 @@ void tst_frmTransFile::envioReal()
     frmTransFile janela;
     auto *contador = controlo<QLabel>(&janela, u"lbContaFicheiros"_s);
     QCOMPARE(contador->text(), u"Ficheiro x de y"_s);
-    janela.Start(config);
-    QCOMPARE(janela.myFtp()->FicheiroIni, config);
+    transfer::EnvioFTP envio(c);
+    janela.acompanha(&envio);
     janela.show();
-    QVERIFY(janela.Ligacao_Abrir());
-    contador->setText(u"Ficheiro 1 de 1"_s);
-    QVERIFY(janela.LIgacao_enviar(ficheiro));
-    QVERIFY(janela.Ligacao_Fechar());
+    QVERIFY(envio.envia({ficheiro}));
 
     QVERIFY(mensagens->mensagens.isEmpty());
     QCOMPARE(contador->text(), u"Ficheiro 1 de 1"_s);
@@ -246,22 +256,50 @@ void tst_frmTransFile::ligacaoFalhada()
     QVERIFY2(servidor.start(), qPrintable(servidor.errorString()));
     const QString endereco = servidor.endereco();
     servidor.stop(); // nothing listens there now
-    const QString config = m_ambiente->ficheiro(u"zunEdi.zun"_s);
     config::ConfiguracaoFTP c;
     c.Servidor = endereco;
-    QVERIFY(config::GravaConfiguracaoFTP(config, c));
+    const QString ficheiro = m_ambiente->ficheiro(u"a.txt"_s);
+    {
+        QFile f(ficheiro);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a");
+    }
     GravaMensagens mensagens;
 
+    transfer::EnvioFTP envio(c);
     frmTransFile janela;
-    janela.Start(config);
+    janela.acompanha(&envio);
     janela.show();
-    QVERIFY(!janela.Ligacao_Abrir());
+    QVERIFY(!envio.envia({ficheiro}));
 
     QVERIFY(mensagens->mensagens.isEmpty());
     const QStringList l = linhas(&janela);
     QCOMPARE(l.size(), 1);
-    QCOMPARE(l.at(0), u"<09:05:07> <<ERRO>> "_s + janela.myFtp()->ultimoErro());
+    QCOMPARE(l.at(0), u"<09:05:07> <<ERRO>> "_s + envio.cliente().ultimoErro());
     QCOMPARE(controlo<QLabel>(&janela, u"lbContaFicheiros"_s)->text(), u"Ficheiro x de y"_s);
+}
+
+// A sender other than FTP: its counter, its progress over all the files on
+// the bar, its failure in the log; a sender no longer followed changes nothing.
+void tst_frmTransFile::outroRemetente()
+{
+    transfer::EnvioMail envio{config::ConfiguracaoSMTP{}};
+    frmTransFile janela;
+    janela.acompanha(&envio);
+    emit envio.Ficheiro(2, 3, u"/saida/b.txt"_s);
+    emit envio.Progresso(50, 200);
+    emit envio.Erro(u"535 Autenticação recusada"_s);
+
+    QCOMPARE(controlo<QLabel>(&janela, u"lbContaFicheiros"_s)->text(), u"Ficheiro 2 de 3"_s);
+    QCOMPARE(controlo<QProgressBar>(&janela, u"Pb"_s)->value(), 25);
+    QVERIFY(controlo<QLabel>(&janela, u"lbUploadRate"_s)
+                ->text()
+                .startsWith(u"Total enviado - 50 bytes - Velocidade de envio "_s));
+    QCOMPARE(linhas(&janela), QStringList{u"<09:05:07> <<ERRO>> 535 Autenticação recusada"_s});
+
+    janela.acompanha(nullptr);
+    emit envio.Ficheiro(3, 3, u"/saida/c.txt"_s);
+    QCOMPARE(controlo<QLabel>(&janela, u"lbContaFicheiros"_s)->text(), u"Ficheiro 2 de 3"_s);
 }
 
 QTEST_MAIN(tst_frmTransFile)

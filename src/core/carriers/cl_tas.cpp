@@ -4,39 +4,26 @@
 #include "core/carriers/escritordia.h"
 #include "core/platform/conversions.h"
 
-#include "core/config/configuracao.h"
-#include "core/transfer/enviomail.h"
-
 #include <QDir>
 
 using namespace Qt::StringLiterals;
 
 namespace zunedi::carriers {
 
-cl_TAS::cl_TAS(QObject *parent) : cl_urbanos(parent) {}
+cl_TAS::cl_TAS(QObject *parent) : cl_urbanos(parent)
+{
+    // The control file goes to the account's "Para" with its "Assunto".
+    m_entrega.defineMeio(MeioEntrega::Mail);
+}
 
 QString cl_TAS::nomeClasse() const
 {
     return QStringLiteral("cl_TAS");
 }
 
-std::unique_ptr<transfer::Remetente> cl_TAS::remetente() const
+QString cl_TAS::textoEntregue() const
 {
-    // The control file goes to the account's "Para" with its "Assunto".
-    return std::make_unique<transfer::EnvioMail>(config::LeConfiguracaoSMTP(ficheiroConfiguracao));
-}
-
-QString cl_TAS::destinoEntrega() const
-{
-    return config::LeConfiguracaoSMTP(ficheiroConfiguracao).Para;
-}
-
-bool cl_TAS::entrega(const QStringList &ficheiros)
-{
-    const bool enviado = cl_urbanos::entrega(ficheiros);
-    if (enviado)
-        comunica(QStringLiteral("Email enviado com sucesso !"), TipoMensagem::Informacao);
-    return enviado;
+    return QStringLiteral("Email enviado com sucesso !");
 }
 
 QStringList cl_TAS::ultimaExportacao(const QString &pasta) const
@@ -51,7 +38,7 @@ QStringList cl_TAS::ultimaExportacao(const QString &pasta) const
 
 QString cl_TAS::avisoEntregaFalhada(const QStringList &ficheiros) const
 {
-    const QString para = destinoEntrega().trimmed();
+    const QString para = m_entrega.destino().trimmed();
     return QStringLiteral(
                "Não foi possivel enviar o email%1:\n%2\n\n"
                "O ficheiro %3 ficou guardado e os documentos ficaram marcados como exportados.\n\n"
@@ -107,6 +94,7 @@ public:
     QString ficheiroParaAbrir() const override { return m_w->ficheiroParaAbrir(); }
     bool reenvia() override { return m_w->reenvia(); }
     bool reenviaExecucao(qint64 id) override { return m_w->reenviaExecucao(id); }
+    EntregaExecucao *entrega() override { return &m_w->entrega(); }
 
 protected:
     std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const override

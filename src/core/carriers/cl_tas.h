@@ -16,10 +16,7 @@ public:
 
 protected:
     bool ficheirosFixos() const override { return false; }
-    std::unique_ptr<transfer::Remetente> remetente() const override;
-    QString destinoEntrega() const override;
-    QString metodoEntrega() const override { return QStringLiteral("mail"); }
-    bool entrega(const QStringList &ficheiros) override;
+    QString textoEntregue() const override;
     QStringList ultimaExportacao(const QString &pasta) const override;
     QString avisoEntregaFalhada(const QStringList &ficheiros) const override;
 };

@@ -14,8 +14,6 @@
 #include "core/platform/formats.h"
 #include "core/platform/partnerfile.h"
 #include "core/platform/sqldialect.h"
-#include "core/transfer/conteudoverificado.h"
-#include "core/transfer/enviosftp.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -621,49 +619,23 @@ bool cl_urbanos::Ficheiros_Fechar(bool exportou)
 
 bool cl_urbanos::entregaEAbre(const QStringList &ficheiros)
 {
-    m_entregue = entrega(ficheiros);
-    if (!m_entregue)
-        comunica(avisoEntregaFalhada(ficheiros), TipoMensagem::Erro);
+    conclui(m_entrega.envia(m_idExecucao, ficheiros));
     if (!ficheiros.isEmpty())
         m_paraAbrir = ficheiros.constLast(); // the control file
     return m_entregue;
 }
 
-std::unique_ptr<transfer::Remetente> cl_urbanos::remetente() const
+bool cl_urbanos::conclui(bool entregue)
 {
-    return std::make_unique<transfer::EnvioSFTP>(config::LeConfiguracaoSFTP(ficheiroConfiguracao));
-}
-
-QString cl_urbanos::destinoEntrega() const
-{
-    const config::ConfiguracaoSFTP c = config::LeConfiguracaoSFTP(ficheiroConfiguracao);
-    return QStringLiteral("%1@%2:%3/%4")
-        .arg(c.Utilizador, c.Servidor)
-        .arg(c.Porta)
-        .arg(c.Directoria);
-}
-
-bool cl_urbanos::entrega(const QStringList &ficheiros)
-{
-    // Read at the moment of sending, so settings changed since the listing apply.
-    const std::unique_ptr<transfer::Remetente> envio = remetente();
-    const bool ok = envio->envia(ficheiros);
-    if (!ok)
-        m_erro = envio->errorString();
-    // The journal keeps every attempt, failed or not.
-    if (bd && m_idExecucao > 0) {
-        try {
-            exports::Diario::registaEnvio(*bd, m_idExecucao,
-                                          {QDateTime::currentDateTime(), metodoEntrega(),
-                                           destinoEntrega(), ok,
-                                           ok ? QString() : envio->errorString()});
-        } catch (const DbError &e) {
-            comunica(
-                QStringLiteral("O envio não ficou registado no histórico: %1").arg(e.message()),
-                TipoMensagem::Aviso);
-        }
+    m_entregue = entregue;
+    if (m_entregue) {
+        if (const QString texto = textoEntregue(); !texto.isEmpty())
+            comunica(texto, TipoMensagem::Informacao);
+    } else {
+        m_erro = m_entrega.erro();
+        comunica(avisoEntregaFalhada(m_entrega.ficheiros()), TipoMensagem::Erro);
     }
-    return ok;
+    return m_entregue;
 }
 
 QString cl_urbanos::avisoEntregaFalhada(const QStringList &ficheiros) const
@@ -679,8 +651,8 @@ QString cl_urbanos::avisoEntregaFalhada(const QStringList &ficheiros) const
                "Ficaram guardados em %3 e os documentos ficaram marcados como exportados.\n\n"
                "Verifique a ligação e a configuração do servidor SFTP e use «Reenviar» para os "
                "enviar de novo.")
-        .arg(semServidor ? QString() : QStringLiteral(" para ") + destinoEntrega(), errorString(),
-             pasta);
+        .arg(semServidor ? QString() : QStringLiteral(" para ") + m_entrega.destino(),
+             errorString(), pasta);
 }
 
 QStringList cl_urbanos::ultimaExportacao(const QString &pasta) const
@@ -704,30 +676,16 @@ QStringList cl_urbanos::ultimaExportacao(const QString &pasta) const
 bool cl_urbanos::reenviaExecucao(qint64 id)
 {
     m_erro.clear();
-    QList<std::pair<QString, QString>> somas;
+    bool entregue = false;
     try {
-        if (!bd)
-            throw std::logic_error("sem ligação à base de dados");
-        const std::optional<exports::Execucao> e = exports::Diario::le(*bd, id);
-        if (!e)
-            throw exports::ErroExportacao(
-                QStringLiteral("A exportação %1 não existe no histórico.").arg(id));
-        QString problema;
-        const QStringList ficheiros = exports::Diario::ficheirosParaReenvio(*e, &problema);
-        if (ficheiros.isEmpty())
-            throw exports::ErroExportacao(problema);
-        m_idExecucao = id;
-        m_ficheiros = ficheiros;
-        somas = exports::Diario::somasRegistadas(*e);
+        entregue = m_entrega.reenvia(id);
     } catch (const std::exception &e) {
         falha(e, QStringLiteral("reenvia"));
         return false;
     }
-    const transfer::ConteudoVerificado verificado(somas);
-    m_entregue = entrega(m_ficheiros);
-    if (!m_entregue)
-        comunica(avisoEntregaFalhada(m_ficheiros), TipoMensagem::Erro);
-    return m_entregue;
+    m_idExecucao = id;
+    m_ficheiros = m_entrega.ficheiros();
+    return conclui(entregue);
 }
 
 bool cl_urbanos::reenvia()
@@ -772,10 +730,7 @@ bool cl_urbanos::reenvia()
         return false;
     }
     m_ficheiros = ficheiros;
-    m_entregue = entrega(ficheiros);
-    if (!m_entregue)
-        comunica(avisoEntregaFalhada(ficheiros), TipoMensagem::Erro);
-    return m_entregue;
+    return conclui(m_entrega.envia(m_idExecucao, ficheiros));
 }
 
 } // namespace zunedi::carriers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/carriers/entregaexecucao.h"
 #include "core/config/configuracao.h"
 #include "core/exports/escritor.h"
 #include "core/platform/recordset.h"
@@ -21,9 +22,6 @@ class Db;
 namespace exports {
 class ExecucaoExportacao;
 }
-namespace transfer {
-class Remetente;
-}
 class PartnerFile;
 } // namespace zunedi
 
@@ -37,8 +35,8 @@ namespace zunedi::carriers {
 /// One export is `Ficheiros_Abrir`, `SincDoc` per document, `Ficheiros_Fechar`.
 /// Files and stamps are one run: they are put in place and committed together
 /// at `Ficheiros_Fechar`; a failure before that keeps neither. Delivery comes
-/// after the commit: when it fails the files and stamps stay and `reenvia()`
-/// sends the same files again.
+/// after the commit, through the delivery step (entrega()): when it fails the
+/// files and stamps stay and `reenvia()` sends the same files again.
 class cl_urbanos : public QObject, public exports::Escritor
 {
     Q_OBJECT
@@ -83,10 +81,8 @@ public:
     /// Sends the files of journal run `id` again, after checking that none
     /// was changed or removed (then nothing is sent).
     bool reenviaExecucao(qint64 id);
-    /// Where the files go ("user@host:port/folder", the mail's recipients).
-    virtual QString destinoEntrega() const;
-    /// "SFTP" or "mail".
-    virtual QString metodoEntrega() const { return QStringLiteral("SFTP"); }
+    /// The delivery of the files (SFTP here, mail for TAS) and its journal.
+    EntregaExecucao &entrega() { return m_entrega; }
 
     /// Fixed-width field: codes "A", "N", "N100", "N1000", "D" (any case).
     /// Any other code gives an empty field and, in `aviso`, "falta formato".
@@ -103,11 +99,8 @@ public:
 protected:
     /// Whether the two fixed-width files are written (TAS writes only the control file).
     virtual bool ficheirosFixos() const { return true; }
-    /// Delivers the files; answers whether they arrived. A failure is told
-    /// by the caller, in one message (avisoEntregaFalhada()).
-    virtual bool entrega(const QStringList &ficheiros);
-    /// The delivery of the files: SFTP here, mail for TAS.
-    virtual std::unique_ptr<transfer::Remetente> remetente() const;
+    /// The notice of a delivery that arrived; none by default.
+    virtual QString textoEntregue() const { return {}; }
     /// Files of the newest export in `pasta` (delivery order), empty when none.
     virtual QStringList ultimaExportacao(const QString &pasta) const;
     /// The one message for a failed delivery: what failed with the sender's
@@ -115,6 +108,7 @@ protected:
     virtual QString avisoEntregaFalhada(const QStringList &ficheiros) const;
 
     config::ConfiguracaoUrbanos m_cfg;
+    EntregaExecucao m_entrega{*this, MeioEntrega::SFTP, bd, ficheiroConfiguracao};
 
 private:
     struct Execucao;
@@ -129,6 +123,9 @@ private:
     std::pair<const Lote &, int> leDocumento(const exports::ChaveDocumento &documento);
     void falha(const std::exception &e, const QString &funcao);
     bool entregaEAbre(const QStringList &ficheiros);
+    /// Takes the outcome of the delivery step: the notice of a delivery
+    /// that arrived, or the one message of a failed one.
+    bool conclui(bool entregue);
 
     std::unique_ptr<Execucao> m_exec;
     QString m_campo; ///< "CLnn" of the stamp

@@ -1,5 +1,6 @@
 #include "core/carriers/escritordia.h"
 
+#include "core/carriers/entregaexecucao.h"
 #include "core/config/configuracao.h"
 #include "core/exports/diario.h"
 #include "core/platform/db.h"
@@ -20,6 +21,11 @@ ExportacaoDia::ExportacaoDia(std::unique_ptr<EscritorDia> escritor, int tipo, co
     : QObject(parent), m_escritor(std::move(escritor)), m_tipo(tipo), m_seccao(seccao),
       m_nomeTipo(nomeTipo)
 {
+    // Whoever shows a delivery follows the sender through the driver.
+    if (EntregaExecucao *entrega = m_escritor->entrega())
+        entrega->defineAcompanhamento(
+            [this](transfer::Remetente &remetente) { emit Envio(&remetente); },
+            [this](bool entregue) { emit EnvioTerminado(entregue); });
 }
 
 ExportacaoDia::~ExportacaoDia() = default;

@@ -3,6 +3,7 @@
 #include "core/exports/escritor.h"
 #include "core/platform/conversions.h"
 #include "core/platform/recordset.h"
+#include "core/transfer/remetente.h"
 
 #include <QDate>
 #include <QList>
@@ -19,6 +20,8 @@ class Db;
 }
 
 namespace zunedi::carriers {
+
+class EntregaExecucao;
 
 /// What one carrier export is asked to do besides writing the rows.
 struct OpcoesDia {
@@ -71,6 +74,12 @@ public:
         Q_UNUSED(id);
         return false;
     }
+    /// The writer's delivery step; nullptr for a writer that does not deliver.
+    virtual EntregaExecucao *entrega() { return nullptr; }
+    /// The one message of the last delivery that did not send every file,
+    /// for the owner to show; empty when it arrived, or when the writer
+    /// told it itself (through its notices).
+    virtual QString avisoEntregaFalhada() const { return {}; }
 
 protected:
     /// The key of a listed row (see exports::chaveDaLinha).
@@ -148,10 +157,18 @@ public:
     QStringList ficheiros() const { return m_escritor->escritor().ficheiros(); }
     bool entregue() const { return m_escritor->entregue(); }
     QString ficheiroParaAbrir() const { return m_escritor->ficheiroParaAbrir(); }
+    /// See EscritorDia::avisoEntregaFalhada().
+    QString avisoEntregaFalhada() const { return m_escritor->avisoEntregaFalhada(); }
 
 signals:
     /// Rows written so far and their number; the last call has atual == total.
     void Progresso(int atual, int total);
+    /// A delivery (of an export or a resend) is about to start through
+    /// `remetente`: raised before its first file, while the sender can still
+    /// be followed; it lives until EnvioTerminado().
+    void Envio(zunedi::transfer::Remetente *remetente);
+    /// The delivery announced by Envio() has ended.
+    void EnvioTerminado(bool entregue);
 
 private:
     std::unique_ptr<EscritorDia> m_escritor;

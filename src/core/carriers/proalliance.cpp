@@ -12,8 +12,6 @@
 #include "core/platform/folders.h"
 #include "core/platform/formats.h"
 #include "core/platform/sqldialect.h"
-#include "core/transfer/cl_ftp2.h"
-#include "core/transfer/conteudoverificado.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -163,35 +161,7 @@ QString texto(const RecordSet &rs, int r, const QString &coluna, int n)
     return ValorTextoVazio(rs.value(r, coluna)).left(n);
 }
 
-// The console stand-in for the transfer window. Its failures reach the
-// operator through the run's own message (avisoEntregaFalhada()).
-class TransferenciaSemJanela : public JanelaTransferencia
-{
-public:
-    void Start(const QString &ficheiroConfiguracao) override
-    {
-        m_ftp = std::make_unique<transfer::cl_ftp2>();
-        m_ftp->defineConfiguracao(config::LeConfiguracaoFTP(ficheiroConfiguracao));
-    }
-    bool Ligacao_Abrir() override { return m_ftp && m_ftp->Ligacao_Abrir(); }
-    void contaFicheiros(const QString &) override {}
-    bool LIgacao_enviar(const QString &ficheiro) override
-    {
-        return m_ftp && m_ftp->LIgacao_enviar(ficheiro);
-    }
-    bool Ligacao_Fechar() override { return m_ftp && m_ftp->Ligacao_Fechar(); }
-    QString ultimoErro() const override { return m_ftp ? m_ftp->ultimoErro() : QString(); }
-
-private:
-    std::unique_ptr<transfer::cl_ftp2> m_ftp;
-};
-
 } // namespace
-
-std::unique_ptr<JanelaTransferencia> criaTransferenciaSemJanela()
-{
-    return std::make_unique<TransferenciaSemJanela>();
-}
 
 // One export: the run (files + transaction), its prepared statements (which
 // go before the run's transaction does), the documents announced and the
@@ -283,7 +253,11 @@ QList<RecordSet> ProAlliance::Execucao::numeraELe(Db &db, const QList<Documento>
     return out;
 }
 
-ProAlliance::ProAlliance(QObject *parent) : QObject(parent) {}
+ProAlliance::ProAlliance(QObject *parent) : QObject(parent)
+{
+    // A file the server refuses does not keep the others from going.
+    m_entrega.defineSegueAposFalha(true);
+}
 ProAlliance::~ProAlliance() = default;
 
 QVector<ColumnDef> ProAlliance::colunas()
@@ -564,94 +538,44 @@ bool ProAlliance::Ficheiros_Fechar(bool PodeEnviar)
     }
     if (!enviar)
         return true;
-    if (!TransfereERegista()) {
+    if (!m_entrega.envia(m_idExecucao, m_ficheiros + m_anexos)) {
         m_erro = u"os ficheiros foram gravados e os documentos numerados, mas o envio por FTP não "
-                 "terminou: %1"_s.arg(motivoEnvio());
+                 "terminou: %1"_s.arg(m_entrega.motivo());
         return false;
     }
     return true;
-}
-
-bool ProAlliance::TransfereERegista()
-{
-    const bool ok = TransfereFicheiros();
-    if (bd && m_idExecucao > 0) {
-        const config::ConfiguracaoFTP c = config::LeConfiguracaoFTP(ficheiroConfiguracao);
-        try {
-            exports::Diario::registaEnvio(*bd, m_idExecucao,
-                                          {QDateTime::currentDateTime(), u"FTP"_s,
-                                           c.Servidor + u'/' + c.Directoria, ok,
-                                           ok ? QString() : motivoEnvio()});
-        } catch (const DbError &e) {
-            comunica(u"O envio não ficou registado no histórico: %1"_s.arg(e.message()),
-                     TipoMensagem::Aviso);
-        }
-    }
-    return ok;
 }
 
 bool ProAlliance::reenviaExecucao(qint64 id)
 {
     m_erro.clear();
-    QList<std::pair<QString, QString>> somas;
+    exports::Execucao e;
+    bool entregue = false;
     try {
-        if (!bd)
-            throw std::logic_error("sem ligação à base de dados");
-        const std::optional<exports::Execucao> e = exports::Diario::le(*bd, id);
-        if (!e)
-            throw ErroExportacao(u"A exportação %1 não existe no histórico."_s.arg(id));
-        QString problema;
-        if (exports::Diario::ficheirosParaReenvio(*e, &problema).isEmpty())
-            throw ErroExportacao(problema);
-        m_ficheiros.clear();
-        m_anexos.clear();
-        for (const exports::FicheiroRegistado &f : e->ficheiros)
-            (f.anexo ? m_anexos : m_ficheiros) << f.caminho;
-        m_idExecucao = id;
-        somas = exports::Diario::somasRegistadas(*e);
-    } catch (const std::exception &e) {
-        falha(e, u"reenvia"_s);
+        entregue = m_entrega.reenvia(id, &e);
+    } catch (const std::exception &erro) {
+        falha(erro, u"reenvia"_s);
         return false;
     }
-    const transfer::ConteudoVerificado verificado(somas);
-    if (!TransfereERegista()) {
+    m_ficheiros.clear();
+    m_anexos.clear();
+    for (const exports::FicheiroRegistado &f : std::as_const(e.ficheiros))
+        (f.anexo ? m_anexos : m_ficheiros) << f.caminho;
+    m_idExecucao = id;
+    if (!entregue) {
         m_erro =
             u"Nem todos os ficheiros da exportação %1 foram enviados por FTP: %2"_s.arg(id).arg(
-                motivoEnvio());
+                m_entrega.motivo());
         return false;
     }
     return true;
 }
 
-bool ProAlliance::TransfereFicheiros()
-{
-    const QStringList todos = m_ficheiros + m_anexos;
-    const int n = int(todos.size());
-    auto janela =
-        criaJanelaTransferencia ? criaJanelaTransferencia() : criaTransferenciaSemJanela();
-    m_errosEnvio.clear();
-    janela->Start(ficheiroConfiguracao);
-    janela->mostra();
-    if (!janela->Ligacao_Abrir()) {
-        m_errosEnvio << janela->ultimoErro();
-        return false;
-    }
-    for (int i = 0; i < n; ++i) {
-        janela->contaFicheiros(u"Ficheiro %1 de %2"_s.arg(i + 1).arg(n));
-        // A failed file is reported by the window; the others still go.
-        if (!janela->LIgacao_enviar(todos.at(i)))
-            m_errosEnvio << janela->ultimoErro();
-    }
-    janela->Ligacao_Fechar();
-    return m_errosEnvio.isEmpty();
-}
-
 QString ProAlliance::avisoEntregaFalhada() const
 {
-    if (m_errosEnvio.isEmpty())
+    if (m_entrega.motivos().isEmpty())
         return {};
-    const config::ConfiguracaoFTP c = config::LeConfiguracaoFTP(ficheiroConfiguracao);
-    const QStringList todos = m_ficheiros + m_anexos;
+    const QStringList todos = m_entrega.ficheiros();
     const QString pasta =
         todos.isEmpty() ? QString()
                         : QDir::toNativeSeparators(QFileInfo(todos.constFirst()).absolutePath());
@@ -659,23 +583,7 @@ QString ProAlliance::avisoEntregaFalhada() const
            "Ficaram guardados em %3 e os documentos ficaram numerados e marcados como "
            "exportados.\n\n"
            "Verifique a ligação e a configuração do servidor FTP e use «Reenviar» para os enviar de novo."_s
-               .arg(c.Servidor + u'/' + c.Directoria, motivosEnvio().join(u'\n'), pasta);
-}
-
-QStringList ProAlliance::motivosEnvio() const
-{
-    QStringList motivos;
-    for (const QString &m : m_errosEnvio) {
-        // One line each, for the journal, the command line and the message.
-        const QString linha = m.simplified();
-        motivos << (linha.isEmpty() ? u"o envio falhou sem motivo indicado"_s : linha);
-    }
-    return motivos;
-}
-
-QString ProAlliance::motivoEnvio() const
-{
-    return motivosEnvio().join(u"; "_s);
+               .arg(m_entrega.destino(), m_entrega.motivos().join(u'\n'), pasta);
 }
 
 QString ProAlliance::TextoDeNulo(const QVariant &v)
@@ -789,6 +697,9 @@ public:
         m_entregue = m_w->reenviaExecucao(id);
         return m_entregue;
     }
+    EntregaExecucao *entrega() override { return &m_w->entrega(); }
+    // The writer leaves its failed transfer to its owner to tell.
+    QString avisoEntregaFalhada() const override { return m_w->avisoEntregaFalhada(); }
 
 protected:
     std::optional<exports::ChaveDocumento> leChave(const RecordSet &rs, int row) const override

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/carriers/entregaexecucao.h"
 #include "core/config/configuracao.h"
 #include "core/exports/escritor.h"
 #include "core/platform/recordset.h"
@@ -23,30 +24,6 @@ class ExecucaoExportacao;
 
 namespace zunedi::carriers {
 
-/// What the Torres Tir export asks of the transfer window while it sends its
-/// files: the screen gives it frmTransFile, the command-line tool a console
-/// stand-in over the same FTP client.
-class JanelaTransferencia
-{
-public:
-    virtual ~JanelaTransferencia() = default;
-    /// Prepares a fresh FTP client bound to `ficheiroConfiguracao`.
-    virtual void Start(const QString &ficheiroConfiguracao) = 0;
-    /// Shows the window (nothing to do without one).
-    virtual void mostra() {}
-    virtual bool Ligacao_Abrir() = 0;
-    /// The "Ficheiro i de n" counter.
-    virtual void contaFicheiros(const QString &texto) = 0;
-    virtual bool LIgacao_enviar(const QString &ficheiro) = 0;
-    virtual bool Ligacao_Fechar() = 0;
-    /// Why the last Ligacao_Abrir() or LIgacao_enviar() failed, in the
-    /// server's or the library's own words.
-    virtual QString ultimoErro() const = 0;
-};
-
-/// The transfer without a window: FTP errors go to the operator's messages.
-std::unique_ptr<JanelaTransferencia> criaTransferenciaSemJanela();
-
 /// The address of a delivery-address code (MORADAS), as the shipment record
 /// uses it.
 struct MoradaEntrega {
@@ -57,7 +34,9 @@ struct MoradaEntrega {
 /// delivery notes of the carrier's shipping method and the warehouse
 /// transfers, gives every exported document a carrier number of its own
 /// (zun_TorresTirCodigo, copied into DOCGCCAB.PROCESSO), writes the entry
-/// and shipment files and sends them, with the attached PDFs, by FTP.
+/// and shipment files and sends them, with the attached PDFs, by FTP
+/// through the delivery step (entrega()): a file that fails leaves the
+/// others to go, and the failure names each one.
 ///
 /// One export is `Ficheiros_Abrir`, `AnunciaDocumento` per document,
 /// `SincDoc` per document (with `AdicionaFicheiro` for its PDF),
@@ -74,8 +53,6 @@ public:
 
     Db *bd = nullptr;             ///< set by the screen before any other call
     QString ficheiroConfiguracao; ///< the configuration file of the process
-    /// Makes the transfer window for each transfer; unset = without a window.
-    std::function<std::unique_ptr<JanelaTransferencia>()> criaJanelaTransferencia;
     /// False: the files are written and kept but not sent (command line).
     bool enviar = true;
 
@@ -122,8 +99,11 @@ public:
 
     /// The one message for a transfer that did not send every file: the
     /// server's own words for each failure, what was kept, what to do.
-    /// Empty when the last transfer did not fail.
+    /// Empty when the last transfer did not fail. The writer does not give
+    /// it itself: its owner shows it.
     QString avisoEntregaFalhada() const;
+    /// The FTP delivery of the files and its journal.
+    EntregaExecucao &entrega() { return m_entrega; }
 
     /// The files to send after the entry and shipment files (the PDFs).
     QStringList ficheirosAnexos() const { return m_anexos; }
@@ -138,13 +118,6 @@ public:
     static QString LimpaTexto(const QString &texto);
 
 private:
-    bool TransfereFicheiros();
-    /// Sends and records the attempt in the journal.
-    bool TransfereERegista();
-    /// The reasons of the last transfer's failures, on one line.
-    QString motivoEnvio() const;
-    /// The same, one line a failure.
-    QStringList motivosEnvio() const;
     void AddEntradas(const RecordSet &rs);
     void AddSaidas(const RecordSet &rs);
     MoradaEntrega LeMoradaEntrega(const RecordSet &rs) const;
@@ -154,8 +127,7 @@ private:
     std::unique_ptr<Execucao> m_run;
     QString m_modoPagamento;
     QStringList m_anexos;
-    // Why the last transfer did not send every file, one reason a failure.
-    QStringList m_errosEnvio;
+    EntregaExecucao m_entrega{*this, MeioEntrega::FTP, bd, ficheiroConfiguracao};
     bool m_entradaEscrita = false;
     bool m_saidaEscrita = false;
     qint64 m_idExecucao = 0;

@@ -23,12 +23,15 @@ EnvioFTP::EnvioFTP(const config::ConfiguracaoFTP &configuracao, QObject *parent)
     });
 }
 
+QString EnvioFTP::motivoDoCliente() const
+{
+    const QString razao = m_errosCliente.join(u"\r\n"_s);
+    return razao.isEmpty() ? m_ftp.ultimoErro() : razao;
+}
+
 bool EnvioFTP::falhaDoCliente()
 {
-    QString razao = m_errosCliente.join(u"\r\n"_s);
-    if (razao.isEmpty())
-        razao = m_ftp.ultimoErro();
-    return falha(razao, true);
+    return falha(motivoDoCliente(), true);
 }
 
 QString EnvioFTP::verificaConfiguracao()
@@ -56,11 +59,19 @@ bool EnvioFTP::envia(const QStringList &ficheiros)
     m_tamanho = 0;
     m_ultimoEnviado = 0;
     emit Progresso(0, m_total);
-    for (const QString &ficheiro : ficheiros) {
+    QStringList motivos;
+    const int n = int(ficheiros.size());
+    for (int i = 0; i < n; ++i) {
+        const QString &ficheiro = ficheiros.at(i);
+        emit Ficheiro(i + 1, n, ficheiro);
         m_tamanho = QFileInfo(ficheiro).size();
+        m_errosCliente.clear();
         if (!m_ftp.LIgacao_enviar(ficheiro)) {
-            m_ftp.Ligacao_Fechar();
-            return falhaDoCliente();
+            if (!m_segueAposFalha) {
+                m_ftp.Ligacao_Fechar();
+                return falhaDoCliente();
+            }
+            motivos << motivoDoCliente();
         }
         m_antes += m_tamanho;
         m_tamanho = 0;
@@ -70,7 +81,7 @@ bool EnvioFTP::envia(const QStringList &ficheiros)
         }
     }
     m_ftp.Ligacao_Fechar();
-    return true;
+    return motivos.isEmpty() ? true : falhas(motivos);
 }
 
 } // namespace zunedi::transfer

@@ -10,6 +10,12 @@ namespace zunedi::transfer {
 /// open the connection, upload each file (with the client's retry and remote
 /// size check), close. The client's own events stay available through
 /// cliente() for an owner that logs them.
+///
+/// By default the first file that fails ends the delivery. With
+/// defineSegueAposFalha(true) the remaining files still go (each upload is
+/// its own attempt on the open connection) and the failure, at the end,
+/// carries one reason a failed file (motivos()); only a connection that
+/// cannot be opened stops it before any file.
 class EnvioFTP : public Remetente
 {
     Q_OBJECT
@@ -19,13 +25,17 @@ public:
     QString verificaConfiguracao() override;
     bool envia(const QStringList &ficheiros) override;
 
+    void defineSegueAposFalha(bool segue) { m_segueAposFalha = segue; }
     cl_ftp2 &cliente() { return m_ftp; }
 
 private:
     bool falhaDoCliente();
+    /// The reason of the client's call under way, from its error texts.
+    QString motivoDoCliente() const;
 
     config::ConfiguracaoFTP m_cfg;
     cl_ftp2 m_ftp;
+    bool m_segueAposFalha = false;
     // The client's error texts of the call under way: together they give the
     // reason, the server's words included.
     QStringList m_errosCliente;

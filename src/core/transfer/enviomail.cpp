@@ -500,6 +500,9 @@ bool EnvioMail::envia(const QString &de, const QString &deNome, const QString &p
         return falha(u"Não foi possível iniciar a ligação SMTP."_s, true);
     sessao.configura();
     emit Progresso(0, total);
+    // The files travel together, as the attachments of one message.
+    for (int i = 0; i < int(anexos.size()); ++i)
+        emit Ficheiro(i + 1, int(anexos.size()), anexos.at(i));
     sessao.mensagem(
         remetente, destinatarios,
         montaMensagem(remetente, deNome.trimmed(), destinatarios, assunto, corpo, ficheiros));

@@ -368,7 +368,10 @@ bool EnvioSFTP::envia(const QStringList &ficheiros)
 
     qint64 enviados = 0;
     emit Progresso(enviados, total);
-    for (const QString &ficheiro : ficheiros) {
+    const int n = int(ficheiros.size());
+    for (int i = 0; i < n; ++i) {
+        const QString &ficheiro = ficheiros.at(i);
+        emit Ficheiro(i + 1, n, ficheiro);
         erro = ligacao.envia(ficheiro, pasta, [&](qint64 bloco) {
             enviados += bloco;
             emit Progresso(enviados, total);

@@ -15,8 +15,20 @@ bool Remetente::falha(const QString &descricao, bool emiteErro)
     // delivery lost its reason on the way.
     m_erro = descricao.trimmed().isEmpty() ? u"O envio falhou sem que fosse indicado o motivo."_s
                                            : descricao;
+    m_motivos = {m_erro};
     if (emiteErro)
         emit Erro(m_erro);
+    return false;
+}
+
+bool Remetente::falhas(const QStringList &motivos)
+{
+    m_motivos.clear();
+    for (const QString &m : motivos)
+        m_motivos << (m.trimmed().isEmpty() ? u"O envio falhou sem que fosse indicado o motivo."_s
+                                            : m);
+    m_erro = m_motivos.join(u"\r\n"_s);
+    emit Erro(m_erro);
     return false;
 }
 

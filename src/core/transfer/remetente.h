@@ -32,17 +32,31 @@ public:
 
     /// The reason of the last failure, never empty then; empty after a success.
     QString errorString() const { return m_erro; }
+    /// The same, one reason a failure: a single one for a sender that stops
+    /// at its first failure; empty after a success.
+    QStringList motivos() const { return m_motivos; }
 
 signals:
     void Erro(const QString &descricao);
     /// Bytes of all the files sent so far and their total.
     void Progresso(qint64 enviados, qint64 total);
+    /// File `numero` (from 1) of `total` is about to go, once the receiver
+    /// is reached; a view shows "Ficheiro x de y" from it.
+    void Ficheiro(int numero, int total, const QString &caminho);
 
 protected:
     /// Keeps `descricao` as the reason and, with `emiteErro`, raises Erro().
     /// Always false, for `return falha(…)`.
     bool falha(const QString &descricao, bool emiteErro);
-    void limpaErro() { m_erro.clear(); }
+    /// Ends a delivery that went on after its failures: `motivos` (one a
+    /// failed file, not empty) are kept, and given together by one Erro().
+    /// Always false.
+    bool falhas(const QStringList &motivos);
+    void limpaErro()
+    {
+        m_erro.clear();
+        m_motivos.clear();
+    }
 
     /// Whether every file exists and can be read; `total` gets their size.
     /// Otherwise a failure (with Erro()) naming the first that cannot.
@@ -50,6 +64,7 @@ protected:
 
 private:
     QString m_erro;
+    QStringList m_motivos;
 };
 
 } // namespace zunedi::transfer

@@ -5,6 +5,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/recordset.h"
 #include "core/tipos/tiposexportacao.h"
+#include "gui/transfer/frmtransfile.h"
 #include "gui/widgets/controlos.h"
 #include "gui/widgets/grelha.h"
 #include "gui/widgets/mensagem.h"
@@ -141,6 +142,8 @@ bool EcraListagem::criaExportacao(int tipo, const QString &nome, bool (*aceita)(
     m_exportacao->defineOuvinte(&Comunica);
     m_exportacao->liga(*bd, ficheiroConfiguracao);
     ligaProgresso();
+    // An FTP delivery is shown in the transfer window while it runs.
+    frmTransFile::mostraEnviosFtp(*m_exportacao, window());
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include "core/exports/diario.h"
 #include "core/platform/db.h"
 #include "core/platform/recordset.h"
-#include "gui/transfer/janelatransfile.h"
 #include "gui/widgets/grelha.h"
 #include "gui/widgets/mensagem.h"
 #include "gui/widgets/twips.h"
@@ -44,19 +43,11 @@ frmProAlliance::frmProAlliance(QWidget *parent)
     resize(18000 / TwipsPorPixel, 7410 / TwipsPorPixel);
 }
 
-carriers::ProAlliance *frmProAlliance::writer() const
-{
-    return escritor<carriers::ProAlliance>();
-}
-
 void frmProAlliance::Mostra()
 {
-    if (!writer()) {
+    if (!exportacao()) {
         if (!criaEscritor<carriers::ProAlliance>(config::TorresTirProAlliance, u"ProAlliance"_s))
             return;
-        writer()->criaJanelaTransferencia = [this] {
-            return std::make_unique<JanelaTransFile>(window());
-        };
     }
     apresenta();
 }
@@ -154,7 +145,7 @@ void frmProAlliance::btReenviar_Click()
 void frmProAlliance::avisaEnvioFalhado()
 {
     // The transfer's own story when it was the transfer that failed.
-    const QString aviso = writer() ? writer()->avisoEntregaFalhada() : QString();
+    const QString aviso = exportacao()->avisoEntregaFalhada();
     if (!aviso.isEmpty())
         Mensagem(aviso, 2);
     else if (!exportacao()->errorString().isEmpty())

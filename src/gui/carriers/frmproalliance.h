@@ -34,7 +34,6 @@ public:
     /// shows the screen.
     void Mostra();
 
-    carriers::ProAlliance *writer() const;
     /// The colour a listing row is drawn in: red once the document has a
     /// carrier number ("Processo"), invalid (the normal colour) otherwise.
     QColor corLinha(int row) const;

@@ -1,10 +1,9 @@
 #include "gui/transfer/frmhistorico.h"
 
 #include "core/carriers/escritordia.h"
-#include "core/carriers/proalliance.h"
 #include "core/platform/db.h"
 #include "core/tipos/tiposexportacao.h"
-#include "gui/transfer/janelatransfile.h"
+#include "gui/transfer/frmtransfile.h"
 #include "gui/widgets/controlos.h"
 #include "gui/widgets/mensagem.h"
 #include "gui/widgets/previsaoficheiro.h"
@@ -482,11 +481,7 @@ void frmHistorico::btReenviar_Click()
     }
     exportacao->defineOuvinte(&Comunica);
     exportacao->liga(*bd, ficheiroConfiguracao);
-    if (auto *proAlliance =
-            qobject_cast<carriers::ProAlliance *>(&exportacao->escritor().objecto()))
-        proAlliance->criaJanelaTransferencia = [this] {
-            return std::make_unique<JanelaTransFile>(window());
-        };
+    frmTransFile::mostraEnviosFtp(*exportacao, window());
 
     m_ocupado = true;
     actualizaBotoes();
@@ -497,9 +492,7 @@ void frmHistorico::btReenviar_Click()
     actualizaBotoes();
     if (enviado && tipo->entrega != exports::Entrega::Mail) // the mail says so itself
         Mensagem(u"Os ficheiros da exportação %1 foram enviados."_s.arg(id), 1);
-    auto *proAlliance = qobject_cast<carriers::ProAlliance *>(&exportacao->escritor().objecto());
-    if (const QString aviso = proAlliance ? proAlliance->avisoEntregaFalhada() : QString();
-        !enviado && !aviso.isEmpty())
+    if (const QString aviso = exportacao->avisoEntregaFalhada(); !enviado && !aviso.isEmpty())
         Mensagem(aviso, 2);
     actualiza();
 }

@@ -1,10 +1,10 @@
 #include "gui/transfer/frmtransfile.h"
 
-#include "core/config/configuracao.h"
+#include "core/carriers/escritordia.h"
 #include "core/platform/clock.h"
 #include "core/platform/formats.h"
 #include "core/transfer/cl_ftp2.h"
-#include "gui/widgets/mensagem.h"
+#include "core/transfer/envioftp.h"
 #include "gui/widgets/twips.h"
 
 #include <QCoreApplication>
@@ -14,6 +14,9 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QResizeEvent>
+
+#include <climits>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -63,48 +66,80 @@ frmTransFile::frmTransFile(QWidget *parent) : QWidget(parent, Qt::Window)
 
     resize(Pixeis(kLarguraJanela), Pixeis(kAlturaJanela));
     dispoe();
-
-    usaCliente(new transfer::cl_ftp2(this));
 }
 
 frmTransFile::~frmTransFile() = default;
 
-void frmTransFile::usaCliente(transfer::cl_ftp2 *cliente)
+void frmTransFile::acompanha(transfer::Remetente *remetente)
 {
-    delete m_myFtp;
-    m_myFtp = cliente;
-    connect(m_myFtp, &transfer::cl_ftp2::Aviso, this, &frmTransFile::myFtp_Aviso);
-    connect(m_myFtp, &transfer::cl_ftp2::Erro, this, &frmTransFile::myFtp_Erro);
-    connect(m_myFtp, &transfer::cl_ftp2::Progresso, this, &frmTransFile::myFtp_Progresso);
-    connect(m_myFtp, &transfer::cl_ftp2::UploadRate, this, &frmTransFile::myFtp_UploadRate);
-    connect(m_myFtp, &transfer::cl_ftp2::UploadStart, this, &frmTransFile::myFtp_UploadStart);
-    connect(m_myFtp, &transfer::cl_ftp2::UploadEnd, this, &frmTransFile::myFtp_UploadEnd);
+    if (m_remetente) {
+        m_remetente->disconnect(this);
+        if (auto *ftp = qobject_cast<transfer::EnvioFTP *>(m_remetente.data()))
+            ftp->cliente().disconnect(this);
+    }
+    m_remetente = remetente;
+    m_desde.start();
+    if (!remetente)
+        return;
+    connect(remetente, &transfer::Remetente::Ficheiro, this, &frmTransFile::remetente_Ficheiro);
+    auto *ftp = qobject_cast<transfer::EnvioFTP *>(remetente);
+    if (!ftp) {
+        connect(remetente, &transfer::Remetente::Erro, this, &frmTransFile::myFtp_Erro);
+        connect(remetente, &transfer::Remetente::Progresso, this,
+                &frmTransFile::remetente_Progresso);
+        return;
+    }
+    // The FTP client says more than the sender: every step for the log, the
+    // current file for the bar, and its own rate.
+    transfer::cl_ftp2 *cliente = &ftp->cliente();
+    connect(cliente, &transfer::cl_ftp2::Aviso, this, &frmTransFile::myFtp_Aviso);
+    connect(cliente, &transfer::cl_ftp2::Erro, this, &frmTransFile::myFtp_Erro);
+    connect(cliente, &transfer::cl_ftp2::Progresso, this, &frmTransFile::myFtp_Progresso);
+    connect(cliente, &transfer::cl_ftp2::UploadRate, this, &frmTransFile::myFtp_UploadRate);
+    connect(cliente, &transfer::cl_ftp2::UploadStart, this, &frmTransFile::myFtp_UploadStart);
+    connect(cliente, &transfer::cl_ftp2::UploadEnd, this, &frmTransFile::myFtp_UploadEnd);
     // Connecting or waiting on a slow server sends nothing for a while: the
     // program's windows are still drawn meanwhile.
-    connect(m_myFtp, &transfer::cl_ftp2::EmCurso, this,
+    connect(cliente, &transfer::cl_ftp2::EmCurso, this,
             [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 }
 
-void frmTransFile::Start(const QString &ficheiroConfiguracao)
+void frmTransFile::mostraEnviosFtp(carriers::ExportacaoDia &exportacao, QWidget *dono)
 {
-    usaCliente(new transfer::cl_ftp2(this));
-    m_myFtp->defineConfiguracao(config::LeConfiguracaoFTP(ficheiroConfiguracao));
-    m_myFtp->FicheiroIni = ficheiroConfiguracao;
+    QObject *contexto = dono ? static_cast<QObject *>(dono) : &exportacao;
+    auto janela = std::make_shared<QPointer<frmTransFile>>();
+    connect(&exportacao, &carriers::ExportacaoDia::Envio, contexto,
+            [janela, dono](transfer::Remetente *remetente) {
+                if (!qobject_cast<transfer::EnvioFTP *>(remetente))
+                    return;
+                auto *w = new frmTransFile(dono);
+                w->setAttribute(Qt::WA_DeleteOnClose);
+                w->acompanha(remetente);
+                w->show();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                *janela = w;
+            });
+    connect(&exportacao, &carriers::ExportacaoDia::EnvioTerminado, contexto, [janela] {
+        if (*janela)
+            (*janela)->close();
+        *janela = nullptr;
+    });
 }
 
-bool frmTransFile::Ligacao_Abrir()
+void frmTransFile::remetente_Ficheiro(int numero, int total)
 {
-    return m_myFtp->Ligacao_Abrir();
+    m_lbContaFicheiros->setText(u"Ficheiro %1 de %2"_s.arg(numero).arg(total));
+    redesenha(m_lbContaFicheiros);
 }
 
-bool frmTransFile::LIgacao_enviar(const QString &Ficheiro)
+// A sender other than FTP reports over all its files: the bar and the rate
+// follow that.
+void frmTransFile::remetente_Progresso(qint64 enviados, qint64 total)
 {
-    return m_myFtp->LIgacao_enviar(Ficheiro);
-}
-
-bool frmTransFile::Ligacao_Fechar()
-{
-    return m_myFtp->Ligacao_Fechar();
+    myFtp_Progresso(total > 0 ? int(enviados * 100 / total) : 100);
+    const qint64 ms = qMax<qint64>(1, m_desde.elapsed());
+    myFtp_UploadRate(int(qMin<qint64>(enviados, INT_MAX)),
+                     int(qMin<qint64>(enviados * 1000 / ms, INT_MAX)));
 }
 
 void frmTransFile::registo(const QString &texto)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/transfer/remetente.h"
+
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -9,28 +13,24 @@ class QLabel;
 class QListWidget;
 class QProgressBar;
 
-namespace zunedi::transfer {
-class cl_ftp2;
+namespace zunedi::carriers {
+class ExportacaoDia;
 }
 
 namespace zunedi::gui {
 
-/// The window that shows an FTP upload run while it happens: which file of
-/// how many (`lbContaFicheiros`, set by the owner), the progress bar, the
-/// amount sent and the rate, and a time-stamped log of everything the FTP
-/// client reports. It owns the client and passes the open, send and close
-/// calls through to it.
+/// The window that shows an FTP upload run while it happens, a view of the
+/// sender's signals: which file of how many (`lbContaFicheiros`), the
+/// progress bar, the amount sent and the rate, and a time-stamped log of
+/// everything the FTP client reports. It sends nothing itself.
 ///
-/// The owner: Start(), show the window (non-modal, owned by the main
-/// window), Ligacao_Abrir(), then per file set the counter text and
-/// LIgacao_enviar(), then Ligacao_Fechar(), and close the window. Every
-/// `Erro` goes to the log, marked as an error; the owner tells the operator
-/// once what the whole transfer came to.
+/// Every `Erro` goes to the log, marked as an error; whoever asked for the
+/// delivery tells the operator once what it came to.
 ///
 /// Uploads block the caller; the window repaints the changed controls from
-/// the client's signals, and lets pending events other than input run at
-/// least every 50 ms (connecting and waiting for the server included), so
-/// that every window of the program stays drawn.
+/// the signals, and lets pending events other than input run at least every
+/// 50 ms (connecting and waiting for the server included), so that every
+/// window of the program stays drawn.
 class frmTransFile : public QWidget
 {
     Q_OBJECT
@@ -38,15 +38,19 @@ public:
     explicit frmTransFile(QWidget *parent = nullptr);
     ~frmTransFile() override;
 
-    /// A fresh client reading the "FTP" section of `ficheiroConfiguracao`.
-    void Start(const QString &ficheiroConfiguracao);
-    bool Ligacao_Abrir();
-    bool LIgacao_enviar(const QString &Ficheiro);
-    bool Ligacao_Fechar();
+    /// Follows `remetente` (and leaves the one followed before): its files
+    /// in the counter, and for an FTP sender (transfer::EnvioFTP) its
+    /// client's events in the log, the bar (the current file) and the rate
+    /// line; for any other sender its progress over all the files and its
+    /// failure.
+    void acompanha(transfer::Remetente *remetente);
 
-    /// The window's client (`myFtp`).
-    transfer::cl_ftp2 *myFtp() const { return m_myFtp; }
-    /// The file counter; its text is the owner's.
+    /// For every FTP delivery of `exportacao`: the window, owned by `dono`
+    /// (the main window), shown as the delivery starts and closed when it
+    /// ends. The screens that make an export deliver call it once.
+    static void mostraEnviosFtp(carriers::ExportacaoDia &exportacao, QWidget *dono);
+
+    /// The file counter.
     QLabel *lbContaFicheiros() const { return m_lbContaFicheiros; }
 
     /// Locale of the grouping character of the rate line (the system's by default).
@@ -56,6 +60,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private slots:
+    void remetente_Ficheiro(int numero, int total);
+    void remetente_Progresso(qint64 enviados, qint64 total);
     void myFtp_Aviso(const QString &mensagem);
     void myFtp_Erro(const QString &mensagem);
     void myFtp_Progresso(int pctDone);
@@ -64,14 +70,14 @@ private slots:
     void myFtp_UploadEnd(const QString &mensagem);
 
 private:
-    void usaCliente(transfer::cl_ftp2 *cliente);
     /// "<HH:MM:SS> " + texto at the end of the log, one entry a line of the
     /// text, the last one selected and drawn at once.
     void registo(const QString &texto);
     void redesenha(QWidget *controlo);
     void dispoe();
 
-    transfer::cl_ftp2 *m_myFtp = nullptr;
+    QPointer<transfer::Remetente> m_remetente;
+    QElapsedTimer m_desde; ///< since the sender was followed, for its rate
     QLocale m_locale = QLocale::system();
 
     // Members carry the controls' own names, which are also their object names.

@@ -6,8 +6,10 @@
 
 #include "core/carriers/proalliance.h"
 #include "core/config/configuracao.h"
+#include "core/exports/diario.h"
 #include "core/platform/clock.h"
 #include "core/platform/conversions.h"
+#include "core/transfer/remetente.h"
 #include "fixtures/ftpserver.h"
 #include "support/basedadosteste.h"
 #include "support/casotransportadora.h"
@@ -169,19 +171,19 @@ QString processoDe(Db &db, const QString &tp, int num)
         .toString();
 }
 
-// Records what the transfer window is asked to show, and sends through the
-// real FTP client underneath.
-struct JanelaGravada : carriers::JanelaTransferencia {
-    QStringList *contadores;
-    std::unique_ptr<carriers::JanelaTransferencia> real = carriers::criaTransferenciaSemJanela();
-    explicit JanelaGravada(QStringList *c) : contadores(c) {}
-    void Start(const QString &f) override { real->Start(f); }
-    bool Ligacao_Abrir() override { return real->Ligacao_Abrir(); }
-    void contaFicheiros(const QString &t) override { *contadores << t; }
-    bool LIgacao_enviar(const QString &f) override { return real->LIgacao_enviar(f); }
-    bool Ligacao_Fechar() override { return real->Ligacao_Fechar(); }
-    QString ultimoErro() const override { return real->ultimoErro(); }
-};
+// Records the counter a transfer window would show, from the sender the
+// delivery step hands to whoever follows it.
+void gravaContadores(ProAlliance &w, QStringList *contadores)
+{
+    w.entrega().defineAcompanhamento(
+        [contadores](transfer::Remetente &r) {
+            QObject::connect(&r, &transfer::Remetente::Ficheiro,
+                             [contadores](int numero, int total) {
+                                 *contadores << u"Ficheiro %1 de %2"_s.arg(numero).arg(total);
+                             });
+        },
+        {});
+}
 
 } // namespace
 
@@ -631,7 +633,7 @@ private slots:
         }
         QStringList contadores;
         k.w->enviar = true;
-        k.w->criaJanelaTransferencia = [&] { return std::make_unique<JanelaGravada>(&contadores); };
+        gravaContadores(*k.w, &contadores);
         lista(k);
         QVERIFY(exporta(k, {u"GR/10"_s, u"GR/11"_s, u"TA/5"_s},
                         {{u"GR/10"_s, pdf1}, {u"TA/5"_s, pdf2}}));
@@ -661,6 +663,74 @@ private slots:
         QCOMPARE(k.w->ficheiros().size(), 2);
         QVERIFY(QFile::exists(k.w->ficheiros().at(0)));
         QCOMPARE(numeroDe(*k.db, u"GR"_s, 11), u"2"_s);
+    }
+
+    // A resend whose entry file is swapped after the journal's check: that
+    // file is refused, the shipment file and the PDF still go, and the
+    // failure (returned, in the message and in the journal) names only it.
+    void reenvioSegueAposFicheiroRecusado()
+    {
+        if (!FtpServer::available())
+            QSKIP("pyftpdlib is not installed for /usr/bin/python3");
+        FtpServer servidor;
+        QVERIFY2(servidor.start(), qPrintable(servidor.errorString()));
+        Caso k = novo();
+        config::ConfiguracaoFTP ftp;
+        ftp.Servidor = servidor.endereco();
+        ftp.UserName = servidor.userName();
+        ftp.Password = servidor.password();
+        ftp.TipoLigacao = u"1"_s;
+        ftp.ModoTransferencia = u"1"_s;
+        QVERIFY(config::GravaConfiguracaoFTP(k.config, ftp));
+        const QString pdf = m_dir.filePath(u"reenvio.pdf"_s);
+        {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4 reenvio");
+        }
+        lista(k);
+        QVERIFY(exporta(k, {u"GR/10"_s}, {{u"GR/10"_s, pdf}}));
+        const QStringList escritos = k.w->ficheiros();
+        QCOMPARE(escritos.size(), 2);
+        const QList<exports::Execucao> runs =
+            exports::Diario::lista(*k.db, {config::TorresTirProAlliance, {}, {}, {}, 1});
+        QCOMPARE(runs.size(), 1);
+
+        const QString troca = m_dir.filePath(u"troca.txt"_s);
+        {
+            QFile f(troca);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(leBytes(escritos.first()).replace('1', '9'));
+        }
+        QStringList contadores;
+        gravaContadores(*k.w, &contadores);
+        qputenv("ZUNEDI_TESTE_TROCA_REENVIO", QFile::encodeName(troca));
+        const bool enviado = k.w->reenviaExecucao(runs.first().id);
+        qunsetenv("ZUNEDI_TESTE_TROCA_REENVIO");
+        QVERIFY(!enviado);
+
+        QCOMPARE(contadores,
+                 (QStringList{u"Ficheiro 1 de 3"_s, u"Ficheiro 2 de 3"_s, u"Ficheiro 3 de 3"_s}));
+        QStringList recebidos = QDir(servidor.root()).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(recebidos, (QStringList{QFileInfo(escritos.at(1)).fileName(), u"reenvio.pdf"_s}));
+        const QStringList motivos = k.w->entrega().motivos();
+        QCOMPARE(motivos.size(), 1);
+        QVERIFY2(motivos.first().contains(u"alterado depois de verificado"_s),
+                 qPrintable(motivos.first()));
+        QCOMPARE(k.w->errorString(),
+                 u"Nem todos os ficheiros da exportação %1 foram enviados por FTP: %2"_s
+                     .arg(runs.first().id)
+                     .arg(motivos.first()));
+        QVERIFY2(k.w->avisoEntregaFalhada().startsWith(
+                     u"Os ficheiros não foram todos enviados por FTP para %1/:\n%2\n\n"_s.arg(
+                         ftp.Servidor, motivos.first())),
+                 qPrintable(k.w->avisoEntregaFalhada()));
+        const std::optional<exports::Execucao> e = exports::Diario::le(*k.db, runs.first().id);
+        QCOMPARE(e->envios.size(), 1);
+        QCOMPARE(e->envios.first().metodo, u"FTP"_s);
+        QCOMPARE(e->envios.first().destino, ftp.Servidor + u'/');
+        QVERIFY(!e->envios.first().enviado);
+        QCOMPARE(e->envios.first().erro, motivos.first());
     }
 
     // The command line: --only, a repeated --pdf, --no-send; a PDF that

@@ -1,7 +1,8 @@
 // The one sender interface over its three deliveries, each against a real
 // server on 127.0.0.1 (pyftpdlib, OpenSSH, aiosmtpd): the settings check, a
-// list of files arriving byte for byte, progress up to the total, and a
-// failure as one Erro() with the server's own words and nothing delivered.
+// list of files arriving byte for byte, announced one by one, progress up to
+// the total, and a failure as one Erro() with the server's own words and
+// nothing delivered; FTP going on after a file that fails, when asked to.
 
 #include "core/config/configuracao.h"
 #include "core/transfer/conteudoverificado.h"
@@ -65,6 +66,7 @@ private slots:
     void init();
     void envia_data();
     void envia();
+    void ftpSegueAposFalha();
 
 private:
     /// The sender of `via` for its test server; `password` gets the one it uses.
@@ -242,6 +244,7 @@ void tst_remetente::envia()
     const std::unique_ptr<Remetente> remetente = cria(via, caso, &password);
     QSignalSpy erros(remetente.get(), &Remetente::Erro);
     QSignalSpy progresso(remetente.get(), &Remetente::Progresso);
+    QSignalSpy anunciados(remetente.get(), &Remetente::Ficheiro);
     const int mensagensAntes = m_smtp ? m_smtp->messageCount() : 0;
 
     QStringList ficheiros = m_ficheiros;
@@ -310,6 +313,10 @@ void tst_remetente::envia()
         antes = s.at(0).toLongLong();
     }
     QCOMPARE(antes, m_total);
+    QCOMPARE(anunciados.size(), ficheiros.size());
+    for (int i = 0; i < anunciados.size(); ++i)
+        QCOMPARE(anunciados.at(i),
+                 (QList<QVariant>{i + 1, int(ficheiros.size()), ficheiros.at(i)}));
 
     if (via == Via::Mail) {
         // One message, everything but the files from the settings.
@@ -325,6 +332,54 @@ void tst_remetente::envia()
         QCOMPARE(m->attachments.size(), m_ficheiros.size());
         QCOMPARE(m->attachments.first().fileName, QFileInfo(m_ficheiros.first()).fileName());
     }
+}
+
+// Asked to go on, FTP sends the files after one the server never got under
+// its name (swapped after the resend's check), and fails with that one reason.
+void tst_remetente::ftpSegueAposFalha()
+{
+    if (!m_ftp)
+        QSKIP("the test server is not installed (scripts/bootstrap installs it)");
+    QString password;
+    std::unique_ptr<Remetente> remetente = cria(Via::FTP, Caso::Entrega, &password);
+    static_cast<EnvioFTP &>(*remetente).defineSegueAposFalha(true);
+    QSignalSpy erros(remetente.get(), &Remetente::Erro);
+    QSignalSpy anunciados(remetente.get(), &Remetente::Ficheiro);
+
+    QTemporaryDir copia;
+    QStringList ficheiros;
+    QList<std::pair<QString, QString>> somas;
+    for (const QString &f : std::as_const(m_ficheiros)) {
+        ficheiros << copia.filePath(QFileInfo(f).fileName());
+        QVERIFY(QFile::copy(f, ficheiros.constLast()));
+        somas.append(
+            {ficheiros.constLast(),
+             QString::fromLatin1(QCryptographicHash::hash(m_esperado.value(QFileInfo(f).fileName()),
+                                                          QCryptographicHash::Sha256)
+                                     .toHex())});
+    }
+    const QString troca = copia.filePath(u"troca"_s);
+    {
+        QByteArray outro = m_esperado.value(QFileInfo(ficheiros.first()).fileName());
+        outro[0] = 'X';
+        QFile f(troca);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(outro) == outro.size());
+    }
+    qputenv("ZUNEDI_TESTE_TROCA_REENVIO", QFile::encodeName(troca));
+    const ConteudoVerificado verificado(somas);
+    qunsetenv("ZUNEDI_TESTE_TROCA_REENVIO");
+
+    QVERIFY(!remetente->envia(ficheiros));
+    const QString segundo = QFileInfo(ficheiros.at(1)).fileName();
+    QCOMPARE(recebidos(Via::FTP, 0),
+             (QMap<QString, QByteArray>{{segundo, m_esperado.value(segundo)}}));
+    QCOMPARE(anunciados.size(), 2);
+    QCOMPARE(remetente->motivos().size(), 1);
+    QVERIFY2(remetente->motivos().first().contains(u"foi alterado depois de verificado"_s),
+             qPrintable(remetente->motivos().first()));
+    QCOMPARE(erros.size(), 1);
+    QCOMPARE(erros.at(0).at(0).toString(), remetente->errorString());
+    QCOMPARE(remetente->errorString(), remetente->motivos().first());
 }
 
 QTEST_GUILESS_MAIN(tst_remetente)
