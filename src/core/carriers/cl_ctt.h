@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace zunedi {
 class Db;
 }
@@ -44,5 +46,10 @@ public:
     /// listing row while writing, ticked or not.
     QString nomeClasse() const override;
 };
+
+class EscritorDia;
+
+/// The CTT export as a day's export drives it.
+std::unique_ptr<EscritorDia> criaEscritorDiaCTT();
 
 } // namespace zunedi::carriers

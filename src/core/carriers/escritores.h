@@ -12,6 +12,5 @@ namespace zunedi::carriers {
 std::unique_ptr<EscritorDia> criaEscritorDiaUrbanos();
 std::unique_ptr<EscritorDia> criaEscritorDiaTorresTir();
 std::unique_ptr<EscritorDia> criaEscritorDiaTAS();
-std::unique_ptr<EscritorDia> criaEscritorDiaCTT();
 
 } // namespace zunedi::carriers

@@ -1,6 +1,7 @@
 #include "core/tipos/tiposexportacao.h"
 
 #include "core/carriers/cl_ctm.h"
+#include "core/carriers/cl_ctt.h"
 #include "core/carriers/cl_rscontreras.h"
 #include "core/carriers/cl_tape.h"
 #include "core/carriers/cl_torrestir.h"
