@@ -3,6 +3,7 @@
 // Shared by the screen tests: a private environment, the recording messenger,
 // and a way to answer modal windows from inside their event loop.
 
+#include "core/carriers/escritordia.h"
 #include "core/platform/db.h"
 #include "gui/widgets/mensagem.h"
 #include "support/gravadormensagens.h"
@@ -45,6 +46,14 @@ private:
 };
 
 /// The control of `ecra` named `nome`; the test run stops when there is none.
+/// The writer of a listing screen's export as class `W` (nullptr before the
+/// screen made it, or when it is of another class).
+template <typename W, typename Ecra> W *escritorDe(const Ecra *ecra)
+{
+    return ecra->exportacao() ? qobject_cast<W *>(&ecra->exportacao()->escritor().objecto())
+                              : nullptr;
+}
+
 template <typename T = QWidget> T *controlo(const QObject *ecra, const QString &nome)
 {
     T *c = ecra->findChild<T *>(nome);

@@ -314,7 +314,7 @@ void tst_EcraListagem::despacho()
     else
         QCOMPARE(int(qobject_cast<frmRsContreras *>(w)->TipoDeJanela), tipo);
 
-    const carriers::EscritorTransportadora *escritor = criado->escritor();
+    const auto *escritor = escritorDe<carriers::EscritorTransportadora>(criado);
     QVERIFY(escritor);
     QCOMPARE(escritor->nomeClasse(), classe);
     QCOMPARE(int(escritor->TipoDeExportacao), tipo);
@@ -479,7 +479,7 @@ void tst_EcraListagem::colunasDaListagem()
             ocultas << rs.columnName(c);
     }
     QCOMPARE(ocultas, escondidas);
-    QCOMPARE(ocultas, ecra->escritor()->colunasEscondidas());
+    QCOMPARE(ocultas, ecra->exportacao()->escritor().colunasEscondidas());
 
     // Weight and amount as the grid shows them: grouped, two decimals.
     for (const int c : std::as_const(formatadas))
@@ -513,7 +513,7 @@ void tst_EcraListagem::exportaMarcaEFecha()
     QCOMPARE(n, linhasDoDia(tipo));
     QStringList chaves;
     for (int r = 0; r < n; ++r)
-        chaves << ecra->escritor()->chave(listagem, r)->texto();
+        chaves << ecra->exportacao()->escritor().chave(listagem, r)->texto();
 
     QPointer<EcraListagem> vivo(ecra);
     QTest::mouseClick(controlo<QPushButton>(ecra, u"btConf"_s), Qt::LeftButton);

@@ -230,10 +230,11 @@ void tst_frmCTT::despachoAbreEcraCTT()
     QCOMPARE(criado->parentWidget(), &anfitriao);
     QCOMPARE(criado->bd, &db());
     QCOMPARE(criado->ficheiroConfiguracao, ficheiroConfig());
-    QVERIFY(criado->octt());
-    QCOMPARE(criado->octt()->objectName(), u"octt"_s);
-    QCOMPARE(criado->octt()->bd, &db());
-    QCOMPARE(criado->octt()->ficheiroConfiguracao, ficheiroConfig());
+    const carriers::cl_Ctt *octt = escritorDe<carriers::cl_Ctt>(criado);
+    QVERIFY(octt);
+    QCOMPARE(octt->objectName(), u"octt"_s);
+    QCOMPARE(octt->bd, &db());
+    QCOMPARE(octt->ficheiroConfiguracao, ficheiroConfig());
 
     // The configuration is set to CTT: "Processamento" opens it in an MDI window.
     frmCTT *ecra = abreEcra();

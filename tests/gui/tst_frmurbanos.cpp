@@ -145,7 +145,7 @@ private slots:
     {
         GravaMensagens msgs;
         auto ecra = abre(true);
-        QVERIFY(qobject_cast<carriers::cl_TAS *>(ecra->escritor<carriers::cl_urbanos>()));
+        QVERIFY(escritorDe<carriers::cl_TAS>(ecra.get()));
         QTest::mouseClick(controlo<QPushButton>(ecra.get(), u"btConf"_s), Qt::LeftButton);
         QCOMPARE(msgs->mensagens.size(), 1);
         QCOMPARE(msgs->mensagens.first().texto,

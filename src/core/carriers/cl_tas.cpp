@@ -1,5 +1,4 @@
 #include "core/carriers/cl_tas.h"
-#include "core/carriers/escritores.h"
 
 #include "core/carriers/escritordia.h"
 #include "core/platform/conversions.h"

@@ -21,4 +21,10 @@ protected:
     QString avisoEntregaFalhada(const QStringList &ficheiros) const override;
 };
 
+class EscritorDia;
+
+/// The Urbanos and TAS exports as a day's export drives them.
+std::unique_ptr<EscritorDia> criaEscritorDiaUrbanos();
+std::unique_ptr<EscritorDia> criaEscritorDiaTAS();
+
 } // namespace zunedi::carriers

@@ -1,5 +1,4 @@
 #include "core/carriers/proalliance.h"
-#include "core/carriers/escritores.h"
 
 #include "core/carriers/escritordia.h"
 #include "core/carriers/layoutsseparados.h"

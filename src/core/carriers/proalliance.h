@@ -133,4 +133,9 @@ private:
     qint64 m_idExecucao = 0;
 };
 
+class EscritorDia;
+
+/// The Torres Tir export as a day's export drives it.
+std::unique_ptr<EscritorDia> criaEscritorDiaTorresTir();
+
 } // namespace zunedi::carriers

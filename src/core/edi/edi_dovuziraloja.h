@@ -16,4 +16,7 @@ public:
     QString nomeClasse() const override { return QStringLiteral("Edi_DovuziraLoja"); }
 };
 
+/// The shop's parts file's writer (the table of export types names it).
+std::unique_ptr<EscritorDocumento> criaEdi_DovuziraLoja();
+
 } // namespace zunedi::edi

@@ -74,4 +74,7 @@ private:
     QString m_erroAbertura;
 };
 
+/// The Dovuzira parts file's writer (the table of export types names it).
+std::unique_ptr<EscritorDocumento> criaEdi_DovuziraRuvorevi();
+
 } // namespace zunedi::edi

@@ -40,4 +40,7 @@ private:
     std::unique_ptr<Estado> d;
 };
 
+/// The EDI invoice file's writer (the table of export types names it).
+std::unique_ptr<EscritorDocumento> criaEDI_FF();
+
 } // namespace zunedi::edi

@@ -100,11 +100,6 @@ private:
     QList<RecordSet> le(const QList<exports::ChaveDocumento> &documentos);
 };
 
-/// The document writers, one factory per layout (the table of export types
-/// names them).
-std::unique_ptr<EscritorDocumento> criaEDI_FF();
-std::unique_ptr<EscritorDocumento> criaEdi_DovuziraRuvorevi();
-std::unique_ptr<EscritorDocumento> criaEdi_DovuziraLoja();
 /// A factory of the writer of a processing-screen export type, by its number.
 using FabricaEscritorDocumento = std::unique_ptr<EscritorDocumento> (*)(int tipoExportacao);
 

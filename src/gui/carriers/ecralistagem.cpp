@@ -120,18 +120,14 @@ EcraListagem::EcraListagem(const FeitioListagem &feitio, QWidget *parent)
 
 EcraListagem::~EcraListagem() = default;
 
-QObject *EcraListagem::objectoEscritor() const
-{
-    return m_exportacao ? &m_exportacao->escritor().objecto() : nullptr;
-}
-
-bool EcraListagem::criaExportacao(int tipo, const QString &nome, bool (*aceita)(QObject *))
+bool EcraListagem::criaExportacao(int tipo, const QString &ecra, const QString &nome)
 {
     if (m_exportacao)
         return true;
-    // Only the writers this screen knows how to list belong here.
-    auto exportacao = exports::ExportacaoDoTipo(tipo);
-    if (!exportacao || !aceita(&exportacao->escritor().objecto())) {
+    // Only the types the table gives to this screen belong here.
+    const exports::TipoExportacao *t = exports::TipoPorNumero(tipo);
+    auto exportacao = t && t->ecra == ecra ? exports::ExportacaoDoTipo(tipo) : nullptr;
+    if (!exportacao) {
         reportaIndisponivel(tipo);
         return false;
     }

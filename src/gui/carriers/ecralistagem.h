@@ -77,30 +77,18 @@ public:
     /// signals are what the screen shows.
     carriers::ExportacaoDia *exportacao() const { return m_exportacao.get(); }
 
-    /// The writer as class `W`, once Mostra() has created it (nullptr before,
-    /// or when it is of another class); owned by the screen's export.
-    template <typename W = carriers::EscritorTransportadora> W *escritor() const
-    {
-        return qobject_cast<W *>(objectoEscritor());
-    }
-
 protected:
     EcraListagem(const FeitioListagem &feitio, QWidget *parent);
 
-    /// Creates the export of type `tipo` when its writer is a `W`, names the
-    /// writer `nome` and hands it the connection and the configuration file.
-    /// Any other type is reported to the operator and answers false.
-    template <typename W> bool criaEscritor(int tipo, const QString &nome = {})
-    {
-        return criaExportacao(tipo, nome,
-                              [](QObject *o) { return qobject_cast<W *>(o) != nullptr; });
-    }
+    /// Creates the export of type `tipo` when the table of export types
+    /// gives it to the screen registered as `ecra`, names its writer `nome`
+    /// and hands it the connection and the configuration file. Any other
+    /// type is reported to the operator and answers false.
+    bool criaExportacao(int tipo, const QString &ecra, const QString &nome = {});
     /// Tells the operator that export type `tipo` cannot be run here.
     static void reportaIndisponivel(int tipo);
     /// The common end of Mostra(): grid formatted, buttons set, shown.
     void apresenta();
-
-    QObject *objectoEscritor() const;
 
     /// Rows are written only when ticked in column `coluna` (a Boolean of the
     /// listing); `nomeBotao` inverts every tick.
@@ -160,7 +148,6 @@ private slots:
     void inverteMarcas();
 
 private:
-    bool criaExportacao(int tipo, const QString &nome, bool (*aceita)(QObject *));
     /// Lists the chosen day into the grid (what «Listar» does).
     void listaDia();
     /// Nothing but leaving while nothing is listed; nothing at all while

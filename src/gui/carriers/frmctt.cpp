@@ -21,14 +21,9 @@ frmCTT::frmCTT(QWidget *parent)
     resize(900, 540);
 }
 
-carriers::cl_Ctt *frmCTT::octt() const
-{
-    return escritor<carriers::cl_Ctt>();
-}
-
 void frmCTT::Mostra()
 {
-    if (criaEscritor<carriers::cl_Ctt>(config::CTT, u"octt"_s))
+    if (criaExportacao(config::CTT, u"frmCTT"_s, u"octt"_s))
         apresenta();
 }
 

@@ -23,9 +23,6 @@ public:
     /// formats the grid and shows the screen.
     void Mostra();
 
-    /// The writer, once Mostra() has created it; owned by the screen.
-    carriers::cl_Ctt *octt() const;
-
 protected:
     void FormataColunas() override;
     QString textoTotais(const RecordSet &rs) const override;

@@ -46,7 +46,7 @@ frmProAlliance::frmProAlliance(QWidget *parent)
 void frmProAlliance::Mostra()
 {
     if (!exportacao()) {
-        if (!criaEscritor<carriers::ProAlliance>(config::TorresTirProAlliance, u"ProAlliance"_s))
+        if (!criaExportacao(config::TorresTirProAlliance, u"frmProAlliance"_s, u"ProAlliance"_s))
             return;
     }
     apresenta();

@@ -21,7 +21,7 @@ frmRsContreras::frmRsContreras(QWidget *parent)
 
 bool frmRsContreras::Mostra()
 {
-    if (!criaEscritor<carriers::EscritorTransportadora>(TipoDeJanela))
+    if (!criaExportacao(TipoDeJanela, u"frmRsContreras"_s))
         return false;
     if (exports::TipoPorNumero(TipoDeJanela))
         setTitulo(u"Expedição "_s + exports::NomeTipoExportacao(TipoDeJanela));

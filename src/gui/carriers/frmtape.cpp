@@ -27,7 +27,7 @@ bool frmTape::Mostra()
         reportaIndisponivel(TipoExportacao);
         return false;
     }
-    if (!criaEscritor<carriers::EscritorTransportadora>(TipoExportacao))
+    if (!criaExportacao(TipoExportacao, u"frmTape"_s))
         return false;
     const QString transportadora = exports::NomeTipoExportacao(TipoExportacao);
     setWindowTitle(u" Processamento "_s + transportadora);

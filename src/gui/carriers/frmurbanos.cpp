@@ -36,8 +36,8 @@ frmUrbanos::frmUrbanos(QWidget *parent)
 
 void frmUrbanos::Mostra()
 {
-    const bool criado = Tas ? criaEscritor<carriers::cl_urbanos>(config::TAS, u"oTas"_s)
-                            : criaEscritor<carriers::cl_urbanos>(config::Urbanos, u"oUrbanos"_s);
+    const bool criado = Tas ? criaExportacao(config::TAS, u"frmUrbanos"_s, u"oTas"_s)
+                            : criaExportacao(config::Urbanos, u"frmUrbanos"_s, u"oUrbanos"_s);
     if (!criado)
         return;
     setTitulo(Tas ? u"Expedição TAS"_s : u"Expedição Urbanos"_s);
