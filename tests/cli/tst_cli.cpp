@@ -1,5 +1,7 @@
 // zunedi-cli as scripts use it: exit codes, one-line reasons, printed paths.
 
+#include "core/tipos/tiposexportacao.h"
+
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QHostAddress>
@@ -226,14 +228,14 @@ private slots:
         const Run r = cli({u"types"_s});
         QCOMPARE(r.code, 0);
         const QStringList linhas = r.out.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(linhas.size(), 14);
+        QCOMPARE(linhas.size(), zunedi::exports::TiposExportacao().size());
         QCOMPARE(linhas.at(3), u"3\turbanos\tUrbanos\tUrbanos\tSFTP"_s);
         QCOMPARE(linhas.at(4), u"4\ttorres-tir\tTorres Tir\tProAlliance\tFTP"_s);
         QCOMPARE(linhas.at(7), u"7\tctt\tCTT\tCTT\tnenhuma"_s);
         QCOMPARE(linhas.at(12), u"12\ttorrestir\tTorrestir\tTorresTir\tnenhuma"_s);
     }
 
-    // Each of the fourteen types exported from a fresh demo gives exactly the
+    // Each type of the table exported from a fresh demo gives exactly the
     // reference files (tests/data/cli/TYPE/..., output folders kept).
     void exportEveryType_data() { cadaTipo(true); }
     void exportEveryType()
@@ -737,16 +739,29 @@ private:
                                  u"--cliente-ate"_s, u"ZZZZ"_s, u"--numero-de"_s,  u"13"_s,
                                  u"--numero-ate"_s,  u"16"_s};
         const QStringList dia = {u"--date"_s, u"2026-12-12"_s};
-        for (const char *t : {"edi", "dodadovez", "dodadovez-loja", "dachser"})
-            QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + sel;
-        if (folha)
-            QTest::newRow("zeradazaru") << QStringList{
-                u"zeradazaru"_s, u"--data-de"_s, u"2026-12-01"_s, u"--data-ate"_s, u"2026-12-12"_s};
-        for (const char *t : {"urbanos", "tas", "torres-tir"})
-            QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + dia +
-                                    QStringList{u"--no-send"_s};
-        for (const char *t : {"carf", "ctt", "tape", "goexpress", "ctm", "torrestir"})
-            QTest::newRow(t) << QStringList{QString::fromUtf8(t)} + dia;
+        // Every type of the table, each with the selection its family takes.
+        namespace exports = zunedi::exports;
+        for (const exports::TipoExportacao &t : exports::TiposExportacao()) {
+            const QString nome = t.nome();
+            const QByteArray linha = nome.toUtf8();
+            switch (t.familia) {
+            case exports::Familia::Documentos:
+                QTest::newRow(linha.constData()) << QStringList{nome} + sel;
+                break;
+            case exports::Familia::MapaVendas:
+                if (folha)
+                    QTest::newRow(linha.constData()) << QStringList{
+                        nome, u"--data-de"_s, u"2026-12-01"_s, u"--data-ate"_s, u"2026-12-12"_s};
+                break;
+            case exports::Familia::Transportadora:
+                // Nothing leaves the machine: deliveries have tests of their own.
+                QTest::newRow(linha.constData())
+                    << QStringList{nome} + dia +
+                           (t.entrega == exports::Entrega::Nenhuma ? QStringList()
+                                                                   : QStringList{u"--no-send"_s});
+                break;
+            }
+        }
     }
 
     // A demo of its own, made once: the export tests write into its folder.
