@@ -10,6 +10,7 @@
 #include "core/platform/codificador.h"
 #include "core/platform/db.h"
 #include "core/platform/folders.h"
+#include "core/platform/terminal.h"
 #include "core/tipos/tiposexportacao.h"
 
 #include <QCoreApplication>
@@ -20,9 +21,6 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
-
-#include <termios.h>
-#include <unistd.h>
 
 using namespace zunedi;
 
@@ -103,21 +101,16 @@ void openDatabase(Db &db, const QString &configFile)
 // service, not a person at the screen, will read.
 int runPassword()
 {
-    const bool terminal = ::isatty(STDIN_FILENO);
-    termios antes{};
-    if (terminal) {
-        std::fputs("Password: ", stderr);
-        ::tcgetattr(STDIN_FILENO, &antes);
-        termios semEco = antes;
-        semEco.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &semEco);
-    }
-    QFile entrada;
-    const bool aberta = entrada.open(stdin, QIODevice::ReadOnly);
-    QByteArray linha = aberta ? entrada.readLine() : QByteArray();
-    if (terminal) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes);
-        std::fputc('\n', stderr);
+    QByteArray linha;
+    {
+        const EcoDesligado semEco;
+        if (semEco.terminal())
+            std::fputs("Password: ", stderr);
+        QFile entrada;
+        if (entrada.open(stdin, QIODevice::ReadOnly))
+            linha = entrada.readLine();
+        if (semEco.terminal())
+            std::fputc('\n', stderr);
     }
     while (linha.endsWith('\n') || linha.endsWith('\r'))
         linha.chop(1);

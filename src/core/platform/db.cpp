@@ -14,6 +14,12 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h> // before the ODBC headers, which use its types
+#endif
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlite3.h>
