@@ -1,6 +1,7 @@
 #include "core/platform/codificador.h"
 
 #include "core/platform/folders.h"
+#include "core/platform/privado.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,13 +11,6 @@
 #include <sodium.h>
 
 #include <stdexcept>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace zunedi {
 
@@ -31,50 +25,19 @@ void initSodium()
         throw std::runtime_error("libsodium could not be initialised");
 }
 
-// Why a key file that exists must not be used, or nothing. Like SSH with a
-// private key: a key another user owns (it may have been planted to read our
-// passwords back) or one others can read or change is refused.
-QString problemaDoFicheiro(const QFile &f, const QString &path)
-{
-#ifdef Q_OS_UNIX
-    struct stat st {
-    };
-    if (::fstat(f.handle(), &st) != 0)
-        return QStringLiteral("Não foi possível verificar a chave das passwords (%1).").arg(path);
-    if (st.st_uid != ::geteuid()) {
-        const passwd *pw = ::getpwuid(::geteuid());
-        const QString eu = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
-        return QStringLiteral(
-                   "A chave das passwords (%1) não pertence ao utilizador %2 e não é usada. "
-                   "Use uma chave sua (apague esta, ou indique outra em ZUNEDI_KEY_FILE) e "
-                   "introduza as passwords novamente.")
-            .arg(path, eu);
-    }
-    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return QStringLiteral(
-                   "A chave das passwords (%1) pode ser lida ou alterada por outros "
-                   "utilizadores e não é usada. Corrija as permissões com: chmod 600 \"%1\"")
-            .arg(path);
-#else
-    Q_UNUSED(f);
-    Q_UNUSED(path);
-#endif
-    return {};
-}
-
 struct Chave {
     std::optional<QByteArray> key;
     QString problema; ///< why an existing key file is not used
 };
 
-// Reads the key, creating it (0600, in a 0700 folder) when `create` and it
+// Reads the key, creating it (this user's alone, in a folder of its own) when `create` and it
 // does not exist yet.
 Chave loadKey(bool create)
 {
     const QString path = Codificador::keyFilePath();
     QFile f(path);
     if (f.open(QIODevice::ReadOnly)) {
-        if (QString p = problemaDoFicheiro(f, path); !p.isEmpty())
+        if (QString p = problemaFicheiroPrivado(f, path); !p.isEmpty())
             return {std::nullopt, p};
         const QByteArray key = f.read(crypto_secretbox_KEYBYTES + 1);
         if (key.size() == crypto_secretbox_KEYBYTES)
@@ -88,8 +51,7 @@ Chave loadKey(bool create)
     const QString pasta = QFileInfo(path).absolutePath();
     if (!QFileInfo::exists(pasta)) {
         QDir().mkpath(pasta);
-        QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                         QFileDevice::ExeOwner);
+        tornaPrivado(pasta);
     }
     QByteArray key(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(key.data(), size_t(key.size()));
@@ -99,7 +61,7 @@ Chave loadKey(bool create)
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (out.write(key) != key.size() || !out.commit())
         return {};
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    tornaPrivado(path);
     return {key, {}};
 }
 

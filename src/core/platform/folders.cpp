@@ -9,7 +9,15 @@ namespace zunedi {
 
 QString PastaDados()
 {
+#ifdef Q_OS_WIN
+    // The roaming profile's folder (%APPDATA%), where Windows programs keep
+    // their per-user settings.
+    QString base = qEnvironmentVariable("APPDATA");
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#else
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#endif
     if (base.isEmpty())
         base = QDir::homePath();
     while (base.size() > 1 && (base.endsWith(u'/') || base.endsWith(u'\\')))
