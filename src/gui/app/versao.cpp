@@ -1,5 +1,7 @@
 #include "gui/app/versao.h"
 
+#include <QImageReader>
+
 namespace zunedi::gui {
 
 QString TituloAplicacao()
@@ -20,7 +22,13 @@ QString TextoVersao()
 
 QIcon IconePrograma()
 {
-    return QIcon(QStringLiteral(":/zunedi/zunedi.svg"));
+    if (QImageReader::supportedImageFormats().contains("svg"))
+        return QIcon(QStringLiteral(":/zunedi/zunedi.svg"));
+    // Without the svg plug-in: the sizes drawn when the program was built.
+    QIcon icone;
+    for (const int lado : {16, 24, 32, 48, 64, 128, 256})
+        icone.addFile(QStringLiteral(":/zunedi/icones/%1.png").arg(lado), QSize(lado, lado));
+    return icone;
 }
 
 } // namespace zunedi::gui
