@@ -78,7 +78,8 @@ QString Codificador::keyFilePath()
     const QString env = qEnvironmentVariable("ZUNEDI_KEY_FILE");
     if (!env.isEmpty())
         return env;
-    return PastaDados() + QStringLiteral("/Talvor/zunEdi.key");
+    return juntaPasta(juntaPasta(PastaDados(), QStringLiteral("Talvor")),
+                      QStringLiteral("zunEdi.key"));
 }
 
 bool Codificador::isEncoded(const QString &stored)

@@ -171,6 +171,18 @@ QString processoDe(Db &db, const QString &tp, int num)
         .toString();
 }
 
+// The "FTP" section for the local test server: passive, binary.
+config::ConfiguracaoFTP contaFtp(const FtpServer &servidor)
+{
+    config::ConfiguracaoFTP ftp;
+    ftp.Servidor = servidor.endereco();
+    ftp.UserName = servidor.userName();
+    ftp.Password = servidor.password();
+    ftp.TipoLigacao = u"1"_s;
+    ftp.ModoTransferencia = u"1"_s;
+    return ftp;
+}
+
 // Records the counter a transfer window would show, from the sender the
 // delivery step hands to whoever follows it.
 void gravaContadores(ProAlliance &w, QStringList *contadores)
@@ -617,13 +629,7 @@ private slots:
         QVERIFY2(servidor.start(), qPrintable(servidor.errorString()));
 
         Caso k = novo();
-        config::ConfiguracaoFTP ftp;
-        ftp.Servidor = servidor.endereco();
-        ftp.UserName = servidor.userName();
-        ftp.Password = servidor.password();
-        ftp.TipoLigacao = u"1"_s;
-        ftp.ModoTransferencia = u"1"_s;
-        QVERIFY(config::GravaConfiguracaoFTP(k.config, ftp));
+        QVERIFY(config::GravaConfiguracaoFTP(k.config, contaFtp(servidor)));
 
         const QString pdf1 = m_dir.filePath(u"a.pdf"_s), pdf2 = m_dir.filePath(u"b.pdf"_s);
         for (const QString &p : {pdf1, pdf2}) {
@@ -675,13 +681,7 @@ private slots:
         FtpServer servidor;
         QVERIFY2(servidor.start(), qPrintable(servidor.errorString()));
         Caso k = novo();
-        config::ConfiguracaoFTP ftp;
-        ftp.Servidor = servidor.endereco();
-        ftp.UserName = servidor.userName();
-        ftp.Password = servidor.password();
-        ftp.TipoLigacao = u"1"_s;
-        ftp.ModoTransferencia = u"1"_s;
-        QVERIFY(config::GravaConfiguracaoFTP(k.config, ftp));
+        QVERIFY(config::GravaConfiguracaoFTP(k.config, contaFtp(servidor)));
         const QString pdf = m_dir.filePath(u"reenvio.pdf"_s);
         {
             QFile f(pdf);
