@@ -723,12 +723,12 @@ private slots:
                      .arg(motivos.first()));
         QVERIFY2(k.w->avisoEntregaFalhada().startsWith(
                      u"Os ficheiros não foram todos enviados por FTP para %1/:\n%2\n\n"_s.arg(
-                         ftp.Servidor, motivos.first())),
+                         servidor.endereco(), motivos.first())),
                  qPrintable(k.w->avisoEntregaFalhada()));
         const std::optional<exports::Execucao> e = exports::Diario::le(*k.db, runs.first().id);
         QCOMPARE(e->envios.size(), 1);
         QCOMPARE(e->envios.first().metodo, u"FTP"_s);
-        QCOMPARE(e->envios.first().destino, ftp.Servidor + u'/');
+        QCOMPARE(e->envios.first().destino, servidor.endereco() + u'/');
         QVERIFY(!e->envios.first().enviado);
         QCOMPARE(e->envios.first().erro, motivos.first());
     }
