@@ -22,6 +22,11 @@
 #include <exception>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 using namespace zunedi;
 
 namespace {
@@ -184,6 +189,11 @@ int runListOrExport(const cli::Argumentos &a, const QString &configFile)
 int main(int argc, char **argv)
 {
     zunedi::preparaHoraLocal();
+#ifdef Q_OS_WIN
+    // Lines end in "\n" as on Debian: scripts read the same output on both.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Talvor"));
     QCoreApplication::setApplicationName(QStringLiteral("zunEDI"));

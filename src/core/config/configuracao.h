@@ -167,7 +167,13 @@ struct ConfiguracaoSQL {
     QString BaseDados; ///< catalogue name; for SQLite the database file
     QString Utilizador;
     QString Password;
-    QString DriverODBC = QStringLiteral("FreeTDS"); ///< ODBC driver name
+    /// ODBC driver name: FreeTDS through unixODBC on Debian, Microsoft's own
+    /// driver on Windows.
+#ifdef Q_OS_WIN
+    QString DriverODBC = QStringLiteral("ODBC Driver 18 for SQL Server");
+#else
+    QString DriverODBC = QStringLiteral("FreeTDS");
+#endif
     QString AtributosODBC; ///< extra "Key=Value;" pairs appended to the connection text
     /// Seconds to wait for the server at login and for any one statement
     /// (0: no limit); kept in the file only when set there.

@@ -52,11 +52,13 @@ ConnectionSettings LigacaoSQL(const ConfiguracaoSQL &c)
             return s;
         }
     }
-    // "host,port" is the SQL Server way of naming a port; FreeTDS wants it apart.
+    // "host,port" is the SQL Server way of naming a port, which Microsoft's
+    // drivers read as it is; FreeTDS wants it apart.
+    const bool freeTds = c.DriverODBC.compare(QStringLiteral("FreeTDS"), Qt::CaseInsensitive) == 0;
     QString host = c.Servidor.trimmed();
     QString port;
     const qsizetype comma = host.indexOf(u',');
-    if (comma >= 0) {
+    if (freeTds && comma >= 0) {
         port = host.mid(comma + 1).trimmed();
         host = host.left(comma).trimmed();
     }
@@ -66,7 +68,7 @@ ConnectionSettings LigacaoSQL(const ConfiguracaoSQL &c)
         text += QStringLiteral(";Port=") + valorOdbc(port);
     text += QStringLiteral(";Database=") + valorOdbc(c.BaseDados) + QStringLiteral(";UID=") +
             valorOdbc(c.Utilizador) + QStringLiteral(";PWD=") + valorOdbc(c.Password);
-    if (c.DriverODBC.compare(QStringLiteral("FreeTDS"), Qt::CaseInsensitive) == 0) {
+    if (freeTds) {
         if (!c.AtributosODBC.contains(QStringLiteral("TDS_Version"), Qt::CaseInsensitive))
             text += QStringLiteral(";TDS_Version=7.4");
         // Text travels as UTF-8 between FreeTDS and the program, whatever

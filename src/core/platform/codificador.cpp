@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sodium.h>
 
@@ -55,13 +54,8 @@ Chave loadKey(bool create)
     }
     QByteArray key(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(key.data(), size_t(key.size()));
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!escrevePrivado(path, key))
         return {};
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (out.write(key) != key.size() || !out.commit())
-        return {};
-    tornaPrivado(path);
     return {key, {}};
 }
 

@@ -42,7 +42,13 @@ QString juntaPasta(const QString &folder, const QString &name)
         return name;
     if (folder.endsWith(u'/') || folder.endsWith(u'\\'))
         return folder + name;
-    return folder + QDir::separator() + name;
+#ifdef Q_OS_WIN
+    // The folder's own kind of separator: an operator's C:\Saida gives
+    // C:\Saida\x.txt, a folder Qt named (C:/…) gives C:/…/x.txt.
+    return folder + (folder.contains(u'/') ? u'/' : u'\\') + name;
+#else
+    return folder + u'/' + name;
+#endif
 }
 
 QString CaminhoConfiguracao(const QString &commandLine, const QString &programFolder)

@@ -13,8 +13,9 @@ bool VerificaPasta(const QString &folder);
 /// given, else PastaDados()/Talvor/zunEdi.zun when that folder is usable,
 /// else zunEdi.zun in `programFolder`.
 QString CaminhoConfiguracao(const QString &commandLine, const QString &programFolder);
-/// Joins a folder and a file name with one separator; a folder that already
-/// ends in "\" or "/" gets none.
+/// Joins a folder and a file name with one separator, of the folder's own
+/// kind on Windows ("\" unless it holds a "/"); a folder that already ends
+/// in "\" or "/" gets none.
 QString juntaPasta(const QString &folder, const QString &name);
 
 } // namespace zunedi

@@ -406,11 +406,16 @@ bool PartnerFile::temporarioAbandonado(const QString &path)
     const qint64 pid = partes.at(1).toLongLong();
     if (pid == QCoreApplication::applicationPid())
         return false;
-#ifdef Q_OS_UNIX
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+#ifdef Q_OS_WIN
+    const HANDLE processo = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!processo)
+        return GetLastError() == ERROR_INVALID_PARAMETER; // no such process
+    DWORD codigo = 0;
+    const bool terminou = GetExitCodeProcess(processo, &codigo) && codigo != STILL_ACTIVE;
+    CloseHandle(processo);
+    return terminou;
 #else
-    // Without a cheap way to ask about another process, a day's age will do.
-    return QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > 24 * 3600;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #ifdef Q_OS_WIN
 #ifndef NOMINMAX
@@ -70,6 +71,31 @@ bool ehConhecido(PSID sid, WELL_KNOWN_SID_TYPE tipo)
     return CreateWellKnownSid(tipo, nullptr, dados, &n) && EqualSid(sid, dados);
 }
 
+// An access list that grants this user full control and nobody else
+// anything; freed with LocalFree.
+PACL listaSoMinha()
+{
+    const std::unique_ptr<BYTE[]> eu = utilizadorActual();
+    if (!eu)
+        return nullptr;
+    EXPLICIT_ACCESSW acesso{};
+    acesso.grfAccessPermissions = GENERIC_ALL;
+    acesso.grfAccessMode = SET_ACCESS;
+    acesso.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
+    acesso.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    acesso.Trustee.TrusteeType = TRUSTEE_IS_USER;
+    acesso.Trustee.ptstrName = reinterpret_cast<LPWSTR>(eu.get());
+    PACL lista = nullptr;
+    if (SetEntriesInAclW(1, &acesso, nullptr, &lista) != ERROR_SUCCESS)
+        return nullptr;
+    return lista;
+}
+
+std::wstring nativo(const QString &caminho)
+{
+    return QFileInfo(caminho).absoluteFilePath().replace(u'/', u'\\').toStdWString();
+}
+
 } // namespace
 
 QString problemaFicheiroPrivado(const QFile &f, const QString &caminho)
@@ -120,20 +146,10 @@ QString problemaFicheiroPrivado(const QFile &f, const QString &caminho)
 
 bool tornaPrivado(const QString &caminho)
 {
-    const std::unique_ptr<BYTE[]> eu = utilizadorActual();
-    if (!eu)
+    const PACL lista = listaSoMinha();
+    if (!lista)
         return false;
-    EXPLICIT_ACCESSW acesso{};
-    acesso.grfAccessPermissions = GENERIC_ALL;
-    acesso.grfAccessMode = SET_ACCESS;
-    acesso.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
-    acesso.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-    acesso.Trustee.TrusteeType = TRUSTEE_IS_USER;
-    acesso.Trustee.ptstrName = reinterpret_cast<LPWSTR>(eu.get());
-    PACL lista = nullptr;
-    if (SetEntriesInAclW(1, &acesso, nullptr, &lista) != ERROR_SUCCESS)
-        return false;
-    std::wstring nome = QFileInfo(caminho).absoluteFilePath().replace(u'/', u'\\').toStdWString();
+    std::wstring nome = nativo(caminho);
     // Protected: nothing inherited from the folder above.
     const DWORD r =
         SetNamedSecurityInfoW(nome.data(), SE_FILE_OBJECT,
@@ -141,6 +157,35 @@ bool tornaPrivado(const QString &caminho)
                               nullptr, nullptr, lista, nullptr);
     LocalFree(lista);
     return r == ERROR_SUCCESS;
+}
+
+bool escrevePrivado(const QString &caminho, const QByteArray &dados)
+{
+    // The access list goes with the creation, so the file is never open to
+    // others, not even for a moment (nor where the list is kept only as the
+    // file's mode, as under Wine).
+    const PACL lista = listaSoMinha();
+    if (!lista)
+        return false;
+    const std::unique_ptr<ACL, decltype(&LocalFree)> libertar(lista, &LocalFree);
+    SECURITY_DESCRIPTOR descritor;
+    if (!InitializeSecurityDescriptor(&descritor, SECURITY_DESCRIPTOR_REVISION) ||
+        !SetSecurityDescriptorDacl(&descritor, TRUE, lista, FALSE) ||
+        !SetSecurityDescriptorControl(&descritor, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
+        return false;
+    SECURITY_ATTRIBUTES atributos{sizeof atributos, &descritor, FALSE};
+    const std::wstring nome = nativo(caminho);
+    const HANDLE h = CreateFileW(nome.c_str(), GENERIC_WRITE, 0, &atributos, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD escritos = 0;
+    const bool ok = WriteFile(h, dados.constData(), DWORD(dados.size()), &escritos, nullptr) &&
+                    escritos == DWORD(dados.size()) && FlushFileBuffers(h);
+    CloseHandle(h);
+    if (!ok)
+        DeleteFileW(nome.c_str());
+    return ok;
 }
 
 #else
@@ -176,6 +221,20 @@ bool tornaPrivado(const QString &caminho)
     if (pasta)
         p |= QFileDevice::ExeOwner;
     return QFile::setPermissions(caminho, p);
+}
+
+bool escrevePrivado(const QString &caminho, const QByteArray &dados)
+{
+    if (QFileInfo::exists(caminho))
+        return false;
+    QSaveFile out(caminho);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    // The temporary copy is private before it holds anything.
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (out.write(dados) != dados.size() || !out.commit())
+        return false;
+    return tornaPrivado(caminho);
 }
 
 #endif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QFile;
@@ -18,5 +19,10 @@ QString problemaFicheiroPrivado(const QFile &f, const QString &caminho);
 /// for a folder), or on Windows an access list of its own that grants this
 /// user full control and nobody else anything. False when it could not.
 bool tornaPrivado(const QString &caminho);
+
+/// Writes `dados` into the new file `caminho`, this user's alone from the
+/// moment it exists (the access of tornaPrivado); a file already there is
+/// left as it is. False when it could not: then no file is left.
+bool escrevePrivado(const QString &caminho, const QByteArray &dados);
 
 } // namespace zunedi

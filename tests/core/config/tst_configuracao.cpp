@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -66,6 +67,7 @@ private:
 };
 
 } // namespace
+#endif
 
 using namespace zunedi;
 using namespace zunedi::config;
@@ -281,6 +283,13 @@ private slots:
         c.BaseDados = QStringLiteral("EMP01");
         c.Utilizador = QStringLiteral("sa");
         c.Password = QStringLiteral("a;b{c");
+        // Microsoft's driver (Windows' default) takes "host,port" as it is,
+        // and none of FreeTDS's own attributes.
+        c.DriverODBC = QStringLiteral("ODBC Driver 18 for SQL Server");
+        QCOMPARE(LigacaoSQL(c).connectString,
+                 QStringLiteral("DRIVER=ODBC Driver 18 for SQL Server;Server=sage.local,1533;"
+                                "Database=EMP01;UID=sa;PWD={a;b{c}"));
+        c.DriverODBC = QStringLiteral("FreeTDS");
         const ConnectionSettings s = LigacaoSQL(c);
         QCOMPARE(s.driver, QStringLiteral("QODBC"));
         QCOMPARE(s.connectString,
@@ -326,6 +335,9 @@ private slots:
     }
     void valoresNaoRedireccionamALigacao()
     {
+#ifdef Q_OS_WIN
+        QSKIP("FreeTDS, the driver this is about, is Debian's");
+#else
         QFETCH(QString, campo);
         QFETCH(QString, valor);
         QFETCH(QString, recusa);
@@ -358,12 +370,16 @@ private slots:
         else
             QCOMPARE(configurada.ligacoes(), 0);
         QCOMPARE(outra.ligacoes(), 0);
+#endif
     }
 
     // The settings of the "SQL Server" engine reach a real ODBC driver manager
     // and driver (SQLite's ODBC driver stands in for FreeTDS here).
     void odbcConnectionFromSettings()
     {
+#ifdef Q_OS_WIN
+        QSKIP("SQLite's ODBC driver is Debian's");
+#endif
         const QString file = m_dir.filePath(QStringLiteral("odbc.db"));
         {
             Db seed;

@@ -161,7 +161,12 @@ private slots:
         QTest::addColumn<QString>("registo");
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("esperado");
-        for (const QString &ligacao : {u"qsqlite"_s, u"odbc"_s}) {
+        QStringList ligacoes{u"qsqlite"_s};
+        // Debian's SQLite ODBC driver stands in for SQL Server's; Windows has none.
+#ifndef Q_OS_WIN
+        ligacoes << u"odbc"_s;
+#endif
+        for (const QString &ligacao : ligacoes) {
             const QByteArray l = ligacao.toLatin1();
             // N1000 rounds down: 1.963 l is 1 l, not the 2 of 0.0020 m3.
             QTest::addRow("%s: volume 0.001963, N1000 of 6", l.constData())

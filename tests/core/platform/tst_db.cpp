@@ -61,11 +61,17 @@ class TestDb : public QObject
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("qsqlite") << QStringLiteral("qsqlite");
+        // Debian's SQLite ODBC driver stands in for SQL Server's; Windows has none.
+#ifndef Q_OS_WIN
         QTest::newRow("odbc") << QStringLiteral("odbc");
+#endif
     }
 
 private slots:
-    void boundValuesStayValues_data() { engines(); }
+    void boundValuesStayValues_data()
+    {
+        engines();
+    }
     void boundValuesStayValues()
     {
         QFETCH(QString, how);
@@ -99,7 +105,10 @@ private slots:
 
     // A half-open range of bound dates takes the whole of both ends' days
     // correctly on every engine, including a document at 23:30.
-    void dateRanges_data() { engines(); }
+    void dateRanges_data()
+    {
+        engines();
+    }
     void dateRanges()
     {
         QFETCH(QString, how);
@@ -192,7 +201,11 @@ private slots:
              QDateTime(dia, QTime(23, 30), Qt::OffsetFromUTC, 3600)},
             {"time alone", "09:00:00", QDateTime(QDate(2000, 1, 1), QTime(9, 0))},
         };
-        for (const QString &how : {QStringLiteral("qsqlite"), QStringLiteral("odbc")})
+        QStringList motores{QStringLiteral("qsqlite")};
+#ifndef Q_OS_WIN
+        motores << QStringLiteral("odbc");
+#endif
+        for (const QString &how : motores)
             for (const auto &f : formas)
                 QTest::addRow("%s, %s", qPrintable(how), f.nome)
                     << how << QString::fromLatin1(f.texto) << f.lido;
@@ -283,7 +296,10 @@ private slots:
     // percorre() hands over, one row at a time, exactly what query() gives:
     // the same names, values and types, decimals read from text included.
     // Stopping early closes the result and leaves the connection usable.
-    void rowsOneAtATime_data() { engines(); }
+    void rowsOneAtATime_data()
+    {
+        engines();
+    }
     void rowsOneAtATime()
     {
         QFETCH(QString, how);
@@ -372,7 +388,10 @@ private slots:
             QCOMPARE(v.toString(), expected.toString());
     }
 
-    void transactions_data() { engines(); }
+    void transactions_data()
+    {
+        engines();
+    }
     void transactions()
     {
         QFETCH(QString, how);

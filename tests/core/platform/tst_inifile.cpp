@@ -5,14 +5,21 @@
 #include "core/platform/inifile.h"
 #include "core/platform/partnerfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <aclapi.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace zunedi;
 
@@ -237,6 +244,9 @@ private slots:
     // A save that cannot complete leaves the file exactly as it was.
     void failedSaveLeavesFileIntact()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a read-only folder is a POSIX permission");
+#else
         if (geteuid() == 0)
             QSKIP("root can write into a read-only folder");
         const QString sub = m_dir.filePath(QStringLiteral("ro"));
@@ -251,6 +261,7 @@ private slots:
         QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                        QFileDevice::ExeOwner);
         QCOMPARE(readAll(p), QByteArray("[CTT]\r\nFatura=FT\r\n"));
+#endif
     }
 
     void unreadableFileIsNeverOverwritten()
@@ -281,10 +292,12 @@ private slots:
         QCOMPARE(Codificador::Descodifica(stored), std::optional<QString>(secret));
         // Same text twice gives two different stored forms (random nonce).
         QVERIFY(Codificador::Codifica(secret) != stored);
+#ifndef Q_OS_WIN // there the access list is checked by chaveSoDoUtilizador
         const auto perms = QFile::permissions(Codificador::keyFilePath());
         QCOMPARE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
                           QFileDevice::WriteGroup | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
+#endif
     }
 
     void refusesWhatItCannotTrust_data()
@@ -312,6 +325,46 @@ private slots:
         QVERIFY(!Codificador::Descodifica(stored).has_value());
     }
 
+#ifdef Q_OS_WIN
+    // A new key is its user's alone; once anyone else may read it, it is
+    // refused, with the icacls command that mends it.
+    void chaveSoDoUtilizador()
+    {
+        const QString chave = m_dir.filePath(QStringLiteral("nova-win/zunEdi.key"));
+        qputenv("ZUNEDI_KEY_FILE", chave.toLocal8Bit());
+        const QString stored = Codificador::Codifica(QStringLiteral("segredo"));
+        QCOMPARE(Codificador::problemaChave(), QString());
+        QCOMPARE(Codificador::Descodifica(stored).value_or(QString()), QStringLiteral("segredo"));
+
+        std::wstring nome = QDir::toNativeSeparators(chave).toStdWString();
+        PACL lista = nullptr;
+        PSECURITY_DESCRIPTOR descritor = nullptr;
+        QCOMPARE(GetNamedSecurityInfoW(nome.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                       nullptr, nullptr, &lista, nullptr, &descritor),
+                 DWORD(ERROR_SUCCESS));
+        BYTE todos[SECURITY_MAX_SID_SIZE];
+        DWORD n = sizeof todos;
+        QVERIFY(CreateWellKnownSid(WinWorldSid, nullptr, todos, &n));
+        EXPLICIT_ACCESSW leitura{};
+        leitura.grfAccessPermissions = GENERIC_READ;
+        leitura.grfAccessMode = GRANT_ACCESS;
+        leitura.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+        leitura.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+        leitura.Trustee.ptstrName = reinterpret_cast<LPWSTR>(todos);
+        PACL aberta = nullptr;
+        QCOMPARE(SetEntriesInAclW(1, &leitura, lista, &aberta), DWORD(ERROR_SUCCESS));
+        const DWORD r =
+            SetNamedSecurityInfoW(nome.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                  nullptr, aberta, nullptr);
+        LocalFree(aberta);
+        LocalFree(descritor);
+        QCOMPARE(r, DWORD(ERROR_SUCCESS));
+
+        const QString problema = Codificador::problemaChave();
+        QVERIFY2(problema.contains(QStringLiteral("icacls")), qPrintable(problema));
+        QVERIFY(!Codificador::Descodifica(stored).has_value());
+    }
+#else
     // A key file is used only when it is the user's own and nobody else may
     // read or change it; a new one is made 0600 in a 0700 folder.
     void chaveSoDoUtilizador_data()
@@ -361,6 +414,7 @@ private slots:
             QCOMPARE(QString::fromStdString(e.what()), problema);
         }
     }
+#endif
 };
 
 int main(int argc, char **argv)

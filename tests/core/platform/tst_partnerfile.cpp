@@ -87,6 +87,7 @@ private slots:
     void writeFailureLeavesTargetUntouched();
     void commitReplacesExistingFile();
     void placingNeverReplacesAKeptFile();
+    void heldOpenTargetKeepsTemporary();
     void permissions();
     void openFailsWithReason();
 
@@ -325,6 +326,36 @@ void tst_PartnerFile::placingNeverReplacesAKeptFile()
     QVERIFY(QDir(dir.filePath(u"DEST.txt"_s)).removeRecursively());
     QVERIFY2(dest.poeNoLugar(true), qPrintable(dest.errorString()));
     QCOMPARE(readAll(dir.filePath(u"DEST.txt"_s)), QByteArray("d\r\n"));
+}
+
+// On Windows a file another program holds open (a pick-up agent reading
+// yesterday's file) cannot be replaced: the rename fails with the system's
+// reason, the text waits in the temporary file, and goes in place once the
+// file is let go.
+void tst_PartnerFile::heldOpenTargetKeepsTemporary()
+{
+#ifndef Q_OS_WIN
+    QSKIP("only Windows refuses to rename over a file that is open");
+#else
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"TAPE_20261212183000.txt"_s);
+    writeBytes(path, "yesterday\r\n");
+    auto leitor = std::make_unique<QFile>(path);
+    QVERIFY(leitor->open(QIODevice::ReadOnly));
+
+    PartnerFile file;
+    QVERIFY(file.open(path));
+    QVERIFY(file.writeLine(u"today"_s) && file.prepara());
+    QVERIFY(!file.poeNoLugar(true));
+    QVERIFY(!file.errorString().isEmpty());
+    QCOMPARE(readAll(path), QByteArray("yesterday\r\n"));
+    QCOMPARE(readAll(file.temporaryPath()), QByteArray("today\r\n"));
+
+    leitor.reset();
+    QVERIFY2(file.poeNoLugar(true), qPrintable(file.errorString()));
+    QCOMPARE(readAll(path), QByteArray("today\r\n"));
+#endif
 }
 
 void tst_PartnerFile::permissions()

@@ -166,24 +166,31 @@ private slots:
     // Command line first, then the per-user folder, then the program folder.
     void configurationPathPrecedence()
     {
+        // The variable that names the per-user folder.
+#ifdef Q_OS_WIN
+        const char *const kPastaDados = "APPDATA";
+#else
+        const char *const kPastaDados = "XDG_DATA_HOME";
+#endif
         QTemporaryDir home;
-        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+        const QByteArray oldData = qgetenv(kPastaDados);
+        qputenv(kPastaDados, home.filePath(QStringLiteral("data")).toLocal8Bit());
         const QString prog = home.filePath(QStringLiteral("prog"));
 
         QCOMPARE(CaminhoConfiguracao(QStringLiteral(" \"C:\\x.zun\" "), prog),
                  QStringLiteral(" \"C:\\x.zun\" "));
         const QString perUser = CaminhoConfiguracao(QString(), prog);
-        QCOMPARE(perUser, PastaDados() + QStringLiteral("/Talvor/zunEdi.zun"));
+        QCOMPARE(QDir::fromNativeSeparators(perUser),
+                 QDir::fromNativeSeparators(PastaDados()) + QStringLiteral("/Talvor/zunEdi.zun"));
         QVERIFY(QDir(PastaDados() + QStringLiteral("/Talvor")).exists()); // created by the check
 
         // A per-user folder that cannot be made falls back to the program folder.
         QFile blocker(home.filePath(QStringLiteral("blocked")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("blocked")).toLocal8Bit());
+        qputenv(kPastaDados, home.filePath(QStringLiteral("blocked")).toLocal8Bit());
         QCOMPARE(CaminhoConfiguracao(QString(), prog), prog + QStringLiteral("/zunEdi.zun"));
-        qputenv("XDG_DATA_HOME", oldData);
+        qputenv(kPastaDados, oldData);
     }
 
     void joiningFolders_data()
