@@ -11,12 +11,14 @@ function(zunedi_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# zunedi_add_test(<name> SOURCES ... [LIBS ...] [CLI])
+# zunedi_add_test(<name> SOURCES ... [LIBS ...] [CLI] [LOCALE <locale>])
 # CLI: the test drives zunedi-cli (its path is ZUNEDI_CLI_PATH).
+# LOCALE: the system locale the test expects (ZUNEDI_TESTE_LOCALE); a test
+# sets it for itself on Linux, while under Wine it is Windows' user locale.
 # Every test runs with the offscreen platform and its own home folders and
 # password key, so no test touches the developer's own settings.
 function(zunedi_add_test name)
-  cmake_parse_arguments(ARG "CLI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CLI" "LOCALE" "SOURCES;LIBS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zunedi_add_test(${name}): unknown arguments: ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -32,6 +34,9 @@ function(zunedi_add_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ZUNEDI_KEY_FILE=${CMAKE_CURRENT_BINARY_DIR}/${name}-home/key;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-home/config;XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-home/data;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
     TIMEOUT 600)
+  if(ARG_LOCALE)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "ZUNEDI_TESTE_LOCALE=${ARG_LOCALE}")
+  endif()
   if(ARG_CLI)
     add_dependencies(${name} zunedi-cli)
   endif()

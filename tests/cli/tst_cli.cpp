@@ -48,6 +48,17 @@ QByteArray digest(const QString &file)
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
+
+// The files an export printed, one a line, with "/" between folders (on
+// Windows it prints them as Windows writes them).
+QStringList caminhos(const QString &saida)
+{
+    QStringList lista = saida.split(u'\n', Qt::SkipEmptyParts);
+    for (QString &f : lista)
+        f = QDir::fromNativeSeparators(f);
+    return lista;
+}
+
 } // namespace
 
 class TestCli : public QObject
@@ -57,6 +68,13 @@ class TestCli : public QObject
 
     static void verificaTsql(const QString &instrucoes, const QStringList &opcoes = {})
     {
+#ifdef Q_OS_WIN
+        // The checker is Debian's python3, which a Windows program cannot wait
+        // for under Wine; the statements are the same on both systems.
+        Q_UNUSED(instrucoes);
+        Q_UNUSED(opcoes);
+        return;
+#endif
         QProcess verificador;
         verificador.start(
             u"/usr/bin/python3"_s,
@@ -162,8 +180,10 @@ private slots:
             << u"não é um ficheiro PDF (não começa por %PDF): "_s;
         QTest::newRow("pdf that is a folder")
             << pdf + QStringList{u"GR/1/11/2026="_s + fontes} << u"--pdf não é um ficheiro: "_s;
+#ifndef Q_OS_WIN // no /dev there
         QTest::newRow("pdf that is a device")
             << pdf + QStringList{u"GR/1/11/2026=/dev/zero"_s} << u"--pdf não é um ficheiro: "_s;
+#endif
         // A mistyped year: 367 days (a leap year's 366 is the most).
         QTest::newRow("carrier days over a year")
             << l({"list", "ctt", "--data-de", "2025-12-11", "--data-ate", "2026-12-12"})
@@ -237,7 +257,10 @@ private slots:
 
     // Each type of the table exported from a fresh demo gives exactly the
     // reference files (tests/data/cli/TYPE/..., output folders kept).
-    void exportEveryType_data() { cadaTipo(true); }
+    void exportEveryType_data()
+    {
+        cadaTipo(true);
+    }
     void exportEveryType()
     {
         QFETCH(QStringList, args);
@@ -249,7 +272,7 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QString saida = dir + u"/out/"_s;
         QStringList escritos;
-        for (const QString &f : r.out.split(u'\n', Qt::SkipEmptyParts)) {
+        for (const QString &f : caminhos(r.out)) {
             QVERIFY2(f.startsWith(saida), qPrintable(f));
             escritos << f.mid(saida.size());
             ZUNEDI_COMPARE_REFERENCE(zunedi::testes::leBytes(f),
@@ -273,7 +296,7 @@ private slots:
                                   args + QStringList{u"--include-sent"_s},
                               {{u"ZUNEDI_NOW"_s, u"2026-12-12T18:30:00"_s}});
         QVERIFY2(outra.code == 0, qPrintable(outra.err));
-        const QStringList segundos = outra.out.split(u'\n', Qt::SkipEmptyParts);
+        const QStringList segundos = caminhos(outra.out);
         QVERIFY(!segundos.isEmpty());
         for (const QString &f : segundos) {
             const QString nome = f.mid(saida.size());
@@ -291,7 +314,10 @@ private slots:
     // Names pasted with control characters in them (NUL, TAB, ESC): in every
     // text layout each one reaches the partner as a blank, never as itself,
     // and no record is split. The files differ from the references only there.
-    void semCaracteresDeControlo_data() { cadaTipo(false); }
+    void semCaracteresDeControlo_data()
+    {
+        cadaTipo(false);
+    }
     void semCaracteresDeControlo()
     {
         QFETCH(QStringList, args);
@@ -318,7 +344,7 @@ private slots:
                           {{u"ZUNEDI_NOW"_s, u"2026-12-12T18:30:00"_s}});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QString saida = dir + u"/out/"_s;
-        const QStringList escritos = r.out.split(u'\n', Qt::SkipEmptyParts);
+        const QStringList escritos = caminhos(r.out);
         QVERIFY(!escritos.isEmpty());
         bool mudou = false;
         for (const QString &f : escritos) {
@@ -350,7 +376,9 @@ private slots:
         const QString cifrada = r.out.trimmed();
         QVERIFY2(cifrada.startsWith(u"enc1:"_s) && !r.out.contains(u"s3gr3do"_s),
                  qPrintable(r.out));
+#ifndef Q_OS_WIN // there its access list is checked with the key file's own tests
         QCOMPARE(QFile::permissions(chave) & 0x0077, QFileDevice::Permissions());
+#endif
         qputenv("ZUNEDI_KEY_FILE", QFile::encodeName(chave));
         QCOMPARE(zunedi::Codificador::Descodifica(cifrada),
                  std::optional<QString>(u"s3gr3do;{x}"_s));
@@ -567,7 +595,7 @@ private slots:
         QStringList expected;
         for (const QString &f : files)
             expected << dir + QStringLiteral("/out/") + f;
-        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts), expected);
+        QCOMPARE(caminhos(r.out), expected);
         for (const QString &f : expected)
             QVERIFY2(QFileInfo(f).size() > 0, qPrintable(f));
         if (!reason.isEmpty())
@@ -607,7 +635,7 @@ private slots:
                 {{u"ZUNEDI_NOW"_s, u"2026-12-12T18:30:00"_s}});
         // Kept and marked, not delivered: its own status, the file printed.
         QCOMPARE(r.code, 3);
-        QCOMPARE(r.out, dir + u"/out/Control_20261212183000.csv\n"_s);
+        QCOMPARE(caminhos(r.out), QStringList{dir + u"/out/Control_20261212183000.csv"_s});
         const QString motivo = r.err.section(u"zunedi-cli: "_s, -1);
         QVERIFY2(motivo.startsWith(
                      u"os ficheiros foram escritos e os documentos marcados, mas o envio falhou "
@@ -693,9 +721,11 @@ private slots:
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QByteArray text = ini.readAll();
         ini.close();
-        text.replace(QFile::encodeName(dir + QStringLiteral("/out\r\n")),
+        // The demo writes its folder as the system does (with "\" on Windows).
+        const QString pastaDemo = QDir::toNativeSeparators(dir + QStringLiteral("/out"));
+        text.replace(QFile::encodeName(pastaDemo + QStringLiteral("\r\n")),
                      QFile::encodeName(out + QStringLiteral("\r\n")));
-        text.replace(QFile::encodeName(dir + QStringLiteral("/out\n")),
+        text.replace(QFile::encodeName(pastaDemo + QStringLiteral("\n")),
                      QFile::encodeName(out + QStringLiteral("\n")));
         const QString cfg = dir + QStringLiteral("/falha.zun");
         QFile f(cfg);
@@ -710,10 +740,9 @@ private slots:
              QStringLiteral("--cliente-ate"), QStringLiteral("ZZZZ"), QStringLiteral("--numero-de"),
              QStringLiteral("13"), QStringLiteral("--numero-ate"), QStringLiteral("16")});
         QCOMPARE(r.code, 3);
-        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts),
-                 (QStringList{out + QStringLiteral("/INV00000013.txt"),
-                              out + QStringLiteral("/INV00000015.txt"),
-                              out + QStringLiteral("/INV00000016.txt")}));
+        QCOMPARE(caminhos(r.out), (QStringList{out + QStringLiteral("/INV00000013.txt"),
+                                               out + QStringLiteral("/INV00000015.txt"),
+                                               out + QStringLiteral("/INV00000016.txt")}));
         QCOMPARE(QDir(out).entryList(QDir::Files).size(), 3);
         QCOMPARE(r.err.count(u'\n'), 1);
         QVERIFY2(r.err.contains(QStringLiteral("FAC/1/14/2026")), qPrintable(r.err));

@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -123,6 +125,13 @@ inline void criaBaseDados(const QString &ficheiro, const QString &empresa)
 }
 
 /// The whole text of a file.
+// The width a column shows when `pixeis` was asked for: the header never
+// goes below its least, which follows the font's widest character.
+inline int larguraMostrada(const QHeaderView *h, int pixeis)
+{
+    return std::max(pixeis, h->minimumSectionSize());
+}
+
 inline QByteArray conteudo(const QString &ficheiro)
 {
     QFile f(ficheiro);

@@ -2,6 +2,7 @@
 // main window when values are missing, and a connection that fails.
 
 #include "guitestutil.h"
+#include "support/variaveispasta.h"
 
 #include "core/config/configuracao.h"
 #include "core/exports/diario.h"
@@ -153,17 +154,17 @@ void tst_Arranque::ficheiroConfiguracao()
         QVERIFY(bloqueio.open(QIODevice::WriteOnly));
         dados = bloqueio.fileName() + QStringLiteral("/data");
     }
-    const QByteArray anterior = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dados));
+    const QByteArray anterior = qgetenv(kVariavelPastaDados);
+    qputenv(kVariavelPastaDados, QFile::encodeName(dados));
     const QString programa = dir.filePath(QStringLiteral("programa"));
     const QString obtido = FicheiroConfiguracaoDosArgumentos(argumentos, programa);
-    qputenv("XDG_DATA_HOME", anterior);
+    qputenv(kVariavelPastaDados, anterior);
 
     if (esperado == QStringLiteral("<programa>"))
         esperado = programa + QStringLiteral("/zunEdi.zun");
     else if (esperado.startsWith(QStringLiteral("Talvor/")))
         esperado = dados + u'/' + esperado;
-    QCOMPARE(obtido, esperado);
+    QCOMPARE(QDir::fromNativeSeparators(obtido), esperado);
     if (esperado.startsWith(dados))
         QVERIFY(QFileInfo(dados + QStringLiteral("/Talvor")).isDir());
     QVERIFY(!QFile::exists(obtido)); // nothing is created but the folder

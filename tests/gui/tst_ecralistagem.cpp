@@ -469,7 +469,8 @@ void tst_EcraListagem::colunasDaListagem()
         QVERIFY2(g->caption(c) == rs.columnName(c), coluna.constData());
         if (c < larguras.size()) {
             QVERIFY2(g->columnWidthTwips(c) == larguras.at(c), coluna.constData());
-            QVERIFY2(h->sectionSize(c) == Pixeis(larguras.at(c)), coluna.constData());
+            QVERIFY2(h->sectionSize(c) == larguraMostrada(h, Pixeis(larguras.at(c))),
+                     coluna.constData());
         } else {
             QVERIFY2(g->columnWidthTwips(c) == -1, coluna.constData());
         }

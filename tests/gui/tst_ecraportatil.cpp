@@ -247,9 +247,11 @@ void tst_EcraPortatil::mensagemLongaCabeNoEcra()
 
 int main(int argc, char *argv[])
 {
-    // A laptop screen on the offscreen platform.
-    QTemporaryDir dir;
-    const QString configuracao = dir.filePath(u"ecra.json"_s);
+    // A laptop screen on the offscreen platform. The platform's options are
+    // split at ":", so the file goes by a path without a drive letter: in a
+    // folder under the current one.
+    QTemporaryDir dir(u"ecra-XXXXXX"_s);
+    const QString configuracao = QDir::current().relativeFilePath(dir.filePath(u"ecra.json"_s));
     QFile f(configuracao);
     if (!f.open(QIODevice::WriteOnly) ||
         f.write(R"({"screens": [{"name": "portatil", "x": 0, "y": 0, "width": 1366,)"

@@ -355,7 +355,7 @@ void tst_frmCTT::listagemDoDia()
 
     // Widths in twips, 15 to the pixel; column 6 keeps the grid's default.
     const QHeaderView *h = g->view()->header();
-    QCOMPARE(h->sectionSize(cSel), Pixeis(500));
+    QCOMPARE(h->sectionSize(cSel), larguraMostrada(h, Pixeis(500)));
     QCOMPARE(h->sectionSize(1), Pixeis(1500));
     for (int c = 2; c <= 4; ++c)
         QCOMPARE(h->sectionSize(c), Pixeis(1000));

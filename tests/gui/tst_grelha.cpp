@@ -2,6 +2,8 @@
 // reaching the RecordSet by mouse and keyboard, grouped or not, display
 // formats, hidden columns, captions and widths, and what it reports as shown.
 
+#include "guitestutil.h"
+
 #include "core/platform/currency.h"
 #include "core/platform/recordset.h"
 #include "core/platform/tabelacompacta.h"
@@ -866,23 +868,24 @@ void tst_Grelha::larguras()
     g.setColumnWidthTwips(Sel, twips);
     g.setColumnWidthTwips(Peso, twips);
     QCOMPARE(g.columnWidthTwips(Peso), twips);
-    QCOMPARE(v->columnWidth(Peso), pixeis);
-    QCOMPARE(v->columnWidth(Sel), pixeis);
+    QCOMPARE(v->columnWidth(Peso), testes::larguraMostrada(v->header(), pixeis));
+    QCOMPARE(v->columnWidth(Sel), testes::larguraMostrada(v->header(), pixeis));
     QCOMPARE(v->columnWidth(Zona), predefinida);
 
     // Grouping widens the first column by the tree's indentation only, and
     // keeps widths the operator set by hand.
+    const int mostrada = v->columnWidth(Sel);
     v->header()->resizeSection(Cliente, 150);
     g.groupBy(Zona);
     g.groupBy(Quantidade);
-    QCOMPARE(v->columnWidth(Sel), pixeis + 3 * v->indentation());
-    QCOMPARE(v->columnWidth(Peso), pixeis);
+    QCOMPARE(v->columnWidth(Sel), mostrada + 3 * v->indentation());
+    QCOMPARE(v->columnWidth(Peso), mostrada);
     QCOMPARE(v->columnWidth(Cliente), 150);
     g.ungroup(Zona);
-    QCOMPARE(v->columnWidth(Sel), pixeis + 2 * v->indentation());
+    QCOMPARE(v->columnWidth(Sel), mostrada + 2 * v->indentation());
     g.ungroup(Quantidade);
-    QCOMPARE(v->columnWidth(Sel), pixeis);
-    QCOMPARE(v->columnWidth(Peso), pixeis);
+    QCOMPARE(v->columnWidth(Sel), mostrada);
+    QCOMPARE(v->columnWidth(Peso), mostrada);
     QCOMPARE(v->columnWidth(Cliente), 150);
 }
 

@@ -23,7 +23,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <thread>
+#include <QThread>
+
+#include <memory>
 
 using namespace zunedi;
 using namespace zunedi::testes;
@@ -600,10 +602,15 @@ private slots:
             *ok = *ok && w.Ficheiros_Fechar(true);
         };
         bool ok1 = false, ok2 = false;
-        std::thread t1(exportador, 100, m_dir.filePath(u"corrida1"_s), &ok1);
-        std::thread t2(exportador, 101, m_dir.filePath(u"corrida2"_s), &ok2);
-        t1.join();
-        t2.join();
+        // Qt's own threads: a thread Qt did not start is cleaned up after it
+        // ends, which with Windows' threads of this toolchain crashes.
+        std::unique_ptr<QThread> t1(
+            QThread::create(exportador, 100, m_dir.filePath(u"corrida1"_s), &ok1));
+        std::unique_ptr<QThread> t2(
+            QThread::create(exportador, 101, m_dir.filePath(u"corrida2"_s), &ok2));
+        t1->start();
+        t2->start();
+        QVERIFY(t1->wait() && t2->wait());
         QVERIFY(ok1);
         QVERIFY(ok2);
 
@@ -662,10 +669,10 @@ private slots:
         QCOMPARE(contadores, QStringList());
         QVERIFY(k.w->errorString().contains(u"FTP"_s));
         // Why, in the library's words: the refused connection to that port.
-        QVERIFY2(
-            k.w->errorString().contains(QRegularExpression(
-                u"(?i)connect[^;]*127\\.0\\.0\\.1 port "_s + QString::number(servidor.port()))),
-            qPrintable(k.w->errorString()));
+        QVERIFY2(k.w->errorString().contains(QRegularExpression(
+                     u"(?i)connect[^;]*"_s + QRegularExpression::escape(servidor.host()) +
+                     u" port "_s + QString::number(servidor.port()))),
+                 qPrintable(k.w->errorString()));
         QCOMPARE(k.w->ficheiros().size(), 2);
         QVERIFY(QFile::exists(k.w->ficheiros().at(0)));
         QCOMPARE(numeroDe(*k.db, u"GR"_s, 11), u"2"_s);

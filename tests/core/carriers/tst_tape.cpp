@@ -314,7 +314,8 @@ private slots:
         QCOMPARE(ficheiros(k.pasta), QStringList{nome});
         QCOMPARE(progresso.count(), rs.RecordCount());
         QCOMPARE(progresso.last(), std::make_pair(rs.RecordCount(), rs.RecordCount()));
-        QCOMPARE(m_msg->simples, QStringList{u"Foi criado o ficheiro "_s + caminho});
+        QCOMPARE(m_msg->simples,
+                 QStringList{u"Foi criado o ficheiro "_s + QDir::toNativeSeparators(caminho)});
         QVERIFY(m_msg->erros.isEmpty());
         ZUNEDI_COMPARE_REFERENCE(leBytes(caminho), referencia);
     }

@@ -717,7 +717,7 @@ private slots:
             QSKIP("/usr/sbin/sshd is not installed (scripts/bootstrap installs openssh-server)");
         SshdServer sshd;
         QVERIFY2(sshd.start(), qPrintable(sshd.errorString()));
-        const QString remota = sshd.files() + u"/entrada"_s;
+        const QString remota = sshd.filesNoServidor() + u"/entrada"_s;
         QVERIFY(QDir().mkpath(remota));
         Caso k = novo();
         config::ConfiguracaoSFTP c;

@@ -482,7 +482,7 @@ private slots:
         }
         qunsetenv("ZUNEDI_SQL_LOG");
         QFile f(log);
-        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text)); // CR LF on Windows
         const QByteArray text = f.readAll();
         QVERIFY(text.contains("SELECT NOME FROM DOCS WHERE NOME = ?\n;;\n"));
         QVERIFY(!text.contains("segredo-42"));

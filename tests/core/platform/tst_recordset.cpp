@@ -7,6 +7,7 @@
 #include "core/platform/folders.h"
 #include "core/platform/recordset.h"
 #include "core/platform/recordsetmodel.h"
+#include "support/variaveispasta.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -166,15 +167,9 @@ private slots:
     // Command line first, then the per-user folder, then the program folder.
     void configurationPathPrecedence()
     {
-        // The variable that names the per-user folder.
-#ifdef Q_OS_WIN
-        const char *const kPastaDados = "APPDATA";
-#else
-        const char *const kPastaDados = "XDG_DATA_HOME";
-#endif
         QTemporaryDir home;
-        const QByteArray oldData = qgetenv(kPastaDados);
-        qputenv(kPastaDados, home.filePath(QStringLiteral("data")).toLocal8Bit());
+        const QByteArray oldData = qgetenv(testes::kVariavelPastaDados);
+        qputenv(testes::kVariavelPastaDados, home.filePath(QStringLiteral("data")).toLocal8Bit());
         const QString prog = home.filePath(QStringLiteral("prog"));
 
         QCOMPARE(CaminhoConfiguracao(QStringLiteral(" \"C:\\x.zun\" "), prog),
@@ -188,9 +183,10 @@ private slots:
         QFile blocker(home.filePath(QStringLiteral("blocked")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        qputenv(kPastaDados, home.filePath(QStringLiteral("blocked")).toLocal8Bit());
+        qputenv(testes::kVariavelPastaDados,
+                home.filePath(QStringLiteral("blocked")).toLocal8Bit());
         QCOMPARE(CaminhoConfiguracao(QString(), prog), prog + QStringLiteral("/zunEdi.zun"));
-        qputenv(kPastaDados, oldData);
+        qputenv(testes::kVariavelPastaDados, oldData);
     }
 
     void joiningFolders_data()

@@ -443,8 +443,11 @@ void tst_cl_ftp2::nomeRemoto_data()
     QTest::addColumn<QString>("ficheiro");
     QTest::addColumn<QString>("nome");
     QTest::newRow("caminho com /") << u"saida/a.txt"_s << u"a.txt"_s;
-    // A Windows path: on this system it is one file name, backslashes included.
+#ifndef Q_OS_WIN
+    // A Windows path: on Linux one file name, backslashes included (on
+    // Windows a real path, outside the test's folder).
     QTest::newRow("caminho com \\") << u"C:\\out\\b.txt"_s << u"b.txt"_s;
+#endif
     QTest::newRow("sem separador") << u"c.txt"_s << u"c.txt"_s;
     QTest::newRow("blancos, acentos, # e %")
         << u"Guia nº 1 #2 %41.txt"_s << u"Guia nº 1 #2 %41.txt"_s;
@@ -546,12 +549,10 @@ void tst_cl_ftp2::ligacaoRecusada_data()
     QTest::addColumn<bool>("chegaAoServidor");
 
     // The library's and the server's words inside a sentence of our own.
-    QTest::newRow("password errada")
-        << Recusa::PasswordErrada
-        << u"Não foi possível ligar ao servidor FTP 127\\.0\\.0\\.1:\\d+: .*530.*"_s << true;
-    QTest::newRow("servidor parado")
-        << Recusa::ServidorParado
-        << u"Não foi possível ligar ao servidor FTP 127\\.0\\.0\\.1:\\d+: .+"_s << false;
+    const QString servidor = u"Não foi possível ligar ao servidor FTP "_s +
+                             QRegularExpression::escape(servidores::nomeLocal()) + u":\\d+: "_s;
+    QTest::newRow("password errada") << Recusa::PasswordErrada << servidor + u".*530.*"_s << true;
+    QTest::newRow("servidor parado") << Recusa::ServidorParado << servidor + u".+"_s << false;
     QTest::newRow("password ilegível")
         << Recusa::PasswordIlegivel << u".*Introduza-a novamente.*"_s << false;
     // Only a host and a port: a path or a user in the text makes no address.
@@ -750,6 +751,8 @@ void tst_cl_ftp2::ftps()
 
     if (servidorTLS && !FtpServer::available(true))
         QSKIP("PyOpenSSL is not installed (scripts/bootstrap installs python3-openssl)");
+    if (servidorTLS && !comCA && servidores::sobWine())
+        QSKIP("Wine's TLS accepts a certificate nobody vouches for; Windows does not");
     FtpServer::Options o;
     o.tls = servidorTLS;
     FtpServer servidor(o);

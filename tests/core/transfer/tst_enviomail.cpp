@@ -296,6 +296,8 @@ void TstEnvioMail::serverFailures()
     QFETCH(QString, fragment);
     QFETCH(bool, checkFails);
 
+    if (change == u"noca" && servidores::sobWine())
+        QSKIP("Wine's TLS accepts a certificate nobody vouches for; Windows does not");
     ConfiguracaoSMTP conta = account(Mode(mode));
     if (change == u"password") {
         conta.Password = u"errada-"_s + kPassword;

@@ -66,7 +66,7 @@ private slots:
 
 private:
     config::ConfiguracaoSFTP base() const;
-    QString remota() const { return m_servidor.files() + u"/entrada"_s; }
+    QString remota() const { return m_servidor.filesNoServidor() + u"/entrada"_s; }
     void escreve(const QString &nome, const QByteArray &bytes);
 
     SshdServer m_servidor{[] {
@@ -294,7 +294,8 @@ void TstEnvioSftp::ficheiroLocalEmFaltaNadaEnvia()
     QSignalSpy erros(&envio, &EnvioSFTP::Erro);
     QVERIFY(!envio.envia({m_ficheiros[0], emFalta, m_ficheiros[2]}));
     QCOMPARE(erros.size(), 1);
-    QVERIFY2(envio.errorString().contains(emFalta), qPrintable(envio.errorString()));
+    QVERIFY2(envio.errorString().contains(QDir::toNativeSeparators(emFalta)),
+             qPrintable(envio.errorString()));
     QCOMPARE(entradas(remota()), QStringList());
 }
 

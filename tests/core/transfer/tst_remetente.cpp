@@ -74,7 +74,7 @@ private:
     /// What reached the receiver: files in the remote folder, or the
     /// attachments of the message after the first `mensagensAntes`.
     QMap<QString, QByteArray> recebidos(Via via, int mensagensAntes);
-    QString pastaSftp() const { return m_sshd->files() + u"/entrada"_s; }
+    QString pastaSftp() const { return m_sshd->filesNoServidor() + u"/entrada"_s; }
 
     QTemporaryDir m_local;
     QStringList m_ficheiros;
@@ -222,8 +222,10 @@ void tst_remetente::envia_data()
         // for other bytes of the same size, or for a link to the same bytes.
         QTest::addRow("%s: trocado depois de verificado", nome)
             << via << Caso::TrocadoDepoisDeVerificado << u"foi alterado depois de verificado"_s;
+#ifndef Q_OS_WIN // where QFile::link makes a shortcut, an ordinary file
         QTest::addRow("%s: ligação depois de verificado", nome)
             << via << Caso::LigacaoDepoisDeVerificada << u"é uma ligação simbólica"_s;
+#endif
     }
     // A refusal that only sending meets: the settings check passes.
     QTest::addRow("mail: destinatário recusado")
