@@ -1,7 +1,6 @@
 #include "core/platform/partnerfile.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>

@@ -230,11 +230,12 @@ bool escrevePrivado(const QString &caminho, const QByteArray &dados)
     QSaveFile out(caminho);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    // The temporary copy is private before it holds anything.
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (out.write(dados) != dados.size() || !out.commit())
+    // The temporary copy is private (0600) before it holds anything, and is
+    // renamed into place as it is.
+    if (!out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        out.write(dados) != dados.size())
         return false;
-    return tornaPrivado(caminho);
+    return out.commit();
 }
 
 #endif
