@@ -17,6 +17,7 @@
 #include "gui/carriers/frmproalliance.h"
 #include "gui/transfer/frmtransfile.h"
 #include "gui/widgets/grelha.h"
+#include "support/contaftp.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -239,13 +240,7 @@ private slots:
             QSKIP("pyftpdlib is not installed for /usr/bin/python3");
         FtpServer servidor;
         QVERIFY2(servidor.start(), qPrintable(servidor.errorString()));
-        config::ConfiguracaoFTP ftp;
-        ftp.Servidor = servidor.endereco();
-        ftp.UserName = servidor.userName();
-        ftp.Password = servidor.password();
-        ftp.TipoLigacao = u"1"_s;
-        ftp.ModoTransferencia = u"1"_s;
-        QVERIFY(config::GravaConfiguracaoFTP(m_config, ftp));
+        QVERIFY(config::GravaConfiguracaoFTP(m_config, testes::contaFtp(servidor)));
 
         auto *ecra = qobject_cast<frmProAlliance *>(m_main->ChamaProcessamento());
         QVERIFY(ecra);

@@ -13,6 +13,7 @@
 #include "fixtures/ftpserver.h"
 #include "support/basedadosteste.h"
 #include "support/casotransportadora.h"
+#include "support/contaftp.h"
 #include "support/ficheirosreferencia.h"
 #include "support/gravadorcomunicados.h"
 
@@ -173,17 +174,7 @@ QString processoDe(Db &db, const QString &tp, int num)
         .toString();
 }
 
-// The "FTP" section for the local test server: passive, binary.
-config::ConfiguracaoFTP contaFtp(const FtpServer &servidor)
-{
-    config::ConfiguracaoFTP ftp;
-    ftp.Servidor = servidor.endereco();
-    ftp.UserName = servidor.userName();
-    ftp.Password = servidor.password();
-    ftp.TipoLigacao = u"1"_s;
-    ftp.ModoTransferencia = u"1"_s;
-    return ftp;
-}
+using testes::contaFtp;
 
 // Records the counter a transfer window would show, from the sender the
 // delivery step hands to whoever follows it.
